@@ -1,0 +1,33 @@
+// The framework's exceptions. what() is the exact text given.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace Vyr {
+
+class Exception : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// A value out of range, a text that does not convert, a null argument to a
+// collection mutator ("null ValidPtr" and the generated texts).
+class RangeException : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+class InternalException : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+class NameInUseException : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+[[noreturn]] void throwNameInUseException(const std::string& text);
+
+}  // namespace Vyr
