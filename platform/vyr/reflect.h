@@ -48,7 +48,7 @@ struct AttrInfo {
   std::function<std::vector<std::string>(const Entity&)> keys;  // collection order
   std::function<Ptr<Entity>(const Entity&, const std::string& key)> member;  // null if absent
   std::function<std::string(const Entity&, const std::string& key)> memberValue;
-  std::function<Ptr<Entity>(const std::string& key)> newMember;  // a new, unattached member
+  std::function<Ptr<Entity>(const Entity& owner, const std::string& key)> newMember;  // new, unattached
   std::function<void(Entity&, Ptr<Entity>)> insertMember;        // one notification
   std::function<void(Entity&, const std::string& key, const std::string& value)> insertValue;
   std::function<void(Entity&, const std::string& key)> erase;
