@@ -56,10 +56,12 @@ std::string Entity::fwkType() const {
   return info ? info->qualifiedName : std::string("Vyr::Entity");
 }
 
+void Entity::zeroReferencesIs(bool zero) {
+  if (zero) notify<NotifieeBase>(0, [](NotifieeBase& n) { n.onZeroReferences(); });
+}
+
 void Entity::onLastReference() {
-  const std::vector<Registration> snapshot = notifiees_;
-  for (const Registration& r : snapshot)
-    if (stillRegistered(r)) r.notifiee->onZeroReferences();
+  zeroReferencesIs(true);
   delete this;
 }
 

@@ -10,6 +10,8 @@
 //
 // A reactor holds its notifier counted; the notifier holds its observers by
 // plain pointer, and a reactor deregisters itself when it is destroyed.
+// zeroReferencesIs(true) tells every observer onZeroReferences(); the last
+// release runs it before destroying the entity.
 #pragma once
 
 #include <cstdint>
@@ -86,6 +88,8 @@ class Entity : public PtrInterface {
 
   std::size_t notifieeCount() const noexcept { return notifiees_.size(); }
 
+  void zeroReferencesIs(bool zero) override;
+
  protected:
   // Calls `callback(observer)` for every observer of the snapshot taken now
   // that is still registered, as described at the top of this file.
@@ -95,8 +99,9 @@ class Entity : public PtrInterface {
     for (const Registration& r : snapshot) {
       if (!stillRegistered(r)) continue;
       if (r.notifiee->vyrZombie() && !r.notifiee->deliversWhileZombie()) continue;
-      // Keep the observer alive for the call even if the callback drops it.
-      Ptr<NotifieeBase> hold(r.notifiee);
+      // Keep the observer alive for the call even if the callback drops it;
+      // one that nobody counts (a plain member, say) is not ours to hold.
+      Ptr<NotifieeBase> hold(r.notifiee->references() ? r.notifiee : nullptr);
       try {
         callback(static_cast<N&>(*r.notifiee));
       } catch (...) {

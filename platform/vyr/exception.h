@@ -30,4 +30,8 @@ class NameInUseException : public Exception {
 
 [[noreturn]] void throwNameInUseException(const std::string& text);
 
+// The text form of a raw pointer for exception texts: its address in hex
+// ("0x55d0c0a8e2a0"), "0" for null.
+std::string valueToStrepOfRawPtr(const void* p);
+
 }  // namespace Vyr

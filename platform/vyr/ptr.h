@@ -30,6 +30,8 @@ class PtrInterface {
   virtual void hasNotificationActiveIs(bool) {}
   // The being-deleted mark; objects without reactors ignore it.
   virtual void vyrDoZombieReactors(bool) {}
+  // Entities tell their observers onZeroReferences(); others ignore it.
+  virtual void zeroReferencesIs(bool) {}
 
  protected:
   virtual void onLastReference() { delete this; }
@@ -44,7 +46,7 @@ class Ptr {
   using element_type = T;
 
   Ptr() noexcept = default;
-  Ptr(std::nullptr_t) noexcept {}  // NOLINT(google-explicit-constructor)
+  Ptr(std::nullptr_t) noexcept {}            // NOLINT(google-explicit-constructor)
   Ptr(T* p) noexcept : p_(p) { acquire(); }  // NOLINT(google-explicit-constructor)
   Ptr(const Ptr& o) noexcept : p_(o.p_) { acquire(); }
   Ptr(Ptr&& o) noexcept : p_(std::exchange(o.p_, nullptr)) {}

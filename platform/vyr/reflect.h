@@ -45,11 +45,11 @@ struct AttrInfo {
   std::function<void(Entity&, Ptr<Entity>)> setRef;  // null withdraws
 
   // Collections. Keys and plain values in their text form.
-  std::function<std::vector<std::string>(const Entity&)> keys;  // collection order
+  std::function<std::vector<std::string>(const Entity&)> keys;               // collection order
   std::function<Ptr<Entity>(const Entity&, const std::string& key)> member;  // null if absent
   std::function<std::string(const Entity&, const std::string& key)> memberValue;
   std::function<Ptr<Entity>(const Entity& owner, const std::string& key)> newMember;  // new, unattached
-  std::function<void(Entity&, Ptr<Entity>)> insertMember;        // one notification
+  std::function<void(Entity&, Ptr<Entity>)> insertMember;                             // one notification
   std::function<void(Entity&, const std::string& key, const std::string& value)> insertValue;
   std::function<void(Entity&, const std::string& key)> erase;
 
@@ -62,7 +62,7 @@ struct AttrInfo {
 
 struct TypeInfo {
   std::string qualifiedName;
-  std::vector<AttrInfo> attrs;  // declaration order
+  std::vector<AttrInfo> attrs;                     // declaration order
   std::function<Ptr<Entity>(const Name&)> create;  // generic constructor; may be empty
 
   const AttrInfo* attr(const std::string& name) const;
@@ -88,10 +88,10 @@ TypeRegistry& typeRegistry();
 // the host can show what the plug-in wrote. Costs one test while no hook is set.
 struct Change {
   const Entity* entity = nullptr;
-  std::string attr;    // attribute or collection name
-  std::string key;     // collection key text; empty for attributes
-  bool erased = false; // a collection member removed (or an attribute reset to null)
-  std::string value;   // new value text; for an entity member or reference, its name
+  std::string attr;     // attribute or collection name
+  std::string key;      // collection key text; empty for attributes
+  bool erased = false;  // a collection member removed (or an attribute reset to null)
+  std::string value;    // new value text; for an entity member or reference, its name
 };
 using ChangeHook = std::function<void(const Change&)>;
 void changeHookIs(ChangeHook hook);

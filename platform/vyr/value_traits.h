@@ -54,9 +54,10 @@ template <class T>
 struct ValueTraits<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
   static T parse(const std::string& text) {
     if constexpr (std::is_unsigned_v<T>)
-      return static_cast<T>(detail::parseUnsigned(text, static_cast<std::uint64_t>(~T{})));
+      return static_cast<T>(detail::parseUnsigned(text, std::numeric_limits<T>::max()));
     else
-      return static_cast<T>(detail::parseSigned(text, static_cast<std::int64_t>(std::numeric_limits<T>::min()),
+      return static_cast<T>(detail::parseSigned(text,
+                                                static_cast<std::int64_t>(std::numeric_limits<T>::min()),
                                                 static_cast<std::int64_t>(std::numeric_limits<T>::max())));
   }
   static std::string format(T v) { return std::to_string(v); }

@@ -1,0 +1,98 @@
+#include "vyr/dir.h"
+
+#include "vyr/exception.h"
+#include "vyr/reflect.h"
+
+namespace Vyr {
+
+Dir::Dir(Name name, std::string memberType) : Entity(std::move(name)), memberType_(std::move(memberType)) {}
+
+Dir::~Dir() {
+  for (auto& [name, entity] : entries_) detach(entity);
+}
+
+Ptr<Entity> Dir::entry(const Name& name) const {
+  const Ptr<Entity>* e = entries_.find(name);
+  return e ? *e : nullptr;
+}
+
+void Dir::entityPtrIs(const Name& name, Ptr<Entity> entity) {
+  if (!entity) return entityPtrDel(name);
+  Ptr<Entity> old = entry(name);
+  if (old == entity) return;
+  entries_.insertOrAssign(name, entity);
+  if (old) detach(old);
+  entity->parentIs(this, "entry");
+  changed(name, entity.ptr());
+}
+
+void Dir::entityPtrDel(const Name& name) {
+  Ptr<Entity> old = entry(name);
+  if (!old) return;
+  entries_.erase(name);
+  detach(old);
+  changed(name, nullptr);
+}
+
+void Dir::entityPtrDelAll() {
+  if (entries_.empty()) return;
+  HashMap<Name, Ptr<Entity>> gone;
+  gone.swap(entries_);
+  for (auto& [name, entity] : gone) detach(entity);
+  if (changeHookSet())
+    for (auto& [name, entity] : gone) reportChange({this, "entry", name, true, {}});
+  notify<NotifieeConst>(entityPtrAttrId, [](NotifieeConst& n) { n.onEntityPtrvyrImmediate(); });
+  notify<NotifieeConst>(entityRefAttrId, [](NotifieeConst& n) { n.onEntityRefvyrImmediate(); });
+}
+
+void Dir::detach(const Ptr<Entity>& entity) {
+  if (entity->parent() == this) entity->parentIs(nullptr);
+}
+
+void Dir::changed(const Name& name, const Entity* entity) {
+  if (changeHookSet()) reportChange({this, "entry", name, !entity, entity ? entity->name() : std::string()});
+  notify<NotifieeConst>(entityPtrAttrId, [&name](NotifieeConst& n) { n.onEntityPtr(name); });
+  notify<NotifieeConst>(entityRefAttrId, [&name](NotifieeConst& n) { n.onEntityRef(name); });
+}
+
+namespace {
+
+const Dir& asDir(const Entity& e) { return static_cast<const Dir&>(e); }
+Dir& asDir(Entity& e) { return static_cast<Dir&>(e); }
+
+TypeInfo makeDirType() {
+  AttrInfo entry;
+  entry.name = "entry";
+  entry.kind = AttrKind::EntityColl;
+  entry.valueType = "Vyr::Entity";
+  entry.keyType = "Vyr::Name";
+  entry.keys = [](const Entity& e) { return asDir(e).names(); };
+  entry.member = [](const Entity& e, const std::string& key) { return asDir(e).entry(key); };
+  entry.newMember = [](const Entity& owner, const std::string& key) {
+    return typeRegistry().create(asDir(owner).memberType(), key);
+  };
+  entry.insertMember = [](Entity& e, Ptr<Entity> member) {
+    if (!member) throw RangeException("null ValidPtr");
+    asDir(e).entityPtrIs(member->name(), member);
+  };
+  entry.erase = [](Entity& e, const std::string& key) { asDir(e).entityPtrDel(key); };
+
+  TypeInfo info;
+  info.qualifiedName = "Vyr::Dir";
+  info.attrs.push_back(std::move(entry));
+  info.create = [](const Name& name) { return Ptr<Entity>(make<Dir>(name)); };
+  return info;
+}
+
+const TypeInfo& dirType() {
+  static const TypeInfo info = makeDirType();
+  return info;
+}
+
+const bool dirRegistered = (typeRegistry().typeIs(&dirType()), true);
+
+}  // namespace
+
+const TypeInfo* Dir::typeInfo() const { return &dirType(); }
+
+}  // namespace Vyr

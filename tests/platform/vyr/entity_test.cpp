@@ -1,0 +1,299 @@
+#include "vyr/entity.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "vyr/collections.h"
+#include "vyr/dir.h"
+#include "vyr/reflect.h"
+
+namespace {
+
+using Vyr::Ptr;
+
+// Written the way the model generator writes an entity: two attributes and a
+// keyed collection, each setter a no-op on an equal value, then store, report,
+// notify.
+class Widget : public Vyr::Entity {
+ public:
+  enum : Vyr::AttributeId { colourAttrId = 1, sizeAttrId = 2, partAttrId = 3 };
+
+  class NotifieeConst : public Vyr::NotifieeBase {
+   public:
+    virtual void onColour() {}
+    virtual void onSize() {}
+    virtual void onPart(const std::string&) {}
+    virtual void onPartvyrImmediate() {}
+    Ptr<const Widget> notifier() const { return static_cast<const Widget*>(notifierEntity()); }
+    virtual void notifierIs(const Ptr<const Vyr::PtrInterface>& notifier) {
+      notifierBaseIs(Vyr::ptr_cast<const Widget>(notifier));
+    }
+  };
+
+  using Entity::Entity;
+
+  const std::string& colour() const { return colour_; }
+  void colourIs(const std::string& colour) {
+    if (colour == colour_) return;
+    colour_ = colour;
+    if (Vyr::changeHookSet()) Vyr::reportChange({this, "colour", {}, false, colour});
+    notify<NotifieeConst>(colourAttrId, [](NotifieeConst& n) { n.onColour(); });
+  }
+  unsigned size() const { return size_; }
+  void sizeIs(unsigned size) {
+    if (size == size_) return;
+    size_ = size;
+    if (Vyr::changeHookSet()) Vyr::reportChange({this, "size", {}, false, std::to_string(size)});
+    notify<NotifieeConst>(sizeAttrId, [](NotifieeConst& n) { n.onSize(); });
+  }
+  void partIs(const std::string& key, int value) {
+    if (!part_.insertOrAssign(key, value)) return;
+    notify<NotifieeConst>(partAttrId, [&key](NotifieeConst& n) { n.onPart(key); });
+  }
+  void partDel(const std::string& key) {
+    if (!part_.erase(key)) return;
+    notify<NotifieeConst>(partAttrId, [&key](NotifieeConst& n) { n.onPart(key); });
+  }
+  void partDelAll() {
+    part_.clear();
+    notify<NotifieeConst>(partAttrId, [](NotifieeConst& n) { n.onPartvyrImmediate(); });
+  }
+  const Vyr::HashMap<std::string, int>& part() const { return part_; }
+
+  ~Widget() override { ++destroyed; }
+  static inline int destroyed = 0;
+
+ private:
+  std::string colour_;
+  unsigned size_ = 0;
+  Vyr::HashMap<std::string, int> part_;
+};
+
+// Records every callback as "<tag>:<event>" in a shared log.
+class Recorder : public Widget::NotifieeConst {
+ public:
+  Recorder(std::string tag, std::vector<std::string>* log, Ptr<Widget> w = nullptr)
+      : tag_(std::move(tag)), log_(log) {
+    if (w) notifierIs(w);
+  }
+  void onColour() override {
+    record("colour");
+    if (onColourDo) onColourDo();
+  }
+  void onSize() override { record("size"); }
+  void onPart(const std::string& key) override { record("part " + key); }
+  void onPartvyrImmediate() override { record("part*"); }
+  void onNotificationException(Vyr::AttributeId id) override { record("exception " + std::to_string(id)); }
+  void onZeroReferences() override { record("zero"); }
+  bool deliversWhileZombie() const override { return delivers; }
+
+  std::function<void()> onColourDo;
+  bool delivers = false;
+
+ private:
+  void record(const std::string& what) { log_->push_back(tag_ + ":" + what); }
+  std::string tag_;
+  std::vector<std::string>* log_;
+};
+
+class EntityTest : public ::testing::Test {
+ protected:
+  Ptr<Recorder> recorder(const std::string& tag, Ptr<Widget> w = nullptr) {
+    return Vyr::make<Recorder>(tag, &log, w ? w : widget);
+  }
+  Ptr<Widget> widget = Vyr::make<Widget>("w1");
+  std::vector<std::string> log;
+};
+
+using Log = std::vector<std::string>;
+
+TEST_F(EntityTest, SetterTellsOnlyOnChange) {
+  auto a = recorder("a");
+  widget->colourIs("red");
+  widget->colourIs("red");
+  widget->sizeIs(0);  // the value it already holds
+  widget->sizeIs(3);
+  EXPECT_EQ(log, (Log{"a:colour", "a:size"}));
+}
+
+TEST_F(EntityTest, ObserversAreToldInRegistrationOrder) {
+  auto a = recorder("a"), b = recorder("b"), c = recorder("c");
+  widget->colourIs("red");
+  EXPECT_EQ(log, (Log{"a:colour", "b:colour", "c:colour"}));
+}
+
+TEST_F(EntityTest, WalkUsesSnapshotAndSkipsDroppedObservers) {
+  auto a = recorder("a"), b = recorder("b"), c = recorder("c");
+  Ptr<Recorder> late;
+  a->onColourDo = [&] {
+    b->isRegisteredNotifieeIs(false);
+    late = recorder("late");
+  };
+  widget->colourIs("red");
+  EXPECT_EQ(log, (Log{"a:colour", "c:colour"}));
+
+  log.clear();
+  a->onColourDo = nullptr;
+  widget->colourIs("blue");
+  EXPECT_EQ(log, (Log{"a:colour", "c:colour", "late:colour"}));
+}
+
+TEST_F(EntityTest, ObserverDestroyedOrReregisteredMidWalkIsSkipped) {
+  auto a = recorder("a"), b = recorder("b"), c = recorder("c");
+  a->onColourDo = [&] {
+    b = nullptr;                       // destroyed: deregisters itself
+    c->isRegisteredNotifieeIs(false);  // dropped and registered again:
+    c->isRegisteredNotifieeIs(true);   // now behind the snapshot
+  };
+  widget->colourIs("red");
+  EXPECT_EQ(log, (Log{"a:colour"}));
+  EXPECT_EQ(widget->notifieeCount(), 2u);
+}
+
+TEST_F(EntityTest, ObserverDroppingItselfFinishesItsCallback) {
+  auto a = recorder("a"), b = recorder("b");
+  a->onColourDo = [&] { a = nullptr; };  // last outside reference goes
+  widget->colourIs("red");
+  EXPECT_EQ(log, (Log{"a:colour", "b:colour"}));
+  EXPECT_EQ(widget->notifieeCount(), 1u);
+}
+
+TEST_F(EntityTest, ExceptionGoesToThatObserverAndWalkGoesOn) {
+  auto a = recorder("a"), b = recorder("b");
+  a->onColourDo = [] { throw std::runtime_error("boom"); };
+  widget->colourIs("red");
+  EXPECT_EQ(log, (Log{"a:colour", "a:exception 1", "b:colour"}));
+  EXPECT_EQ(widget->colour(), "red");
+}
+
+TEST_F(EntityTest, ZombieObserverIsSilentUnlessItDeliversWhileZombie) {
+  auto a = recorder("a"), b = recorder("b");
+  a->vyrDoZombieReactors(true);
+  b->vyrDoZombieReactors(true);
+  b->delivers = true;
+  widget->colourIs("red");
+  EXPECT_EQ(log, (Log{"b:colour"}));
+
+  log.clear();
+  a->vyrDoZombieReactors(false);
+  widget->colourIs("blue");
+  EXPECT_EQ(log, (Log{"a:colour", "b:colour"}));
+}
+
+TEST_F(EntityTest, NotifierIsRebinds) {
+  auto other = Vyr::make<Widget>("w2");
+  auto a = recorder("a"), b = recorder("b");
+
+  a->notifierIs(widget);  // same entity: stays where it is in the order
+  widget->colourIs("red");
+  EXPECT_EQ(log, (Log{"a:colour", "b:colour"}));
+
+  log.clear();
+  a->notifierIs(other);
+  EXPECT_EQ(a->notifier(), other);
+  EXPECT_EQ(widget->notifieeCount(), 1u);
+  EXPECT_EQ(other->notifieeCount(), 1u);
+  widget->colourIs("blue");
+  other->colourIs("blue");
+  EXPECT_EQ(log, (Log{"b:colour", "a:colour"}));
+
+  a->notifierIs(Vyr::make<Vyr::Dir>("not a widget"));
+  EXPECT_EQ(a->notifier(), nullptr);
+  EXPECT_FALSE(a->isRegisteredNotifiee());
+  EXPECT_EQ(other->notifieeCount(), 0u);
+}
+
+TEST_F(EntityTest, NotificationsOffAndOnRestoreRegistration) {
+  auto a = recorder("a"), b = recorder("b");
+  b->isRegisteredNotifieeIs(false);
+
+  a->hasNotificationActiveIs(false);
+  b->hasNotificationActiveIs(false);
+  EXPECT_EQ(widget->notifieeCount(), 0u);
+  widget->colourIs("red");
+  EXPECT_TRUE(log.empty());
+
+  a->hasNotificationActiveIs(true);
+  b->hasNotificationActiveIs(true);
+  EXPECT_TRUE(a->isRegisteredNotifiee());
+  EXPECT_FALSE(b->isRegisteredNotifiee());  // was not registered when turned off
+  widget->colourIs("blue");
+  EXPECT_EQ(log, (Log{"a:colour"}));
+}
+
+TEST_F(EntityTest, RebindWhileOffRegistersWithNewNotifierWhenOn) {
+  auto other = Vyr::make<Widget>("w2");
+  auto a = recorder("a");
+  a->hasNotificationActiveIs(false);
+  a->notifierIs(other);
+  EXPECT_EQ(other->notifieeCount(), 0u);
+  a->hasNotificationActiveIs(true);
+  EXPECT_EQ(widget->notifieeCount(), 0u);
+  EXPECT_EQ(other->notifieeCount(), 1u);
+}
+
+TEST_F(EntityTest, ZeroReferencesTellsObserversAndLastReleaseDestroys) {
+  auto a = recorder("a"), b = recorder("b");
+  widget->zeroReferencesIs(true);
+  EXPECT_EQ(log, (Log{"a:zero", "b:zero"}));
+
+  // Observers hold their notifier: the entity goes with the last of them.
+  const int before = Widget::destroyed;
+  widget = nullptr;
+  a = nullptr;
+  EXPECT_EQ(Widget::destroyed, before);
+  b = nullptr;
+  EXPECT_EQ(Widget::destroyed, before + 1);
+}
+
+TEST_F(EntityTest, ObserverNotHeldByPtrIsNotReleasedByTheWalk) {
+  Recorder plain("plain", &log, widget);
+  widget->colourIs("red");
+  EXPECT_EQ(log, (Log{"plain:colour"}));
+  EXPECT_EQ(plain.references(), 0);
+}
+
+TEST_F(EntityTest, KeyedCollectionCallbacks) {
+  auto a = recorder("a");
+  widget->partIs("x", 1);
+  widget->partIs("x", 1);
+  widget->partIs("y", 2);
+  widget->partIs("x", 3);
+  widget->partDel("z");
+  widget->partDel("y");
+  widget->partDelAll();
+  EXPECT_EQ(log, (Log{"a:part x", "a:part y", "a:part x", "a:part y", "a:part*"}));
+}
+
+TEST_F(EntityTest, ChangeHookSeesStoredValueBeforeObservers) {
+  auto a = recorder("a");
+  std::vector<std::string> seen;
+  Vyr::changeHookIs([&](const Vyr::Change& c) {
+    seen.push_back(c.entity->name() + " " + c.attr + "=" + c.value + " observers told " +
+                   std::to_string(log.size()));
+  });
+  EXPECT_TRUE(Vyr::changeHookSet());
+  widget->sizeIs(7);
+  widget->sizeIs(7);
+  Vyr::changeHookIs(nullptr);
+  EXPECT_FALSE(Vyr::changeHookSet());
+  widget->sizeIs(8);
+  EXPECT_EQ(seen, (Log{"w1 size=7 observers told 0"}));
+}
+
+TEST_F(EntityTest, ParentAndType) {
+  auto child = Vyr::make<Widget>("c");
+  child->parentIs(widget.ptr(), "part");
+  EXPECT_EQ(child->parent(), widget.ptr());
+  EXPECT_EQ(child->parentAttr(), "part");
+  child->parentIs(nullptr, "ignored");
+  EXPECT_EQ(child->parent(), nullptr);
+  EXPECT_EQ(child->parentAttr(), "");
+  EXPECT_EQ(widget->fwkType(), "Vyr::Entity");
+  EXPECT_EQ(Vyr::make<Vyr::Dir>("d")->fwkType(), "Vyr::Dir");
+}
+
+}  // namespace
