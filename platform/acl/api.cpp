@@ -1,0 +1,109 @@
+#include "acl/api.h"
+
+#include <map>
+#include <utility>
+
+#include "rib/nuv.h"
+#include "rib/transcript.h"
+
+namespace AclApi {
+
+namespace {
+
+using Key = std::pair<Vyr::Name, Acl::AclType>;
+
+std::map<Key, std::map<uint32_t, std::string>>& acls() {
+  static std::map<Key, std::map<uint32_t, std::string>> theAcls;
+  return theAcls;
+}
+
+std::string n(uint64_t v) { return std::to_string(v); }
+std::string handleText(const ApiSm::Handle& h) { return h ? Rib::nuvQuoted(h->name()) : "null"; }
+
+}  // namespace
+
+ApiSm::ApiSm(Vyr::Name aclName, Acl::AclType aclType, bool standard, ApiType apiType, Handle config,
+             Handle intfConfig, Handle hwConfig, Handle status, Handle statusDpDir)
+    : aclName_(std::move(aclName)),
+      aclType_(aclType),
+      standard_(standard),
+      apiType_(apiType),
+      config_(std::move(config)),
+      intfConfig_(std::move(intfConfig)),
+      hwConfig_(std::move(hwConfig)),
+      status_(std::move(status)),
+      statusDpDir_(std::move(statusDpDir)) {}
+
+Vyr::Ptr<ApiSm> ApiSm::ApiSmIs(Vyr::Name aclName, Acl::AclType aclType, bool standard, ApiType apiType,
+                               Handle config, Handle intfConfig, Handle hwConfig, Handle status,
+                               Handle statusDpDir) {
+  Vyr::Ptr<ApiSm> sm(new ApiSm(std::move(aclName), aclType, standard, apiType, std::move(config),
+                               std::move(intfConfig), std::move(hwConfig), std::move(status),
+                               std::move(statusDpDir)));
+  sm->callIs("ApiSmIs " + n(static_cast<uint8_t>(aclType)) + " " + (standard ? "1" : "0") + " " +
+             n(static_cast<uint8_t>(apiType)) + " " + handleText(sm->config_) + " " +
+             handleText(sm->intfConfig_) + " " + handleText(sm->hwConfig_) + " " + handleText(sm->status_) +
+             " " + handleText(sm->statusDpDir_));
+  return sm;
+}
+
+void ApiSm::callIs(std::string call) {
+  Rib::transcript().lineIs("acl " + Rib::nuvQuoted(aclName_) + " " + call);
+  calls_.push_back(std::move(call));
+}
+
+void ApiSm::addIpRule(uint32_t seq, const Acl::IpRuleConfig& rule) {
+  callIs("addIpRule " + n(seq) + " " + rule.text());
+  batch_.push_back(Add{seq, rule.text()});
+}
+
+void ApiSm::addIp6Rule(uint32_t seq, const Acl::Ip6RuleConfig& rule) {
+  callIs("addIp6Rule " + n(seq) + " " + rule.text());
+  batch_.push_back(Add{seq, rule.text()});
+}
+
+void ApiSm::removeRuleBySequence(uint32_t first, uint32_t last) {
+  callIs("removeRuleBySequence " + n(first) + " " + n(last));
+  batch_.push_back(Remove{first, last});
+}
+
+void ApiSm::dynamicIs(bool dynamic) {
+  callIs(std::string("dynamicIs ") + (dynamic ? "1" : "0"));
+  dynamic_ = dynamic;
+}
+
+void ApiSm::commit() {
+  callIs("commit");
+  auto& rules = acls()[{aclName_, aclType_}];
+  for (const auto& change : batch_) {
+    if (const auto* add = std::get_if<Add>(&change)) {
+      rules[add->seq] = add->rule;
+    } else {
+      const auto& r = std::get<Remove>(change);
+      if (r.first <= r.last) rules.erase(rules.lower_bound(r.first), rules.upper_bound(r.last));
+    }
+  }
+  batch_.clear();
+  if (rules.empty()) acls().erase({aclName_, aclType_});
+}
+
+void ApiSm::remove() {
+  callIs("remove");
+  acls().erase({aclName_, aclType_});
+  batch_.clear();
+}
+
+std::vector<std::string> aclLines() {
+  std::vector<std::string> lines;
+  for (const auto& [key, rules] : acls()) {
+    for (const auto& [seq, rule] : rules) {
+      lines.push_back(Rib::nuvQuoted(key.first) + " " + n(static_cast<uint8_t>(key.second)) + " " + n(seq) +
+                      " " + rule);
+    }
+  }
+  return lines;
+}
+
+void aclReset() { acls().clear(); }
+
+}  // namespace AclApi

@@ -1,0 +1,124 @@
+// The route-map interface's stand-in (rib/routemap.h).
+#include "rib/routemap.h"
+
+#include "rib/nuv.h"
+#include "rib/transcript.h"
+
+namespace RibRouteMap {
+
+namespace {
+
+std::map<Vyr::Name, Vyr::Ptr<Nuv>>& interfaces() {
+  static std::map<Vyr::Name, Vyr::Ptr<Nuv>> theInterfaces;
+  return theInterfaces;
+}
+
+std::string q(const std::string& s) { return Rib::nuvQuoted(s); }
+std::string n(uint64_t v) { return std::to_string(v); }
+std::string b(bool v) { return v ? "1" : "0"; }
+
+}  // namespace
+
+void Nuv::lineIs(const std::string& method, const std::string& args) const {
+  Rib::transcript().lineIs("routemap " + q(vrfName_) + " " + method + " " + args);
+}
+
+void Nuv::doAddCommunityList(const Vyr::String8& name) {
+  lineIs("doAddCommunityList", q(name));
+  communityLists_[name];
+}
+
+void Nuv::doAddCommunityListEntry(const Vyr::String8& name,
+                                  const Vyr::Ptr<const Acl::CommunityListEntry>& entry) {
+  const std::string text = communityListEntryText(entry.ptr());
+  lineIs("doAddCommunityListEntry", q(name) + " " + text);
+  if (entry) communityLists_[name][entry->seqNo()] = text;
+}
+
+void Nuv::doAddMapSequence(const Vyr::String8& map, Acl::MatchAction permit, uint32_t seq) {
+  const std::string p = n(static_cast<uint32_t>(permit));
+  lineIs("doAddMapSequence", q(map) + " " + p + " " + n(seq));
+  Sequence& s = sequence(map, seq);
+  if (s.permit == "-") s.permit = p;
+}
+
+void Nuv::doSetIntValue(const Vyr::String8& map, uint32_t seq, uint32_t attr, uint32_t value) {
+  lineIs("doSetIntValue", q(map) + " " + n(seq) + " " + n(attr) + " " + n(value));
+  sequence(map, seq).settings.push_back("int:" + n(attr) + "=" + n(value));
+}
+
+void Nuv::doApplyCommListToRouteMap(const Vyr::String8& map, uint32_t seq, const Vyr::String8& list,
+                                    Acl::CommSetAction flag) {
+  const std::string f = n(static_cast<uint32_t>(flag));
+  lineIs("doApplyCommListToRouteMap", q(map) + " " + n(seq) + " " + q(list) + " " + f);
+  sequence(map, seq).settings.push_back("set-comm-list=" + q(list) + "/" + f);
+}
+
+void Nuv::doAddMatchCommunity(const Vyr::String8& map, uint32_t seq, const Vyr::String8& list, bool first,
+                              bool second) {
+  lineIs("doAddMatchCommunity", q(map) + " " + n(seq) + " " + q(list) + " " + b(first) + " " + b(second));
+  sequence(map, seq).settings.push_back("match-community=" + q(list) + "/" + b(first) + "/" + b(second));
+}
+
+Vyr::String8 Nuv::getCommunitySetName(const Vyr::String8& name, uint32_t number) {
+  Vyr::String8 setName = name + ":" + n(number);
+  lineIs("getCommunitySetName", q(name) + " " + n(number) + " -> " + q(setName));
+  return setName;
+}
+
+void Nuv::doDelCommSet(const Vyr::String8& name, bool flag) {
+  lineIs("doDelCommSet", q(name) + " " + b(flag));
+}
+
+void Nuv::doDelCommunityList(const Vyr::String8& name) {
+  lineIs("doDelCommunityList", q(name));
+  communityLists_.erase(name);
+}
+
+void Nuv::doDeleteRouteMap(const Vyr::String8& name) {
+  lineIs("doDeleteRouteMap", q(name));
+  routeMaps_.erase(name);
+}
+
+std::vector<std::string> Nuv::stateLines() const {
+  std::vector<std::string> lines;
+  for (const auto& [name, entries] : communityLists_) {
+    std::string line = q(vrfName_) + " community-list " + q(name);
+    for (const auto& [number, text] : entries) line += " " + text;
+    lines.push_back(std::move(line));
+  }
+  for (const auto& [map, sequences] : routeMaps_) {
+    for (const auto& [seq, s] : sequences) {
+      std::string line = q(vrfName_) + " route-map " + q(map) + " " + n(seq) + " permit=" + s.permit;
+      for (const std::string& setting : s.settings) line += " " + setting;
+      lines.push_back(std::move(line));
+    }
+  }
+  return lines;
+}
+
+std::string communityListEntryText(const Acl::CommunityListEntry* entry) {
+  if (!entry) return "null";
+  std::string out = "{" + q(entry->name()) + " " + n(entry->seqNo());
+  for (const auto& [community, present] : entry->communityColl())
+    out += (present ? " " : " !") + n(community);
+  return out + "}";
+}
+
+Vyr::Ptr<Nuv> nuvFactory(const Vyr::Name& vrfName) {
+  Vyr::Ptr<Nuv>& nuv = interfaces()[vrfName];
+  if (!nuv) nuv = Vyr::make<Nuv>(vrfName);
+  return nuv;
+}
+
+std::vector<std::string> routeMapStateLines() {
+  std::vector<std::string> lines;
+  for (const auto& [vrf, nuv] : interfaces()) {
+    for (std::string& line : nuv->stateLines()) lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
+void routeMapReset() { interfaces().clear(); }
+
+}  // namespace RibRouteMap

@@ -1,0 +1,37 @@
+// The daemon's trace facilities of an instance (rib/nuv.h).
+#include "rib/nuv.h"
+#include "rib/transcript.h"
+
+namespace Rib {
+
+namespace {
+
+// "tracing VERB PATH "NAME" FAC=N ... | PKT=N/M ..."; each table is read up
+// to its entry with the empty name.
+void tracingLine(const char* verb, const Vyr::Ptr<NuvTagArray>& path, const Vyr::String8& name,
+                 const TraceFacilityEntry* facilities, const PktTraceFacilityEntry* packetFacilities) {
+  std::string line =
+      std::string("tracing ") + verb + " " + (path ? path->text() : "[]") + " " + nuvQuoted(name);
+  for (const TraceFacilityEntry* f = facilities; f && !f->name.empty(); ++f) {
+    line += " " + f->name + "=" + std::to_string(f->number);
+  }
+  line += " |";
+  for (const PktTraceFacilityEntry* f = packetFacilities; f && !f->name.empty(); ++f) {
+    line += " " + f->name + "=" + std::to_string(f->first) + "/" + std::to_string(f->second);
+  }
+  transcript().lineIs(std::move(line));
+}
+
+}  // namespace
+
+void tracingInstantiate(const Vyr::Ptr<NuvTagArray>& path, const Vyr::String8& name,
+                        const TraceFacilityEntry* facilities, const PktTraceFacilityEntry* packetFacilities) {
+  tracingLine("instantiate", path, name, facilities, packetFacilities);
+}
+
+void tracingDelete(const Vyr::Ptr<NuvTagArray>& path, const Vyr::String8& name,
+                   const TraceFacilityEntry* facilities, const PktTraceFacilityEntry* packetFacilities) {
+  tracingLine("delete", path, name, facilities, packetFacilities);
+}
+
+}  // namespace Rib

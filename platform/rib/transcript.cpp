@@ -1,0 +1,10 @@
+#include "rib/transcript.h"
+
+namespace Rib {
+
+Transcript& transcript() {
+  static Transcript theTranscript;
+  return theTranscript;
+}
+
+}  // namespace Rib
