@@ -1,0 +1,20 @@
+// Daemon path of a VRF and the interface-name tests of the router-id choice.
+#pragma once
+
+#include "model/types/vrf_name.h"
+#include "rib/nuv.h"
+#include "vyr/entity.h"
+
+namespace Corvex {
+
+// A new path object naming the VRF: empty for "default" (compared byte for
+// byte), else level 7936, key 7937 and key 7938 both the VRF name, level 7940.
+// Every call builds a new object, so callers may extend it.
+Vyr::Ptr<Rib::NuvTagArray> getNuvRootPath(const L3::VrfName& vrfName);
+
+// True when the name begins with "Loopback" (case matters).
+bool isLoopbackInterface(const Vyr::Name& intfName);
+// True when the name begins with "Management" or with "Internal".
+bool isManagementOrInternalInterface(const Vyr::Name& intfName);
+
+}  // namespace Corvex
