@@ -1,0 +1,35 @@
+#include "root/trace.h"
+
+#include <cstdio>
+
+#include "obrik/function_name.h"
+
+namespace Corvex {
+
+const Vyr::TraceHandle& traceHandle() {
+  static const Vyr::TraceHandle handle("Rib::Bgp");
+  return handle;
+}
+
+std::string traceObject(const Vyr::Entity* entity) { return entity ? entity->name() : traceObject(nullptr); }
+
+std::string traceObject(const void* object) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%p", object);
+  return text;
+}
+
+void tracePrefixed(int level, const std::string& object, const std::string& message, const char* file,
+                   int line, const char* prettyFunction) {
+  const std::string function = Obrik::SanitizedFunctionName(prettyFunction);
+  const std::string text = "Corvex:" + std::to_string(line) + ":" + function + " " + object + " " + message;
+  Vyr::traceHelper(traceHandle().facility(), "<unknown>", text, level, 0, file, line, function.c_str());
+}
+
+void traceText(int level, const std::string& message, const char* file, int line,
+               const char* prettyFunction) {
+  const std::string function = Obrik::SanitizedFunctionName(prettyFunction);
+  Vyr::traceHelper(traceHandle().facility(), "<unknown>", message, level, 0, file, line, function.c_str());
+}
+
+}  // namespace Corvex
