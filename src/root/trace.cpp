@@ -11,7 +11,7 @@ const Vyr::TraceHandle& traceHandle() {
   return handle;
 }
 
-std::string traceObject(const Vyr::Entity* entity) { return entity ? entity->name() : traceObject(nullptr); }
+std::string traceObject(const Vyr::Entity* entity) { return entity ? entity->name() : traceObject(static_cast<const void*>(nullptr)); }
 
 std::string traceObject(const void* object) {
   char text[32];
