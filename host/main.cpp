@@ -1,0 +1,75 @@
+// corvex-host: plays the routing agent for the plug-in and runs one scenario.
+#include <cstdlib>
+#include <iostream>
+#include <string>
+
+#include "plugin.h"
+#include "runner.h"
+#include "vyr/exception.h"
+#include "vyr/trace.h"
+#include "vyr/value_traits.h"
+
+namespace {
+
+const char* const usage =
+    "usage: corvex-host [--plugin PATH] [--trace LEVEL] SCENARIO\n"
+    "\n"
+    "Loads the plug-in, runs the scenario file and exits with 0 when it ran\n"
+    "and every expect block matched, 1 when an expect block did not match\n"
+    "(a unified diff goes to standard error) and 2 for a fault in the\n"
+    "scenario or the command line. A scenario without expect blocks prints\n"
+    "its transcript on standard output. The language: docs/scenarios.md.\n"
+    "\n"
+    "  --plugin PATH   the plug-in to load (default: libcorvex.so beside this program)\n"
+    "  --trace LEVEL   print trace lines of every facility up to LEVEL on standard error\n"
+    "  --help          this text\n";
+
+int usageError(const std::string& reason) {
+  std::cerr << "corvex-host: " << reason << "\n" << usage;
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string plugin = CorvexHost::defaultPluginPath();
+  std::string scenario;
+  int traceLevel = -1;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      std::cout << usage;
+      return 0;
+    }
+    if (arg == "--plugin" || arg == "--trace") {
+      if (i + 1 == argc) return usageError(arg + " needs a value");
+      const std::string value = argv[++i];
+      if (arg == "--plugin") {
+        plugin = value;
+        continue;
+      }
+      try {
+        traceLevel = Vyr::ValueTraits<int>::parse(value);
+      } catch (const Vyr::Exception&) {
+        return usageError("--trace needs a level, got '" + value + "'");
+      }
+      continue;
+    }
+    if (arg.size() > 1 && arg[0] == '-') return usageError("unknown option '" + arg + "'");
+    if (!scenario.empty()) return usageError("one scenario at a time");
+    scenario = arg;
+  }
+  if (scenario.empty()) return usageError("no scenario given");
+
+  if (traceLevel >= 0) {
+    Vyr::traceSinkIs([](const Vyr::TraceRecord& r) { std::cerr << r.text << "\n"; });
+    Vyr::traceLevelIs("*", traceLevel);
+  }
+  if (const std::string reason = CorvexHost::loadPlugin(plugin); !reason.empty()) {
+    std::cerr << "corvex-host: cannot load the plug-in " << plugin << ": " << reason << "\n";
+    return 2;
+  }
+  const int status = CorvexHost::runFile(scenario, {}, std::cout, std::cerr);
+  std::cout.flush();
+  return status;
+}

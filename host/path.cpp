@@ -1,0 +1,83 @@
+#include "path.h"
+
+#include <cctype>
+#include <stdexcept>
+
+#include "text.h"
+
+namespace CorvexHost {
+
+namespace {
+
+bool nameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+std::string readName(const std::string& text, std::size_t& pos, const char* what) {
+  const std::size_t start = pos;
+  while (pos < text.size() && nameChar(text[pos])) ++pos;
+  std::string name = text.substr(start, pos - start);
+  if (!isIdentifier(name)) {
+    throw std::invalid_argument(std::string("expected ") + what + " in path '" + text + "'" +
+                                (pos < text.size() ? std::string(" at '") + text[pos] + "'" : std::string()));
+  }
+  return name;
+}
+
+std::string readKey(const std::string& text, std::size_t& pos) {
+  // pos is just past '['.
+  std::string key;
+  if (pos < text.size() && text[pos] == '"') {
+    std::size_t end = pos + 1;
+    for (; end < text.size() && text[end] != '"'; ++end)
+      if (text[end] == '\\') ++end;
+    if (end >= text.size()) throw std::invalid_argument("unterminated string in path '" + text + "'");
+    key = unquote(text.substr(pos, end + 1 - pos));
+    pos = end + 1;
+  } else {
+    const std::size_t end = text.find(']', pos);
+    if (end == std::string::npos) throw std::invalid_argument("missing ']' in path '" + text + "'");
+    key = text.substr(pos, end - pos);
+    pos = end;
+  }
+  if (pos >= text.size() || text[pos] != ']')
+    throw std::invalid_argument("missing ']' in path '" + text + "'");
+  ++pos;
+  return key;
+}
+
+}  // namespace
+
+std::string Path::text() const {
+  std::string out = mount;
+  for (const PathStep& s : steps) {
+    out += '/';
+    out += s.attr;
+    if (s.key) out += '[' + keyText(*s.key) + ']';
+  }
+  return out;
+}
+
+Path parsePath(const std::string& text, std::size_t& pos) {
+  Path path;
+  path.mount = readName(text, pos, "a mount name");
+  while (pos < text.size() && text[pos] == '/') {
+    ++pos;
+    PathStep step;
+    step.attr = readName(text, pos, "an attribute name");
+    if (pos < text.size() && text[pos] == '[') {
+      ++pos;
+      step.key = readKey(text, pos);
+    }
+    path.steps.push_back(std::move(step));
+  }
+  return path;
+}
+
+Path parsePath(const std::string& text) {
+  std::size_t pos = 0;
+  Path path = parsePath(text, pos);
+  if (pos != text.size())
+    throw std::invalid_argument("unexpected '" + text.substr(pos) + "' in path '" + text + "'");
+  return path;
+}
+
+}  // namespace CorvexHost

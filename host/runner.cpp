@@ -1,0 +1,609 @@
+#include "runner.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <ostream>
+#include <set>
+#include <sstream>
+
+#include "diff.h"
+#include "respond.h"
+#include "rib/daemon.h"
+#include "rib/transcript.h"
+#include "text.h"
+#include "vyr/clock.h"
+#include "vyr/exception.h"
+#include "vyr/value_traits.h"
+
+namespace CorvexHost {
+
+struct Runner::Failed {
+  int line;
+  bool subset;
+  std::vector<std::string> expected;
+  std::vector<std::string> actual;
+};
+
+namespace {
+
+using Vyr::AttrInfo;
+using Vyr::AttrKind;
+using Vyr::Entity;
+
+const char* const rootMount = "root";
+
+// Clears a pointer when the scope ends, also on a throw.
+class Resetting {
+ public:
+  explicit Resetting(const Entity*& slot) : slot_(slot) {}
+  ~Resetting() { slot_ = nullptr; }
+
+ private:
+  const Entity*& slot_;
+};
+
+bool isCollection(AttrKind k) { return k == AttrKind::ValueColl || k == AttrKind::EntityColl; }
+bool holdsEntity(AttrKind k) { return k == AttrKind::Ref || k == AttrKind::Owned; }
+
+// "ATTR=VALUE" -> (ATTR, VALUE as written).
+std::pair<std::string, std::string> splitPair(const std::string& token) {
+  const std::size_t eq = token.find('=');
+  if (eq == std::string::npos || !isIdentifier(token.substr(0, eq)))
+    throw std::invalid_argument("expected ATTR=VALUE, got '" + token + "'");
+  return {token.substr(0, eq), token.substr(eq + 1)};
+}
+
+}  // namespace
+
+Runner::Runner(RunOptions options) : options_(std::move(options)) {}
+
+Runner::~Runner() {
+  Vyr::changeHookIs(nullptr);
+  root_ = nullptr;
+  mounts_.clear();
+}
+
+int Runner::run(const std::string& text, const std::string& file, std::ostream& out, std::ostream& err) {
+  root_ = nullptr;
+  mounts_.clear();
+  expectFrom_ = 0;
+  Rib::daemonReset();
+  Vyr::activityManager()->reset();
+
+  Scenario scenario;
+  try {
+    scenario = parseScenario(text, file);
+  } catch (const ScenarioError& e) {
+    err << file << ":" << e.line() << ": " << e.what() << "\n";
+    return 2;
+  }
+
+  Vyr::changeHookIs([this](const Vyr::Change& c) { onChange(c); });
+  struct Unhook {
+    ~Unhook() { Vyr::changeHookIs(nullptr); }
+  } unhook;
+
+  auto printTranscript = [&] {
+    if (scenario.hasExpect) return;
+    for (const std::string& l : Rib::transcript().lines()) out << l << "\n";
+  };
+  for (const Command& cmd : scenario.commands) {
+    line_ = cmd.line;
+    try {
+      try {
+        execute(cmd);
+        Vyr::activityManager()->runPending();
+      } catch (const ScenarioError&) {
+        throw;
+      } catch (const std::exception& e) {
+        // Bad text (std::invalid_argument from the host, Vyr::RangeException
+        // from a setter or a key) and whatever else a call throws.
+        fail(e.what());
+      }
+    } catch (const ScenarioError& e) {
+      own_.reset();
+      detached_.clear();
+      printTranscript();
+      err << file << ":" << e.line() << ": " << e.what() << "\n";
+      return 2;
+    } catch (const Failed& f) {
+      err << file << ":" << f.line << ": "
+          << (f.subset
+                  ? "the transcript lacks lines of the expect subset block (or has them in another order)"
+                  : "the transcript differs from the expect block")
+          << "\n";
+      for (const std::string& l : unifiedDiff(
+               f.expected, f.actual, "expected (" + file + ":" + std::to_string(f.line) + ")", "actual"))
+        err << l << "\n";
+      return 1;
+    }
+    detached_.clear();
+  }
+  printTranscript();
+  return 0;
+}
+
+void Runner::execute(const Command& cmd) {
+  if (cmd.word == "boot") return boot(cmd);
+  if (cmd.word == "wire") return wire(cmd, true);
+  if (cmd.word == "unwire") return wire(cmd, false);
+  if (cmd.word == "set") return set(cmd);
+  if (cmd.word == "add") return add(cmd);
+  if (cmd.word == "del") return del(cmd);
+  if (cmd.word == "time") return time(cmd);
+  if (cmd.word == "show") return show(cmd);
+  if (cmd.word == "respond") return respond(cmd.args);
+  if (cmd.word == "expect") return expect(cmd);
+  fail("unknown command '" + cmd.word + "'");
+}
+
+void Runner::fail(const std::string& reason) const { throw ScenarioError(line_, reason); }
+
+// --- boot -------------------------------------------------------------------
+
+void Runner::boot(const Command& cmd) {
+  if (root_) fail("already booted");
+  std::vector<std::string> args = cmd.args;
+  const bool bare = !args.empty() && args[0] == "bare";
+  if (bare) args.erase(args.begin());
+  if (args.size() > 1) fail("boot takes [bare] [NAME]");
+  const std::string name = args.empty() ? "bgp" : unquote(args[0]);
+
+  root_ = Vyr::typeRegistry().create(options_.rootType, name);
+  if (!root_)
+    fail("cannot make the root: no type " + options_.rootType + " is registered (is the plug-in loaded?)");
+  try {
+    mounts_.mountAll();
+  } catch (const std::runtime_error& e) {
+    fail(e.what());
+  }
+  if (bare) return;
+
+  std::string text;
+  for (const std::string& l : standardState()) text += l + "\n";
+  const Scenario state = parseScenario(text, "<standard state>");
+  for (const Command& c : state.commands) {
+    try {
+      execute(c);
+    } catch (const std::exception& e) {
+      fail("standard state '" + standardState()[c.line - 1] + "': " + e.what());
+    }
+  }
+}
+
+// --- wire / unwire ----------------------------------------------------------
+
+std::vector<std::string> Runner::wireAllOrder(const Vyr::TypeInfo& rootType) {
+  std::vector<std::string> candidates;
+  for (const AttrInfo& a : rootType.attrs)
+    if ((a.kind == AttrKind::Ref && a.setRef) || (a.kind == AttrKind::Owned && a.setOwned))
+      candidates.push_back(a.name);
+
+  // The root attributes among an owned attribute's inputs that are wired too.
+  auto dependencies = [&](const std::string& name) {
+    std::vector<std::string> deps;
+    const AttrInfo* a = rootType.attr(name);
+    if (a->kind != AttrKind::Owned) return deps;
+    for (const std::string& arg : a->argNames)
+      if (arg != name && !Mounts::known(arg) &&
+          std::find(candidates.begin(), candidates.end(), arg) != candidates.end())
+        deps.push_back(arg);
+    return deps;
+  };
+
+  std::vector<std::string> order;
+  std::vector<std::string> waiting;
+  auto ready = [&](const std::string& name) {
+    for (const std::string& d : dependencies(name))
+      if (std::find(order.begin(), order.end(), d) == order.end()) return false;
+    return true;
+  };
+  for (const std::string& name : candidates) {
+    if (!ready(name)) {
+      waiting.push_back(name);
+      continue;
+    }
+    order.push_back(name);
+    for (bool moved = true; moved;) {
+      moved = false;
+      for (auto it = waiting.begin(); it != waiting.end(); ++it) {
+        if (ready(*it)) {
+          order.push_back(*it);
+          waiting.erase(it);
+          moved = true;
+          break;
+        }
+      }
+    }
+  }
+  order.insert(order.end(), waiting.begin(), waiting.end());  // only with a cycle
+  return order;
+}
+
+void Runner::wire(const Command& cmd, bool on) {
+  if (!root_) fail("nothing is booted yet");
+  if (cmd.args.empty()) fail(std::string(on ? "wire" : "unwire") + " needs 'all' or attribute names");
+  std::vector<std::string> names = cmd.args;
+  if (names.size() == 1 && names[0] == "all") {
+    names = wireAllOrder(typeOf(*root_, rootMount));
+    if (!on) std::reverse(names.begin(), names.end());
+  }
+  for (const std::string& name : names) wireOne(name, on);
+}
+
+void Runner::wireOne(const std::string& name, bool on) {
+  const AttrInfo& a = attrOf(*root_, name, rootMount);
+  const std::string type = root_->fwkType();
+  if (a.kind == AttrKind::Ref) {
+    if (!a.setRef) fail("input '" + name + "' of " + type + " cannot be set");
+    if (!Mounts::known(name)) fail("input '" + name + "' of " + type + " has no mount of that name");
+    a.setRef(*root_, on ? mounts_.entity(name) : nullptr);
+  } else if (a.kind == AttrKind::Owned) {
+    if (on) {
+      if (!a.setOwned) fail("owned attribute '" + name + "' of " + type + " is built by the root itself");
+      a.setOwned(*root_, ownedArgs(a));
+    } else {
+      if (!a.delOwned) fail("owned attribute '" + name + "' of " + type + " cannot be removed by the host");
+      a.delOwned(*root_);
+    }
+  } else {
+    fail("attribute '" + name + "' of " + type + " is neither an input nor an owned attribute");
+  }
+}
+
+std::vector<Vyr::OwnedArg> Runner::ownedArgs(const AttrInfo& attr) const {
+  std::vector<Vyr::OwnedArg> args;
+  for (const std::string& arg : attr.argNames) {
+    if (!arg.empty() && arg[0] == '=') {
+      args.emplace_back(arg.substr(1));
+    } else if (Mounts::known(arg)) {
+      args.emplace_back(mounts_.entity(arg));
+    } else if (const AttrInfo* own = root_->typeInfo()->attr(arg);
+               own && holdsEntity(own->kind) && own->getRef) {
+      args.emplace_back(own->getRef(*root_));
+    } else {
+      fail("owned attribute '" + attr.name + "' of " + root_->fwkType() + " takes an unknown input '" + arg +
+           "'");
+    }
+  }
+  return args;
+}
+
+// --- set / add / del --------------------------------------------------------
+
+void Runner::setPairs(Entity& e, const std::string& at, std::vector<std::string>::const_iterator begin,
+                      std::vector<std::string>::const_iterator end) {
+  for (auto it = begin; it != end; ++it) {
+    const auto [name, raw] = splitPair(*it);
+    const AttrInfo& a = attrOf(e, name, at);
+    const std::string type = e.fwkType();
+    if (a.kind == AttrKind::Value || a.kind == AttrKind::Present) {
+      if (!a.set) fail("attribute '" + name + "' of " + type + " cannot be set");
+      const std::string value = unquote(raw);
+      ownCall(&e, name);
+      a.set(e, value);
+    } else if (a.kind == AttrKind::Ref) {
+      if (!a.setRef) fail("attribute '" + name + "' of " + type + " cannot be set");
+      Vyr::Ptr<Entity> target = resolveValue(raw);
+      ownCall(&e, name);
+      a.setRef(e, target);
+    } else if (isCollection(a.kind)) {
+      fail("attribute '" + name + "' of " + type + " is a collection: use add or del");
+    } else {
+      fail("attribute '" + name + "' of " + type + " cannot be set");
+    }
+    own_.reset();
+  }
+}
+
+void Runner::set(const Command& cmd) {
+  if (cmd.args.size() < 2) fail("set needs a path and ATTR=VALUE pairs");
+  const Path path = parsePath(cmd.args[0]);
+  Vyr::Ptr<Entity> e = resolve(path);
+  setPairs(*e, path.text(), cmd.args.begin() + 1, cmd.args.end());
+}
+
+void Runner::add(const Command& cmd) {
+  if (cmd.args.empty()) fail("add needs PATH/COLLECTION[KEY]");
+  const std::string& target = cmd.args[0];
+  std::size_t pos = 0;
+  Path path = parsePath(target, pos);
+  std::optional<std::string> value;
+  if (pos < target.size()) {
+    if (target[pos] != '=') fail("unexpected '" + target.substr(pos) + "' after the path");
+    value = unquote(target.substr(pos + 1));
+  }
+  if (path.steps.empty() || !path.steps.back().key)
+    fail("add needs PATH/COLLECTION[KEY], got '" + target + "'");
+  const PathStep last = path.steps.back();
+  path.steps.pop_back();
+  Vyr::Ptr<Entity> owner = resolve(path);
+  const AttrInfo& a = attrOf(*owner, last.attr, path.text());
+  const std::string type = owner->fwkType();
+
+  if (value) {
+    if (a.kind != AttrKind::ValueColl || !a.insertValue)
+      fail("'" + last.attr + "' of " + type + " is not a collection of plain values");
+    if (cmd.args.size() > 1) fail("a plain value member takes no attributes");
+    ownCall(owner.ptr(), last.attr);
+    a.insertValue(*owner, *last.key, *value);
+    own_.reset();
+    return;
+  }
+  if (a.kind != AttrKind::EntityColl || !a.newMember || !a.insertMember) {
+    fail(a.kind == AttrKind::ValueColl
+             ? "'" + last.attr + "' of " + type + " holds plain values: write add PATH/COLLECTION[KEY]=VALUE"
+             : "'" + last.attr + "' of " + type + " is not a collection of entities");
+  }
+  Vyr::Ptr<Entity> member = a.newMember(*owner, *last.key);
+  if (!member) fail("cannot make a member of '" + last.attr + "' of " + type);
+  {
+    building_ = member.ptr();
+    Resetting done(building_);
+    setPairs(*member, path.text() + "/" + last.attr + "[" + keyText(*last.key) + "]", cmd.args.begin() + 1,
+             cmd.args.end());
+  }
+  detached_.erase(member.ptr());
+  ownCall(owner.ptr(), last.attr);
+  a.insertMember(*owner, member);
+  own_.reset();
+}
+
+void Runner::del(const Command& cmd) {
+  if (cmd.args.size() != 1) fail("del needs PATH/COLLECTION[KEY]");
+  Path path = parsePath(cmd.args[0]);
+  if (path.steps.empty() || !path.steps.back().key) fail("del needs PATH/COLLECTION[KEY]");
+  const PathStep last = path.steps.back();
+  path.steps.pop_back();
+  Vyr::Ptr<Entity> owner = resolve(path);
+  const AttrInfo& a = attrOf(*owner, last.attr, path.text());
+  if (!isCollection(a.kind) || !a.erase)
+    fail("'" + last.attr + "' of " + owner->fwkType() + " is not a collection");
+  ownCall(owner.ptr(), last.attr);
+  a.erase(*owner, *last.key);
+  own_.reset();
+}
+
+void Runner::ownCall(const Entity* e, const std::string& attr) { own_ = Own{e, attr}; }
+
+// --- time / show / expect ---------------------------------------------------
+
+void Runner::time(const Command& cmd) {
+  if (cmd.args.size() != 1 || cmd.args[0].size() < 2 || cmd.args[0][0] != '+') fail("time needs +SECONDS");
+  const double seconds = Vyr::ValueTraits<double>::parse(cmd.args[0].substr(1));
+  if (!(seconds >= 0) || std::isinf(seconds))
+    fail("time needs a finite, non-negative step, got '" + cmd.args[0] + "'");
+  Vyr::activityManager()->advance(seconds);
+}
+
+void Runner::show(const Command& cmd) {
+  if (cmd.args.size() != 1) fail("show needs a path or 'daemon'");
+  if (cmd.args[0] == "daemon") {
+    line("show daemon");
+    for (const std::string& l : Rib::daemonTreeLines()) line("  " + l);
+    return;
+  }
+  const Path path = parsePath(cmd.args[0]);
+  Vyr::Ptr<Entity> e = resolve(path);
+  line("show " + pathOf(e.ptr(), true).value_or(path.text()));
+  const Vyr::TypeInfo* info = e->typeInfo();
+  if (!info) return;
+  for (const AttrInfo& a : info->attrs) {
+    switch (a.kind) {
+      case AttrKind::Value:
+      case AttrKind::Present:
+        if (a.get) line("  " + a.name + "=" + quoteIfNeeded(a.get(*e)));
+        break;
+      case AttrKind::Ref:
+      case AttrKind::Owned:
+        if (a.getRef) line("  " + a.name + "=" + refText(a.getRef(*e).ptr()));
+        break;
+      case AttrKind::ValueColl:
+        if (a.keys && a.memberValue)
+          for (const std::string& k : a.keys(*e))
+            line("  " + a.name + "[" + keyText(k) + "]=" + quoteIfNeeded(a.memberValue(*e, k)));
+        break;
+      case AttrKind::EntityColl:
+        if (a.keys)
+          for (const std::string& k : a.keys(*e)) line("  " + a.name + "[" + keyText(k) + "]");
+        break;
+      case AttrKind::Operation:
+        break;
+    }
+  }
+}
+
+void Runner::expect(const Command& cmd) {
+  const std::vector<std::string>& all = Rib::transcript().lines();
+  if (expectFrom_ > all.size()) expectFrom_ = 0;  // someone cleared the transcript
+  std::vector<std::string> actual(all.begin() + static_cast<std::ptrdiff_t>(expectFrom_), all.end());
+  expectFrom_ = all.size();
+  const bool ok = cmd.subset ? inOrder(cmd.expected, actual) : cmd.expected == actual;
+  if (!ok) throw Failed{cmd.line, cmd.subset, cmd.expected, std::move(actual)};
+}
+
+// --- paths ------------------------------------------------------------------
+
+const Vyr::TypeInfo& Runner::typeOf(const Entity& e, const std::string& at) const {
+  const Vyr::TypeInfo* info = e.typeInfo();
+  if (!info) fail("'" + at + "' (" + e.fwkType() + ") has no attributes");
+  return *info;
+}
+
+const AttrInfo& Runner::attrOf(const Entity& e, const std::string& name, const std::string& at) const {
+  const AttrInfo* a = typeOf(e, at).attr(name);
+  if (!a) fail("unknown attribute '" + name + "' of " + e.fwkType());
+  return *a;
+}
+
+Vyr::Ptr<Entity> Runner::resolve(const Path& path) const {
+  if (!root_) fail("nothing is booted yet");
+  Vyr::Ptr<Entity> e;
+  if (path.mount == rootMount) {
+    e = root_;
+  } else {
+    if (!Mounts::known(path.mount)) fail("unknown mount '" + path.mount + "'");
+    e = mounts_.entity(path.mount);
+    if (!e) fail("nothing is mounted as '" + path.mount + "'");
+  }
+  std::string at = path.mount;
+  for (const PathStep& step : path.steps) {
+    const AttrInfo& a = attrOf(*e, step.attr, at);
+    const std::string type = e->fwkType();
+    Vyr::Ptr<Entity> next;
+    if (step.key) {
+      if (a.kind != AttrKind::EntityColl || !a.member)
+        fail("'" + step.attr + "' of " + type + " is not a collection of entities");
+      next = a.member(*e, *step.key);
+      if (!next) fail("no entry '" + *step.key + "' in " + at + "/" + step.attr);
+      at += "/" + step.attr + "[" + keyText(*step.key) + "]";
+    } else {
+      if (!holdsEntity(a.kind) || !a.getRef) {
+        fail(a.kind == AttrKind::EntityColl
+                 ? "'" + step.attr + "' of " + type + " is a collection: give a key"
+                 : "'" + step.attr + "' of " + type + " is not an entity");
+      }
+      next = a.getRef(*e);
+      at += "/" + step.attr;
+      if (!next) fail("'" + at + "' is null");
+    }
+    e = next;
+  }
+  return e;
+}
+
+Vyr::Ptr<Entity> Runner::resolveValue(const std::string& raw) const {
+  if (raw == "null") return nullptr;
+  return resolve(parsePath(raw));
+}
+
+std::optional<std::string> Runner::pathOf(const Entity* e, bool fromRoot) const {
+  std::vector<std::string> steps;
+  for (int depth = 0; e && depth < 64; ++depth) {
+    std::string head;
+    if (const std::string* name = mounts_.nameOf(e)) {
+      head = *name;
+    } else if (fromRoot && e == root_.ptr()) {
+      head = rootMount;
+    }
+    if (!head.empty()) {
+      for (auto it = steps.rbegin(); it != steps.rend(); ++it) head += "/" + *it;
+      return head;
+    }
+    const Entity* parent = e->parent();
+    if (!parent || e->parentAttr().empty()) return std::nullopt;
+    const AttrInfo* a = parent->typeInfo() ? parent->typeInfo()->attr(e->parentAttr()) : nullptr;
+    if (a && a->kind == AttrKind::EntityColl)
+      steps.push_back(e->parentAttr() + "[" + keyText(e->name()) + "]");
+    else
+      steps.push_back(e->parentAttr());
+    e = parent;
+  }
+  return std::nullopt;
+}
+
+std::string Runner::refText(const Entity* e) const {
+  if (!e) return "null";
+  if (auto p = pathOf(e, true)) return *p;
+  return "<" + (e->name().empty() ? e->fwkType() : e->fwkType() + " " + e->name()) + ">";
+}
+
+// --- changes ----------------------------------------------------------------
+
+void Runner::line(std::string text) { Rib::transcript().lineIs(std::move(text)); }
+
+std::string Runner::memberText(const Entity& member) {
+  auto it = detached_.find(&member);
+  if (it == detached_.end()) return {};
+  std::string out;
+  const Vyr::TypeInfo* info = member.typeInfo();
+  std::set<std::pair<std::string, std::string>> seen;
+  for (const auto& [attr, key] : it->second) {
+    if (!seen.insert({attr, key}).second) continue;
+    const AttrInfo* a = info ? info->attr(attr) : nullptr;
+    if (!a) continue;
+    switch (a->kind) {
+      case AttrKind::Value:
+      case AttrKind::Present:
+        if (a->get) out += " " + attr + "=" + quoteIfNeeded(a->get(member));
+        break;
+      case AttrKind::Ref:
+      case AttrKind::Owned:
+        if (a->getRef) out += " " + attr + "=" + refText(a->getRef(member).ptr());
+        break;
+      case AttrKind::ValueColl:
+        if (a->keys && a->memberValue) {
+          const auto keys = a->keys(member);
+          if (std::find(keys.begin(), keys.end(), key) != keys.end())
+            out += " " + attr + "[" + keyText(key) + "]=" + quoteIfNeeded(a->memberValue(member, key));
+        }
+        break;
+      case AttrKind::EntityColl:
+        if (a->member && a->member(member, key)) out += " " + attr + "[" + keyText(key) + "]";
+        break;
+      case AttrKind::Operation:
+        break;
+    }
+  }
+  detached_.erase(it);
+  return out;
+}
+
+void Runner::onChange(const Vyr::Change& c) {
+  if (!c.entity || c.entity == building_) return;
+  if (own_ && own_->entity == c.entity && own_->attr == c.attr) {
+    own_.reset();
+    return;
+  }
+  const std::optional<std::string> path = pathOf(c.entity, false);
+  if (!path) {
+    detached_[c.entity].emplace_back(c.attr, c.key);
+    return;
+  }
+  const Vyr::TypeInfo* info = c.entity->typeInfo();
+  const AttrInfo* a = info ? info->attr(c.attr) : nullptr;
+  const AttrKind kind = a ? a->kind : (c.key.empty() ? AttrKind::Value : AttrKind::ValueColl);
+  const std::string head = *path + " " + c.attr;
+  const std::string member = head + "[" + keyText(c.key) + "]";
+  switch (kind) {
+    case AttrKind::Ref:
+    case AttrKind::Owned: {
+      Vyr::Ptr<Entity> target = a && a->getRef ? a->getRef(*c.entity) : nullptr;
+      if (c.erased || !target)
+        line("erase " + head);
+      else
+        line("write " + head + "=" + refText(target.ptr()));
+      break;
+    }
+    case AttrKind::ValueColl:
+      line(c.erased ? "erase " + member : "write " + member + "=" + quoteIfNeeded(c.value));
+      break;
+    case AttrKind::EntityColl: {
+      if (c.erased) {
+        line("erase " + member);
+        break;
+      }
+      Vyr::Ptr<Entity> m = a && a->member ? a->member(*c.entity, c.key) : nullptr;
+      line("write " + member + (m ? memberText(*m) : std::string()));
+      break;
+    }
+    default:
+      line(c.erased ? "erase " + head : "write " + head + "=" + quoteIfNeeded(c.value));
+      break;
+  }
+}
+
+int runFile(const std::string& path, const RunOptions& options, std::ostream& out, std::ostream& err) {
+  std::ifstream in(path);
+  if (!in) {
+    err << path << ": cannot read the scenario\n";
+    return 2;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  Runner runner(options);
+  return runner.run(text.str(), path, out, err);
+}
+
+}  // namespace CorvexHost

@@ -1,0 +1,115 @@
+// Running a scenario against the plug-in: the host's side of the routing
+// agent.
+//
+// The runner makes the root by its registered type name, mounts the state
+// entities (mounts.h), carries out each command through the framework's
+// reflection and then runs the event loop's posted work. While it runs it
+// watches every change that a generated setter or mutator reports and turns
+// the plug-in's changes to mounted entities into transcript lines:
+//
+//   write PATH ATTR=VALUE        an attribute (a reference: the target's path)
+//   erase PATH ATTR              a reference set to null
+//   write PATH COLL[KEY]=VALUE   a member of a collection of plain values
+//   write PATH COLL[KEY] A=V ... a member entity; A=V are the attributes that
+//                                were set on it before it was inserted
+//   erase PATH COLL[KEY]         a member removed
+//
+// The host's own calls make no such lines: the first change that a host call
+// reports for the entity and attribute it addresses is its own; the changes
+// reported after it come from the plug-in's observers.
+//
+// Exit statuses: 0 success, 1 an expect block that does not match (with a
+// unified diff), 2 a fault in the scenario ("FILE:LINE: reason").
+#pragma once
+
+#include <iosfwd>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "mounts.h"
+#include "path.h"
+#include "scenario.h"
+#include "vyr/reflect.h"
+
+namespace CorvexHost {
+
+struct RunOptions {
+  std::string rootType = "Corvex::Root";
+};
+
+class Runner {
+ public:
+  explicit Runner(RunOptions options = {});
+  ~Runner();
+  Runner(const Runner&) = delete;
+  Runner& operator=(const Runner&) = delete;
+
+  // Runs a scenario from its text. Faults and diffs go to `err`; the
+  // transcript goes to `out` when the scenario has no expect block. Returns
+  // the exit status.
+  int run(const std::string& text, const std::string& file, std::ostream& out, std::ostream& err);
+
+  // What the last run left, for tests.
+  const Vyr::Ptr<Vyr::Entity>& root() const { return root_; }
+  Vyr::Ptr<Vyr::Entity> mount(const std::string& name) const { return mounts_.entity(name); }
+
+  // `wire all`: the root's references and host-built owned attributes in
+  // declaration order, except that an owned attribute taking another root
+  // attribute as input comes right after the last of those.
+  static std::vector<std::string> wireAllOrder(const Vyr::TypeInfo& rootType);
+
+ private:
+  struct Failed;  // an expect block that does not match
+
+  void execute(const Command& cmd);
+  void boot(const Command& cmd);
+  void wire(const Command& cmd, bool on);
+  void wireOne(const std::string& name, bool on);
+  void set(const Command& cmd);
+  void add(const Command& cmd);
+  void del(const Command& cmd);
+  void time(const Command& cmd);
+  void show(const Command& cmd);
+  void expect(const Command& cmd);
+
+  [[noreturn]] void fail(const std::string& reason) const;
+  const Vyr::TypeInfo& typeOf(const Vyr::Entity& e, const std::string& at) const;
+  const Vyr::AttrInfo& attrOf(const Vyr::Entity& e, const std::string& name, const std::string& at) const;
+  Vyr::Ptr<Vyr::Entity> resolve(const Path& path) const;
+  Vyr::Ptr<Vyr::Entity> resolveValue(const std::string& raw) const;  // PATH or null
+  // Sets ATTR=VALUE pairs on `e`, in order.
+  void setPairs(Vyr::Entity& e, const std::string& at, std::vector<std::string>::const_iterator begin,
+                std::vector<std::string>::const_iterator end);
+  std::vector<Vyr::OwnedArg> ownedArgs(const Vyr::AttrInfo& attr) const;
+  // Marks the change that the next host call makes as its own.
+  void ownCall(const Vyr::Entity* e, const std::string& attr);
+
+  void onChange(const Vyr::Change& change);
+  std::optional<std::string> pathOf(const Vyr::Entity* e, bool fromRoot) const;
+  std::string refText(const Vyr::Entity* e) const;
+  std::string memberText(const Vyr::Entity& member);
+  void line(std::string text);
+
+  RunOptions options_;
+  int line_ = 0;
+  Mounts mounts_;
+  Vyr::Ptr<Vyr::Entity> root_;
+  std::size_t expectFrom_ = 0;
+
+  struct Own {
+    const Vyr::Entity* entity = nullptr;
+    std::string attr;
+  };
+  std::optional<Own> own_;
+  const Vyr::Entity* building_ = nullptr;  // a member the host is filling in before it inserts it
+  // Changes to entities that are not (yet) under a mount, per entity: attribute and key.
+  std::map<const Vyr::Entity*, std::vector<std::pair<std::string, std::string>>> detached_;
+};
+
+// Reads the file and runs it; an unreadable file is status 2.
+int runFile(const std::string& path, const RunOptions& options, std::ostream& out, std::ostream& err);
+
+}  // namespace CorvexHost

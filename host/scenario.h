@@ -1,0 +1,46 @@
+// Reading a scenario file into commands.
+//
+// One command a line; blank lines and comments ('#' to the end of the line,
+// outside strings) are skipped. An expect block runs from a line "expect" or
+// "expect subset" to a line "end"; its lines are taken literally (only blank
+// lines and lines starting with '#' are skipped) and lose the indentation they
+// all share. The command words are checked here; their arguments when the
+// command runs.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace CorvexHost {
+
+// A fault in the scenario; what() is the reason, without file and line.
+class ScenarioError : public std::runtime_error {
+ public:
+  ScenarioError(int line, const std::string& reason) : std::runtime_error(reason), line_(line) {}
+  int line() const { return line_; }
+
+ private:
+  int line_;
+};
+
+struct Command {
+  int line = 0;
+  std::string word;               // boot, wire, unwire, set, add, del, time, respond, show, expect
+  std::vector<std::string> args;  // the tokens after the word, as written
+  bool subset = false;            // expect subset
+  std::vector<std::string> expected;
+};
+
+struct Scenario {
+  std::string file;
+  std::vector<Command> commands;
+  bool hasExpect = false;
+};
+
+// Throws ScenarioError.
+Scenario parseScenario(const std::string& text, const std::string& file);
+
+const std::vector<std::string>& commandWords();
+
+}  // namespace CorvexHost

@@ -1,0 +1,36 @@
+// Lexical pieces of the scenario language.
+//
+// A line splits into tokens at blanks. Inside a token a double-quoted part
+// ("...", with \" \\ and \xNN escapes) and a braced part ({...}, which may
+// itself hold quoted parts) keep their blanks; both are kept in the token as
+// written, quotes and braces included. A token that starts with '#' begins a
+// comment that runs to the end of the line. Errors are thrown as
+// std::invalid_argument with the reason, which the caller prefixes with the
+// file and line.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace CorvexHost {
+
+std::vector<std::string> tokenize(const std::string& line);
+
+// A value as a setter takes it: the text of a double-quoted string, or a bare
+// word as it stands.
+std::string unquote(const std::string& raw);
+
+// The other way round: a bare word when the text is one (printable, no
+// blanks, quotes or backslashes), else a double-quoted string.
+std::string quoteIfNeeded(const std::string& text);
+// A collection key inside [...]: bare unless it holds blanks, brackets,
+// quotes or backslashes, or is empty.
+std::string keyText(const std::string& key);
+
+std::string trim(const std::string& s);
+// Removes the indentation that every non-blank line shares.
+std::vector<std::string> dedent(const std::vector<std::string>& lines);
+
+bool isIdentifier(const std::string& s);
+
+}  // namespace CorvexHost
