@@ -1,0 +1,91 @@
+// What the generated model code shares (platform/model/gen/modelgen.py).
+//
+// same(): the equality of the setter rule; two NaNs count as equal, so a NaN
+// stored again changes nothing. The report helpers hand one change to
+// Vyr::reportChange (callers test Vyr::changeHookSet() first). self() narrows
+// an entity given to reflection and raises RangeException for another type.
+// Struct text forms are "field=value,..." with ',' and '\' escaped by '\'.
+#pragma once
+
+#include <charconv>
+#include <cmath>
+#include <cstddef>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "vyr/entity.h"
+#include "vyr/exception.h"
+#include "vyr/value_traits.h"
+
+namespace Vyr {
+// Single-precision values (link-bandwidth figures) read and write like doubles.
+template <>
+struct ValueTraits<float> {
+  static float parse(const std::string& text) { return static_cast<float>(detail::parseDouble(text)); }
+  static std::string format(float v) {
+    char buf[32];
+    auto [p, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, p);
+  }
+};
+}  // namespace Vyr
+
+namespace ModelGen {
+
+template <class T>
+bool same(const T& a, const T& b) {
+  if constexpr (std::is_floating_point_v<T>)
+    return a == b || (std::isnan(a) && std::isnan(b));
+  else
+    return a == b;
+}
+
+inline std::size_t hashMix(std::size_t seed, std::size_t v) {
+  return seed ^ (v + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2));
+}
+
+void reportValue(const Vyr::Entity* entity, const char* attr, std::string value);
+void reportRef(const Vyr::Entity* entity, const char* attr, const Vyr::Entity* ref);
+void reportMember(const Vyr::Entity* entity, const char* attr, std::string key, std::string value);
+void reportErase(const Vyr::Entity* entity, const char* attr, std::string key);
+
+[[noreturn]] void throwWrongType(const Vyr::Entity* entity, const char* expected, const char* attr);
+
+template <class T>
+const T& self(const Vyr::Entity& e, const char* type) {
+  const T* t = dynamic_cast<const T*>(&e);
+  if (!t) throwWrongType(&e, type, nullptr);
+  return *t;
+}
+template <class T>
+T& self(Vyr::Entity& e, const char* type) {
+  T* t = dynamic_cast<T*>(&e);
+  if (!t) throwWrongType(&e, type, nullptr);
+  return *t;
+}
+
+// The entity given for a reference: null withdraws; another type raises.
+template <class U>
+Vyr::Ptr<U> refOf(const Vyr::Ptr<Vyr::Entity>& e, const char* type, const char* attr) {
+  if (!e) return nullptr;
+  Vyr::Ptr<U> u = Vyr::ptr_cast<U>(e);
+  if (!u) throwWrongType(e.ptr(), type, attr);
+  return u;
+}
+
+// The entity given as a collection member: null raises "null ValidPtr" (in the
+// mutator); another type raises.
+template <class U>
+Vyr::Ptr<U> memberOf(const Vyr::Ptr<Vyr::Entity>& e, const char* type, const char* attr) {
+  if (!e) return nullptr;
+  return refOf<U>(e, type, attr);
+}
+
+std::string escapeField(const std::string& value);
+// Splits "a=1,b=x\,y" into (a, 1), (b, x,y); the empty text gives nothing.
+std::vector<std::pair<std::string, std::string>> splitFields(const std::string& text, const char* type);
+[[noreturn]] void throwUnknownField(const std::string& field, const char* type, const std::string& text);
+
+}  // namespace ModelGen
