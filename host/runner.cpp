@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <ostream>
 #include <set>
@@ -60,13 +61,45 @@ Runner::Runner(RunOptions options) : options_(std::move(options)) {}
 
 Runner::~Runner() {
   Vyr::changeHookIs(nullptr);
+  teardown();
+}
+
+void Runner::teardown() {
   root_ = nullptr;
+  // References among the state entities may form a cycle (a peer group that
+  // names itself, say) that counting never frees: with the root gone, every
+  // reference in the mounted trees is withdrawn before the mounts go.
+  std::vector<Vyr::Ptr<Entity>> todo;
+  for (const MountSpec& spec : mountTable())
+    if (Vyr::Ptr<Entity> e = mounts_.entity(spec.names.front())) todo.push_back(e);
+  std::set<const Entity*> seen;
+  std::vector<Vyr::Ptr<Entity>> found;  // held while references go
+  while (!todo.empty()) {
+    Vyr::Ptr<Entity> e = std::move(todo.back());
+    todo.pop_back();
+    if (!seen.insert(e.ptr()).second || !e->typeInfo()) continue;
+    found.push_back(e);
+    for (const AttrInfo& a : e->typeInfo()->attrs) {
+      try {
+        if (a.kind == AttrKind::Ref && a.getRef) {
+          if (Vyr::Ptr<Entity> target = a.getRef(*e)) todo.push_back(target);
+        } else if (a.kind == AttrKind::EntityColl && a.keys && a.member) {
+          for (const std::string& key : a.keys(*e))
+            if (Vyr::Ptr<Entity> m = a.member(*e, key)) todo.push_back(m);
+        }
+      } catch (const std::exception&) {
+        // A key that does not read back: that part is left as it is.
+      }
+    }
+  }
+  for (const Vyr::Ptr<Entity>& e : found)
+    for (const AttrInfo& a : e->typeInfo()->attrs)
+      if (a.kind == AttrKind::Ref && a.getRef && a.setRef && a.getRef(*e)) a.setRef(*e, nullptr);
   mounts_.clear();
 }
 
 int Runner::run(const std::string& text, const std::string& file, std::ostream& out, std::ostream& err) {
-  root_ = nullptr;
-  mounts_.clear();
+  teardown();
   expectFrom_ = 0;
   Rib::daemonReset();
   Vyr::activityManager()->reset();
@@ -360,8 +393,12 @@ void Runner::del(const Command& cmd) {
   const AttrInfo& a = attrOf(*owner, last.attr, path.text());
   if (!isCollection(a.kind) || !a.erase)
     fail("'" + last.attr + "' of " + owner->fwkType() + " is not a collection");
+  const std::string absent = "no entry '" + *last.key + "' in " + path.text() + "/" + last.attr;
+  if (a.kind == AttrKind::EntityColl && a.member && !a.member(*owner, *last.key)) fail(absent);
   ownCall(owner.ptr(), last.attr);
   a.erase(*owner, *last.key);
+  // A plain value's erasure reports its change; none came: nothing was there.
+  if (a.kind == AttrKind::ValueColl && own_) fail(absent);
   own_.reset();
 }
 
@@ -595,8 +632,10 @@ void Runner::onChange(const Vyr::Change& c) {
 }
 
 int runFile(const std::string& path, const RunOptions& options, std::ostream& out, std::ostream& err) {
+  std::error_code ec;
   std::ifstream in(path);
-  if (!in) {
+  // A directory opens, and reads as empty.
+  if (!in || std::filesystem::is_directory(path, ec)) {
     err << path << ": cannot read the scenario\n";
     return 2;
   }

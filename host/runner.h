@@ -64,6 +64,8 @@ class Runner {
  private:
   struct Failed;  // an expect block that does not match
 
+  // Lets go of the root and the mounted state.
+  void teardown();
   void execute(const Command& cmd);
   void boot(const Command& cmd);
   void wire(const Command& cmd, bool on);

@@ -1,11 +1,11 @@
 // Reading a scenario file into commands.
 //
-// One command a line; blank lines and comments ('#' to the end of the line,
-// outside strings) are skipped. An expect block runs from a line "expect" or
-// "expect subset" to a line "end"; its lines are taken literally (only blank
-// lines and lines starting with '#' are skipped) and lose the indentation they
-// all share. The command words are checked here; their arguments when the
-// command runs.
+// One command a line; blank lines and comments (from a word that begins with
+// '#' to the end of the line) are skipped. An expect block runs from a line
+// "expect" or "expect subset" to a line "end"; its lines are taken literally
+// (only blank lines and lines starting with '#' are skipped) and lose the
+// indentation they all share. The command words are checked here; their
+// arguments when the command runs.
 #pragma once
 
 #include <stdexcept>

@@ -36,6 +36,7 @@ void Dir::entityPtrDel(const Name& name) {
 
 void Dir::entityPtrDelAll() {
   if (entries_.empty()) return;
+  const Ptr<const Entity> self(references() ? this : nullptr);  // through both walks
   HashMap<Name, Ptr<Entity>> gone;
   gone.swap(entries_);
   for (auto& [name, entity] : gone) detach(entity);
@@ -50,6 +51,9 @@ void Dir::detach(const Ptr<Entity>& entity) {
 }
 
 void Dir::changed(const Name& name, const Entity* entity) {
+  // An observer may drop the last outside reference to the directory; it
+  // stays for the second walk.
+  const Ptr<const Entity> self(references() ? this : nullptr);
   if (changeHookSet()) reportChange({this, "entry", name, !entity, entity ? entity->name() : std::string()});
   notify<NotifieeConst>(entityPtrAttrId, [&name](NotifieeConst& n) { n.onEntityPtr(name); });
   notify<NotifieeConst>(entityRefAttrId, [&name](NotifieeConst& n) { n.onEntityRef(name); });

@@ -6,7 +6,8 @@
 // dropped (or re-registered) meanwhile, and hands an exception thrown by a
 // callback to that observer's onNotificationException(attributeId); the walk
 // then goes on. A reactor carrying the being-deleted mark is skipped unless it
-// says deliversWhileZombie().
+// says deliversWhileZombie(). An entity whose last reference a callback drops
+// lives until the walk is over.
 //
 // A reactor holds its notifier counted; the notifier holds its observers by
 // plain pointer, and a reactor deregisters itself when it is destroyed.
@@ -95,6 +96,10 @@ class Entity : public PtrInterface {
   // that is still registered, as described at the top of this file.
   template <class N, class F>
   void notify(AttributeId id, F&& callback) const {
+    // A callback may drop the last outside reference to this entity (its
+    // observers hold it); it goes when the walk is over. One that nobody
+    // counts (being built or destroyed) is not ours to hold.
+    const Ptr<const Entity> self(references() ? this : nullptr);
     const std::vector<Registration> snapshot = notifiees_;
     for (const Registration& r : snapshot) {
       if (!stillRegistered(r)) continue;

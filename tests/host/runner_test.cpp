@@ -509,6 +509,12 @@ INSTANTIATE_TEST_SUITE_P(
             "t.scn:2: attribute 'neighborConfig' of Routing::Bgp::Config is a collection: use add or del\n"},
         FaultCase{"boot bare\nset config/neighborConfig[10.0.0.1] asNumber=1\n",
                   "t.scn:2: no entry '10.0.0.1' in config/neighborConfig\n"},
+        FaultCase{"boot bare\ndel config/neighborConfig[10.0.0.1]\n",
+                  "t.scn:2: no entry '10.0.0.1' in config/neighborConfig\n"},
+        FaultCase{"boot bare\ndel config/confedPeer[65001]\n",
+                  "t.scn:2: no entry '65001' in config/confedPeer\n"},
+        FaultCase{"boot bare\ndel ribReadyVrfStatusDir/entry[red]\n",
+                  "t.scn:2: no entry 'red' in ribReadyVrfStatusDir/entry\n"},
         FaultCase{"boot bare\nshow config/neighborConfig\n",
                   "t.scn:2: 'neighborConfig' of Routing::Bgp::Config is a collection: give a key\n"},
         FaultCase{"boot bare\nadd config/confedPeer[65001]\n",
@@ -533,6 +539,27 @@ TEST_F(RunnerTest, AFaultPrintsTheTranscriptSoFar) {
   const Outcome o = run("boot bare\nwire bgpExportConfig\nset config foo=1\n");
   EXPECT_EQ(o.status, 2);
   EXPECT_EQ(o.out, "write bgpExportConfig ourAs[default]=65000\n");
+}
+
+TEST_F(RunnerTest, TheNextRunFreesStateWhoseReferencesFormACycle) {
+  ASSERT_EQ(run("boot bare\n"
+                "add config/neighborConfig[group:G1]\n"
+                "set config/neighborConfig[group:G1] peerGroupAttr=config/neighborConfig[group:G1]\n")
+                .status,
+            0);
+  Ptr<Entity> config = runner.mount("config");
+  Ptr<Entity> group = config->typeInfo()->attr("neighborConfig")->member(*config, "group:G1");
+  const AttrInfo* peerGroup = group->typeInfo()->attr("peerGroupAttr");
+  config = nullptr;
+  ASSERT_EQ(run("boot bare\n").status, 0);
+  EXPECT_EQ(peerGroup->getRef(*group), nullptr);
+  EXPECT_EQ(group->references(), 1);  // ours alone
+}
+
+TEST(RunFile, ADirectoryIsNoScenario) {
+  std::ostringstream out, err;
+  EXPECT_EQ(runFile(testing::TempDir(), {}, out, err), 2);
+  EXPECT_EQ(err.str(), testing::TempDir() + ": cannot read the scenario\n");
 }
 
 TEST_F(RunnerTest, ABadKeyIsAFault) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,10 +22,13 @@ class DirRecorder : public Vyr::Dir::Notifiee {
   void onEntityPtr(const Vyr::Name& n) override {
     const auto e = notifier()->entry(n);
     log_->push_back(tag_ + ":ptr " + n + (e ? "=" + e->name() : " gone"));
+    if (onPtrDo) onPtrDo();
   }
   void onEntityRef(const Vyr::Name& n) override { log_->push_back(tag_ + ":ref " + n); }
   void onEntityPtrvyrImmediate() override { log_->push_back(tag_ + ":ptr*"); }
   void onEntityRefvyrImmediate() override { log_->push_back(tag_ + ":ref*"); }
+
+  std::function<void()> onPtrDo;
 
  private:
   std::string tag_;
@@ -69,6 +73,17 @@ TEST_F(DirTest, SetReplaceRemoveTellObserversAndKeepParents) {
   EXPECT_EQ(dir->entry("red"), nullptr);
   EXPECT_EQ(log, (Log{"a:ptr red=e2", "b:ptr red=e2", "a:ref red", "b:ref red",  //
                       "a:ptr red gone", "b:ptr red gone", "a:ref red", "b:ref red"}));
+}
+
+TEST_F(DirTest, DirDroppedByItsObserversMidChangeLivesThroughBothWalks) {
+  Vyr::Dir* d = dir.ptr();
+  dir = nullptr;  // only its observers hold it now
+  a->onPtrDo = [&] {
+    b = nullptr;
+    a = nullptr;
+  };
+  d->entityPtrIs("red", Vyr::make<Vyr::Entity>("e1"));
+  EXPECT_EQ(log, (Log{"a:ptr red=e1"}));
 }
 
 TEST_F(DirTest, NamesInInsertionOrderAndDelAll) {

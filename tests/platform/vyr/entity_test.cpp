@@ -161,6 +161,20 @@ TEST_F(EntityTest, ObserverDroppingItselfFinishesItsCallback) {
   EXPECT_EQ(widget->notifieeCount(), 1u);
 }
 
+TEST_F(EntityTest, NotifierDroppedByItsObserversMidWalkLivesUntilTheWalkEnds) {
+  auto a = recorder("a"), b = recorder("b");
+  Widget* w = widget.ptr();
+  widget = nullptr;  // only its observers hold it now
+  const int before = Widget::destroyed;
+  a->onColourDo = [&] {
+    b = nullptr;
+    a = nullptr;
+  };
+  w->colourIs("red");
+  EXPECT_EQ(log, (Log{"a:colour"}));
+  EXPECT_EQ(Widget::destroyed, before + 1);
+}
+
 TEST_F(EntityTest, ExceptionGoesToThatObserverAndWalkGoesOn) {
   auto a = recorder("a"), b = recorder("b");
   a->onColourDo = [] { throw std::runtime_error("boom"); };
