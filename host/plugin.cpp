@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "vyr/entity.h"
+
 namespace CorvexHost {
 
 std::string defaultPluginPath() {
@@ -20,6 +22,17 @@ std::string loadPlugin(const std::string& path) {
   if (dlopen(path.c_str(), RTLD_NOW | RTLD_GLOBAL)) return {};
   const char* reason = dlerror();
   return reason ? reason : "unknown error";
+}
+
+}  // namespace CorvexHost
+
+namespace CorvexHost {
+
+void releasePluginRoot() {
+  // Corvex::bgpRoot is a counted pointer to the plug-in's root, whose only
+  // base is Vyr::Entity: the same pointer seen as a Vyr::Ptr<Vyr::Entity>.
+  void* symbol = dlsym(RTLD_DEFAULT, "_ZN6Corvex7bgpRootE");
+  if (symbol) *static_cast<Vyr::Ptr<Vyr::Entity>*>(symbol) = nullptr;
 }
 
 }  // namespace CorvexHost

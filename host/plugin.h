@@ -15,4 +15,9 @@ std::string defaultPluginPath();
 // Empty on success, else the loader's reason.
 std::string loadPlugin(const std::string& path);
 
+// What unloading the plug-in would do to its exported root pointer
+// (Corvex::bgpRoot): release the root it still names, so that a root left
+// by one scenario is destroyed when that scenario ends, not inside the next.
+void releasePluginRoot();
+
 }  // namespace CorvexHost

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "diff.h"
+#include "plugin.h"
 #include "respond.h"
 #include "rib/daemon.h"
 #include "rib/transcript.h"
@@ -66,6 +67,7 @@ Runner::~Runner() {
 
 void Runner::teardown() {
   root_ = nullptr;
+  releasePluginRoot();
   // References among the state entities may form a cycle (a peer group that
   // names itself, say) that counting never frees: with the root gone, every
   // reference in the mounted trees is withdrawn before the mounts go.
@@ -126,7 +128,8 @@ int Runner::run(const std::string& text, const std::string& file, std::ostream& 
     try {
       try {
         execute(cmd);
-        Vyr::activityManager()->runPending();
+        // The loop goes on after each command: posted work and wake-ups already due.
+        Vyr::activityManager()->advance(0);
       } catch (const ScenarioError&) {
         throw;
       } catch (const std::exception& e) {
@@ -409,8 +412,9 @@ void Runner::ownCall(const Entity* e, const std::string& attr) { own_ = Own{e, a
 void Runner::time(const Command& cmd) {
   if (cmd.args.size() != 1 || cmd.args[0].size() < 2 || cmd.args[0][0] != '+') fail("time needs +SECONDS");
   const double seconds = Vyr::ValueTraits<double>::parse(cmd.args[0].substr(1));
-  if (!(seconds >= 0) || std::isinf(seconds))
-    fail("time needs a finite, non-negative step, got '" + cmd.args[0] + "'");
+  // A year at most: beyond that, sub-second re-arming no longer moves the clock.
+  if (!(seconds >= 0) || seconds > 365 * 24 * 3600.0)
+    fail("time needs a step from 0 to one year, got '" + cmd.args[0] + "'");
   Vyr::activityManager()->advance(seconds);
 }
 

@@ -527,7 +527,7 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"boot bare\nset config/neighborConfig[10.0.0.1 asNumber=1\n",
                   "t.scn:2: missing ']' in path 'config/neighborConfig[10.0.0.1'\n"},
         FaultCase{"boot bare\ntime 5\n", "t.scn:2: time needs +SECONDS\n"},
-        FaultCase{"time +inf\n", "t.scn:1: time needs a finite, non-negative step, got '+inf'\n"},
+        FaultCase{"time +inf\n", "t.scn:1: time needs a step from 0 to one year, got '+inf'\n"},
         FaultCase{"respond any first={pmask4:3/5=10.0.0.0/255.0.255.0}\n",
                   "t.scn:1: not a contiguous mask in '10.0.0.0/255.0.255.0'\n"},
         FaultCase{"respond any first=u32:1=2\n", "t.scn:1: expected {VALUES} or null, got 'u32:1=2'\n"},
