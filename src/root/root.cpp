@@ -1,42 +1,314 @@
 #include "root/root.h"
 
-#include "vyr/reflect.h"
+#include "instance/bgp_config_sm.h"
+#include "root/trace.h"
 
 namespace Corvex {
 
-Vyr::Ptr<Root> bgpRoot;
+// Watches the readiness status directory for its entry "default".
+class Root::VyrRibReadyVrfStatusDir : public Vyr::Dir::NotifieeConst {
+ public:
+  explicit VyrRibReadyVrfStatusDir(Root* root) : root_(root) {}
+  void onEntityPtr(const Vyr::Name& name) override {
+    if (name == "default") changed();
+  }
+  void onEntityPtrvyrImmediate() override { changed(); }
+
+ private:
+  void changed() {
+    root_->ribReadyVrfStatusIs();
+    root_->handleConfigSmCtorArg();
+  }
+  Root* root_;
+};
+
+// Watches the entry "default" for its graceful-restart readiness.
+class Root::VyrRibReadyVrfStatus : public RibReady::VrfStatus::NotifieeConst {
+ public:
+  explicit VyrRibReadyVrfStatus(Root* root) : root_(root) {}
+  void onGrestartInit() override { root_->handleConfigSmCtorArg(); }
+
+ private:
+  Root* root_;
+};
 
 Vyr::Ptr<Root> rootFactory(Vyr::Name name) { return Vyr::make<Root>(name); }
 
 Root::Root(const Vyr::Name& name) : Vyr::Entity(name) { handleConfigSmCtorArg(); }
 
-Root::~Root() = default;
+Root::~Root() {
+  // Nothing that changes now may evaluate a root that is going away.
+  ribReadyVrfStatusReactor_ = nullptr;
+  ribReadyVrfStatusDirReactor_ = nullptr;
+  bgpConfigSmDel();
+  bgpClearSmDel();
+  requestMapDel();
+  maintenanceSmDel();
+}
 
-void Root::handleConfigSmCtorArg() { bgpRoot = this; }
+// --- evaluations --------------------------------------------------------------
 
-void Root::handleClearSmCtorArg() {}
+void Root::handleConfigSmCtorArg() {
+  CORVEX_TRACE(8, this, "");
+  bgpRoot = this;
+  const bool required = config_ && ipStatus_ && ribReadyVrfConfigDir_ && ribReadyVrfStatusDir_ &&
+                        (routingConfig_ || routing6Config_) && (routingStatus_ || routing6Status_) &&
+                        routingHwStatus_ && bgpProfileDir_ && defaultBgpProfile_ && bgpExportConfig_ &&
+                        aclConfig_ && aclHwConfig_ && aclStatus_ && aclStatusDpDir_ && asnConfig_;
+  if (required) {
+    const Vyr::Ptr<RibReady::RouteConfig> record =
+        ribReadyVrfConfigDir_->routeConfig("default", static_cast<RibReady::RouteType>(7));
+    // Built once the readiness status is there and ready; its watchers run
+    // this again when it comes. A running instance is left as it is.
+    if (!defaultVrfReady()) {
+      CORVEX_TRACE(5, this, "readiness status of VRF default missing or not ready");
+      return;
+    }
+    bgpConfigSmIs("default", ipStatus_, ip6Status_, config_, config_, routingStatus_, routing6Status_,
+                  routingHwStatus_, nullptr, nullptr, record, routingConfig_, routing6Config_, bgpProfileDir_,
+                  defaultBgpProfile_, bgpExportConfig_, aclConfig_, aclHwConfig_, aclStatus_, aclStatusDpDir_,
+                  asnConfig_);
+    return;
+  }
+  if (!bgpConfigSm_) return;
+  bgpConfigSm_->cleanupBgpConfig();
+  if (const Vyr::Ptr<RibReady::RouteConfig> record = bgpConfigSm_->bgpRibReadyConfig()) {
+    record->configuredIs(false);
+    record->configPendingIs(false);
+  }
+  bgpConfigSmDel();
+}
+
+void Root::handleClearSmCtorArg() {
+  CORVEX_TRACE(8, this, "");
+  if (clearRequestDir_ && clearResponseDir_ && requestMap_)
+    bgpClearSmIs("default", clearRequestDir_, clearResponseDir_, requestMap_);
+  else
+    bgpClearSmDel();
+}
+
+bool Root::defaultVrfReady() const {
+  if (!ribReadyVrfStatusDir_) return false;
+  const Vyr::Ptr<const RibReady::VrfStatus> status =
+      Vyr::ptr_cast<const RibReady::VrfStatus>(ribReadyVrfStatusDir_->entityRef("default"));
+  return status && status->grestartReady();
+}
+
+void Root::handleRibReadyVrfStatusDir() {
+  if (!ribReadyVrfStatusDir_) {
+    ribReadyVrfStatusReactor_ = nullptr;
+    ribReadyVrfStatusDirReactor_ = nullptr;
+  } else {
+    if (!ribReadyVrfStatusDirReactor_)
+      ribReadyVrfStatusDirReactor_ = Vyr::make<VyrRibReadyVrfStatusDir>(this);
+    ribReadyVrfStatusDirReactor_->notifierIs(ribReadyVrfStatusDir_);
+    ribReadyVrfStatusIs();
+  }
+  handleConfigSmCtorArg();
+}
+
+void Root::ribReadyVrfStatusIs() {
+  const Vyr::Ptr<const RibReady::VrfStatus> status =
+      ribReadyVrfStatusDir_
+          ? Vyr::ptr_cast<const RibReady::VrfStatus>(ribReadyVrfStatusDir_->entityRef("default"))
+          : nullptr;
+  if (!status) {
+    ribReadyVrfStatusReactor_ = nullptr;
+    return;
+  }
+  if (!ribReadyVrfStatusReactor_) ribReadyVrfStatusReactor_ = Vyr::make<VyrRibReadyVrfStatus>(this);
+  ribReadyVrfStatusReactor_->notifierIs(status);
+}
+
+// --- inputs -------------------------------------------------------------------
 
 template <class T>
-void Root::inputIs(Vyr::Ptr<T>& slot, const Vyr::Ptr<T>& value, AttrId id, void (Root::*evaluation)(),
+void Root::inputIs(Vyr::Ptr<T>& slot, const Vyr::Ptr<T>& value, AttrId id, Evaluation evaluation,
                    void (NotifieeConst::*callback)()) {
   if (slot == value) return;
   slot = value;
-  if (evaluation) (this->*evaluation)();
+  switch (evaluation) {
+    case Evaluation::ConfigSm:
+      handleConfigSmCtorArg();
+      break;
+    case Evaluation::ReadinessStatus:
+      handleRibReadyVrfStatusDir();
+      break;
+    case Evaluation::ClearSm:
+      handleClearSmCtorArg();
+      break;
+    case Evaluation::None:
+      break;
+  }
   notify<NotifieeConst>(id, [callback](NotifieeConst& n) { (n.*callback)(); });
 }
 
-namespace {
-constexpr void (Root::*evaluationConfigSm)() = &Root::handleConfigSmCtorArg;
-constexpr void (Root::*evaluationClearSm)() = &Root::handleClearSmCtorArg;
-constexpr void (Root::*evaluationNone)() = nullptr;
-}  // namespace
-
 #define CORVEX_ROOT_SETTER(name, Name, type, eval)                                   \
   void Root::name##Is(const Vyr::Ptr<type>& value) {                                 \
-    inputIs(name##_, value, attr##Name, evaluation##eval, &NotifieeConst::on##Name); \
+    inputIs(name##_, value, attr##Name, Evaluation::eval, &NotifieeConst::on##Name); \
   }
 CORVEX_ROOT_INPUTS(CORVEX_ROOT_SETTER)
 #undef CORVEX_ROOT_SETTER
+
+// --- owned attributes ---------------------------------------------------------
+
+namespace {
+// A replaced child that needs to be told nothing before its release.
+constexpr auto plainRelease = [](auto&) {};
+}  // namespace
+
+template <class T, class Same, class Build, class Replaced>
+Vyr::Ptr<T> Root::ownedIs(Vyr::Ptr<T>& slot, AttrId id, void (NotifieeConst::*callback)(), Same same,
+                          Build build, Replaced replaced) {
+  if (slot && same(*slot)) return slot;
+  // The new child comes while the old one still exists.
+  Vyr::Ptr<T> child = build();
+  if (slot) replaced(*slot);
+  slot = child;
+  notify<NotifieeConst>(id, [callback](NotifieeConst& n) { (n.*callback)(); });
+  child->hasNotificationActiveIs(true);
+  return child;
+}
+
+template <class T>
+Vyr::Ptr<T> Root::ownedDel(Vyr::Ptr<T>& slot, AttrId id, void (NotifieeConst::*callback)()) {
+  if (!slot) return nullptr;
+  Vyr::Ptr<T> child = std::move(slot);
+  slot = nullptr;
+  notify<NotifieeConst>(id, [callback](NotifieeConst& n) { (n.*callback)(); });
+  child->hasNotificationActiveIs(false);
+  return child;
+}
+
+Vyr::Ptr<BgpConfigSm> Root::bgpConfigSmIs(
+    const L3::VrfName& vrfName, const Vyr::Ptr<const Ip::Status>& ipStatus,
+    const Vyr::Ptr<const Ip6::Status>& ip6Status,
+    const Vyr::Ptr<const Routing::Bgp::Config>& defaultVrfConfig,
+    const Vyr::Ptr<const Routing::Bgp::Config>& config,
+    const Vyr::Ptr<const Routing::RoutingInfo>& routingStatus,
+    const Vyr::Ptr<const Routing6::RoutingInfo>& routing6Status,
+    const Vyr::Ptr<const Routing::Hardware::Status>& routingHwStatus,
+    const Vyr::Ptr<const Ip::AllVrfStatusLocal>& allVrfStatusLocal,
+    const Vyr::Ptr<const Ip::AllVrfNuvRelayStatusLocal>& allVrfNuvStatusLocal,
+    const Vyr::Ptr<RibReady::RouteConfig>& bgpRibReadyConfig,
+    const Vyr::Ptr<const Routing::Config>& routingConfig,
+    const Vyr::Ptr<const Routing6::Config>& routing6Config,
+    const Vyr::Ptr<const BgpMaintenanceProfile::ConfigDir>& bgpProfileDir,
+    const Vyr::Ptr<const Maintenance::Profile::DefaultProfile>& defaultBgpProfile,
+    const Vyr::Ptr<Routing::Bgp::BgpExportConfig>& bgpExportConfig, const Vyr::Ptr<Acl::Config>& aclConfig,
+    const Vyr::Ptr<Acl::HwConfig>& aclHwConfig, const Vyr::Ptr<Acl::Status>& aclStatus,
+    const Vyr::Ptr<Vyr::Dir>& aclStatusDpDir, const Vyr::Ptr<const Routing::AsnConfig>& asnConfig) {
+  auto same = [&](const BgpConfigSm& sm) {
+    return sm.vrfName() == vrfName && sm.ipStatus() == ipStatus && sm.ip6Status() == ip6Status &&
+           sm.defaultVrfConfig() == defaultVrfConfig && sm.config() == config &&
+           sm.routingStatus() == routingStatus && sm.routing6Status() == routing6Status &&
+           sm.routingHwStatus() == routingHwStatus && sm.allVrfStatusLocal() == allVrfStatusLocal &&
+           sm.allVrfNuvStatusLocal() == allVrfNuvStatusLocal && sm.bgpRibReadyConfig() == bgpRibReadyConfig &&
+           sm.routingConfig() == routingConfig && sm.routing6Config() == routing6Config &&
+           sm.bgpProfileDir() == bgpProfileDir && sm.defaultBgpProfile() == defaultBgpProfile &&
+           sm.bgpExportConfig() == bgpExportConfig && sm.aclConfig() == aclConfig &&
+           sm.aclHwConfig() == aclHwConfig && sm.aclStatus() == aclStatus &&
+           sm.aclStatusDpDir() == aclStatusDpDir && sm.asnConfig() == asnConfig;
+  };
+  auto build = [&] {
+    return BgpConfigSm::BgpConfigSmIs(vrfName, ipStatus, ip6Status, defaultVrfConfig, config, routingStatus,
+                                      routing6Status, routingHwStatus, allVrfStatusLocal,
+                                      allVrfNuvStatusLocal, bgpRibReadyConfig, routingConfig, routing6Config,
+                                      bgpProfileDir, defaultBgpProfile, bgpExportConfig, aclConfig,
+                                      aclHwConfig, aclStatus, aclStatusDpDir, asnConfig);
+  };
+  // The new instance speaks for the VRF now: the old one's release must not
+  // delete in the daemon what the new one has just made.
+  auto replaced = [](BgpConfigSm& old) { old.replacedIs(true); };
+  return ownedIs(bgpConfigSm_, attrBgpConfigSm, &NotifieeConst::onBgpConfigSm, same, build, replaced);
+}
+
+Vyr::Ptr<BgpConfigSm> Root::bgpConfigSmDel() {
+  return ownedDel(bgpConfigSm_, attrBgpConfigSm, &NotifieeConst::onBgpConfigSm);
+}
+
+Vyr::Ptr<BgpClearSm> Root::bgpClearSmIs(const L3::VrfName& vrfName,
+                                        const Vyr::Ptr<const Routing::Bgp::ClearRequestDir>& requestDir,
+                                        const Vyr::Ptr<Routing::Bgp::ClearResponseDir>& responseDir,
+                                        const Vyr::Ptr<RequestMap>& requestMap) {
+  auto same = [&](const BgpClearSm& sm) {
+    return sm.vrfName() == vrfName && sm.requestDir() == requestDir && sm.responseDir() == responseDir &&
+           sm.requestMap() == requestMap;
+  };
+  auto build = [&] { return BgpClearSm::BgpClearSmIs(vrfName, requestDir, responseDir, requestMap); };
+  return ownedIs(bgpClearSm_, attrBgpClearSm, &NotifieeConst::onBgpClearSm, same, build, plainRelease);
+}
+
+Vyr::Ptr<BgpClearSm> Root::bgpClearSmDel() {
+  return ownedDel(bgpClearSm_, attrBgpClearSm, &NotifieeConst::onBgpClearSm);
+}
+
+Vyr::Ptr<RequestMap> Root::requestMapIs(const Vyr::Name& name) {
+  if (requestMap_ && requestMap_->name() == name) return requestMap_;
+  if (requestMap_) requestMap_->parentIs(nullptr);
+  Vyr::Ptr<RequestMap> map = requestMapFactory(name);
+  map->parentIs(this, "requestMap");
+  requestMap_ = map;
+  handleClearSmCtorArg();
+  notify<NotifieeConst>(attrRequestMap, [](NotifieeConst& n) { n.onRequestMap(); });
+  return map;
+}
+
+Vyr::Ptr<RequestMap> Root::requestMapDel() {
+  if (!requestMap_) return nullptr;
+  Vyr::Ptr<RequestMap> map = std::move(requestMap_);
+  requestMap_ = nullptr;
+  handleClearSmCtorArg();
+  map->parentIs(nullptr);
+  notify<NotifieeConst>(attrRequestMap, [](NotifieeConst& n) { n.onRequestMap(); });
+  return map;
+}
+
+Vyr::Ptr<MaintenanceSm> Root::maintenanceSmIs(
+    const Vyr::Ptr<const Ip::Status>& ipStatus, const Vyr::Ptr<const Ip6::Status>& ip6Status,
+    const Vyr::Ptr<const IntfMaintenance::IntfToGroupDir>& intfToGroupDir,
+    const Vyr::Ptr<const BgpMaintenance::VrfBgpNeighborToGroupDir>& vrfNeighborToGroupDir,
+    const Vyr::Ptr<const Maintenance::GroupToUnitDir>& groupToUnitDir,
+    const Vyr::Ptr<const Maintenance::Unit::StatusDir>& unitStatusDir,
+    const Vyr::Ptr<const IntfGroup::StatusDir>& intfGroupDir,
+    const Vyr::Ptr<const BgpGroup::StatusDir>& bgpGroupDir,
+    const Vyr::Ptr<const BgpMaintenanceProfile::ConfigDir>& bgpProfileDir,
+    const Vyr::Ptr<const Maintenance::Profile::DefaultProfile>& defaultBgpProfile,
+    const Vyr::Ptr<const Stage::Status>& maintEnterStatus,
+    const Vyr::Ptr<const Stage::Status>& maintExitStatus,
+    const Vyr::Ptr<const Stage::ProgressDir>& maintEnterProgressDir,
+    const Vyr::Ptr<const Stage::ProgressDir>& maintExitProgressDir,
+    const Vyr::Ptr<const Stage::AgentConfig>& maintEnterAgentConfig,
+    const Vyr::Ptr<const Stage::AgentConfig>& maintExitAgentConfig) {
+  auto same = [&](const MaintenanceSm& sm) {
+#define CORVEX_ROOT_SAME_INPUT(name, type) &&sm.name() == name
+    return true CORVEX_MAINTENANCE_SM_INPUTS(CORVEX_ROOT_SAME_INPUT);
+#undef CORVEX_ROOT_SAME_INPUT
+  };
+  auto build = [&] {
+    return MaintenanceSm::MaintenanceSmIs(
+        ipStatus, ip6Status, intfToGroupDir, vrfNeighborToGroupDir, groupToUnitDir, unitStatusDir,
+        intfGroupDir, bgpGroupDir, bgpProfileDir, defaultBgpProfile, maintEnterStatus, maintExitStatus,
+        maintEnterProgressDir, maintExitProgressDir, maintEnterAgentConfig, maintExitAgentConfig);
+  };
+  return ownedIs(maintenanceSm_, attrMaintenanceSm, &NotifieeConst::onMaintenanceSm, same, build,
+                 plainRelease);
+}
+
+Vyr::Ptr<MaintenanceSm> Root::maintenanceSmDel() {
+  return ownedDel(maintenanceSm_, attrMaintenanceSm, &NotifieeConst::onMaintenanceSm);
+}
+
+std::string Root::attributeString(Vyr::AttributeId id) const {
+  static const char* const names[] = {
+#define CORVEX_ROOT_NAME(name, ...) #name,
+      CORVEX_ROOT_ATTRIBUTES(CORVEX_ROOT_NAME, CORVEX_ROOT_NAME, CORVEX_ROOT_SKIP)
+#undef CORVEX_ROOT_NAME
+  };
+  return id < std::size(names) ? names[id] : "";
+}
+
+// --- observers ----------------------------------------------------------------
 
 Vyr::Ptr<const Root> Root::NotifieeConst::notifier() const {
   return Vyr::Ptr<const Root>(static_cast<const Root*>(notifierEntity()));
@@ -45,59 +317,5 @@ Vyr::Ptr<const Root> Root::NotifieeConst::notifier() const {
 void Root::NotifieeConst::notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) {
   notifierBaseIs(Vyr::Ptr<const Vyr::Entity>(dynamic_cast<const Root*>(notifier.ptr())));
 }
-
-namespace {
-
-// An input attribute for the host: the entity must be of the input's type.
-template <class T>
-Vyr::AttrInfo inputAttr(const char* name, const char* typeName, const Vyr::Ptr<T>& (Root::*get)() const,
-                        void (Root::*set)(const Vyr::Ptr<T>&)) {
-  Vyr::AttrInfo a;
-  a.name = name;
-  a.kind = Vyr::AttrKind::Ref;
-  a.valueType = typeName;
-  a.readOnly = std::is_const_v<T>;
-  a.getRef = [get](const Vyr::Entity& e) {
-    return Vyr::Ptr<Vyr::Entity>(
-        const_cast<std::remove_const_t<T>*>((static_cast<const Root&>(e).*get)().ptr()));
-  };
-  a.setRef = [set, name, typeName](Vyr::Entity& e, Vyr::Ptr<Vyr::Entity> v) {
-    Vyr::Ptr<T> typed = Vyr::ptr_cast<T>(v);
-    if (v && !typed)
-      throw Vyr::RangeException(std::string(name) + " takes a " + typeName + ", not a " + v->fwkType());
-    (static_cast<Root&>(e).*set)(typed);
-  };
-  return a;
-}
-
-Vyr::TypeInfo makeTypeInfo() {
-  Vyr::TypeInfo info;
-  info.qualifiedName = "Corvex::Root";
-#define CORVEX_ROOT_REFLECT(name, Name, type, eval) \
-  info.attrs.push_back(inputAttr<type>(#name, #type, &Root::name, &Root::name##Is));
-  CORVEX_ROOT_INPUTS(CORVEX_ROOT_REFLECT)
-#undef CORVEX_ROOT_REFLECT
-  for (const char* op : {"handleConfigSmCtorArg", "handleClearSmCtorArg"}) {
-    Vyr::AttrInfo a;
-    a.name = op;
-    a.kind = Vyr::AttrKind::Operation;
-    a.run = [op = std::string(op)](Vyr::Entity& e) {
-      auto& root = static_cast<Root&>(e);
-      op == "handleConfigSmCtorArg" ? root.handleConfigSmCtorArg() : root.handleClearSmCtorArg();
-    };
-    info.attrs.push_back(a);
-  }
-  info.create = [](const Vyr::Name& name) { return Vyr::Ptr<Vyr::Entity>(rootFactory(name)); };
-  return info;
-}
-
-}  // namespace
-
-const Vyr::TypeInfo& Root::typeInfoStatic() {
-  static const Vyr::TypeInfo info = makeTypeInfo();
-  return info;
-}
-
-const Vyr::TypeInfo* Root::typeInfo() const { return &typeInfoStatic(); }
 
 }  // namespace Corvex

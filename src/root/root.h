@@ -3,8 +3,19 @@
 // by one. Each setter keeps the framework's rule: the value it already holds
 // does nothing; otherwise it stores, runs the root's evaluation for that input,
 // then tells the observers.
+//
+// From its inputs the root builds the default VRF's BGP instance and clear
+// relay; the host has it build the maintenance state machine and the request
+// map. An owned child is kept while every input it would be built from is the
+// one it holds (a name by value, an entity by identity) and otherwise built
+// anew while the old one still exists; the old one is then released without
+// any clean-up. The root watches one thing itself: the readiness status entry
+// "default", so that the default VRF is built when its readiness comes last.
 #pragma once
 
+#include "clear/bgp_clear_sm.h"
+#include "clear/request_map.h"
+#include "maintenance/maintenance_sm.h"
 #include "model/acl.h"
 #include "model/bgp_maintenance.h"
 #include "model/bgp_maintenance_profile.h"
@@ -21,48 +32,64 @@
 
 namespace Corvex {
 
-// The root's inputs in declaration order: attribute, its capitalised form
-// (for callback names), held type, evaluation its
-// setter runs (ConfigSm: the default VRF's instance, ClearSm: its clear relay,
-// None: nothing).
-#define CORVEX_ROOT_INPUTS(X)                                                                           \
-  X(config, Config, const Routing::Bgp::Config, ConfigSm)                                               \
-  X(ipStatus, IpStatus, const Ip::Status, ConfigSm)                                                     \
-  X(ip6Status, Ip6Status, const Ip6::Status, ConfigSm)                                                  \
-  X(routingConfig, RoutingConfig, const Routing::Config, ConfigSm)                                      \
-  X(routing6Config, Routing6Config, const Routing6::Config, ConfigSm)                                   \
-  X(routingStatus, RoutingStatus, const Routing::RoutingInfo, ConfigSm)                                 \
-  X(routing6Status, Routing6Status, const Routing6::RoutingInfo, ConfigSm)                              \
-  X(routingHwStatus, RoutingHwStatus, const Routing::Hardware::Status, ConfigSm)                        \
-  X(ribReadyVrfConfigDir, RibReadyVrfConfigDir, RibReady::VrfConfigDir, ConfigSm)                       \
-  X(ribReadyVrfStatusDir, RibReadyVrfStatusDir, Vyr::Dir, ConfigSm)                                     \
-  X(bgpExportConfig, BgpExportConfig, Routing::Bgp::BgpExportConfig, ConfigSm)                          \
-  X(aclConfig, AclConfig, Acl::Config, ConfigSm)                                                        \
-  X(aclHwConfig, AclHwConfig, Acl::HwConfig, ConfigSm)                                                  \
-  X(aclStatus, AclStatus, Acl::Status, ConfigSm)                                                        \
-  X(aclStatusDpDir, AclStatusDpDir, Vyr::Dir, ConfigSm)                                                 \
-  X(asnConfig, AsnConfig, const Routing::AsnConfig, ConfigSm)                                           \
-  X(bgpProfileDir, BgpProfileDir, const BgpMaintenanceProfile::ConfigDir, ConfigSm)                     \
-  X(defaultBgpProfile, DefaultBgpProfile, const Maintenance::Profile::DefaultProfile, ConfigSm)         \
-  X(vrfNeighborToGroupDir, VrfNeighborToGroupDir, const BgpMaintenance::VrfBgpNeighborToGroupDir, None) \
-  X(clearRequestDir, ClearRequestDir, const Routing::Bgp::ClearRequestDir, ClearSm)                     \
-  X(clearResponseDir, ClearResponseDir, Routing::Bgp::ClearResponseDir, ClearSm)
+class BgpConfigSm;
+
+// The root's attributes in declaration order, one macro per kind:
+//   IN(attribute, Capitalised, held type, evaluation its setter runs)
+//      (ConfigSm: the default VRF's instance, ReadinessStatus: the same after
+//      watching the directory's entry "default", ClearSm: its clear relay,
+//      None: nothing);
+//   OWN(attribute, Capitalised, child type);
+//   OP(handler) for the registered operations.
+#define CORVEX_ROOT_ATTRIBUTES(IN, OWN, OP)                                                              \
+  IN(config, Config, const Routing::Bgp::Config, ConfigSm)                                               \
+  IN(ipStatus, IpStatus, const Ip::Status, ConfigSm)                                                     \
+  IN(ip6Status, Ip6Status, const Ip6::Status, ConfigSm)                                                  \
+  IN(routingConfig, RoutingConfig, const Routing::Config, ConfigSm)                                      \
+  IN(routing6Config, Routing6Config, const Routing6::Config, ConfigSm)                                   \
+  IN(routingStatus, RoutingStatus, const Routing::RoutingInfo, ConfigSm)                                 \
+  IN(routing6Status, Routing6Status, const Routing6::RoutingInfo, ConfigSm)                              \
+  IN(routingHwStatus, RoutingHwStatus, const Routing::Hardware::Status, ConfigSm)                        \
+  IN(ribReadyVrfConfigDir, RibReadyVrfConfigDir, RibReady::VrfConfigDir, ConfigSm)                       \
+  IN(ribReadyVrfStatusDir, RibReadyVrfStatusDir, Vyr::Dir, ReadinessStatus)                              \
+  IN(bgpExportConfig, BgpExportConfig, Routing::Bgp::BgpExportConfig, ConfigSm)                          \
+  IN(aclConfig, AclConfig, Acl::Config, ConfigSm)                                                        \
+  IN(aclHwConfig, AclHwConfig, Acl::HwConfig, ConfigSm)                                                  \
+  IN(aclStatus, AclStatus, Acl::Status, ConfigSm)                                                        \
+  IN(aclStatusDpDir, AclStatusDpDir, Vyr::Dir, ConfigSm)                                                 \
+  IN(asnConfig, AsnConfig, const Routing::AsnConfig, ConfigSm)                                           \
+  OWN(bgpConfigSm, BgpConfigSm, BgpConfigSm)                                                             \
+  IN(bgpProfileDir, BgpProfileDir, const BgpMaintenanceProfile::ConfigDir, ConfigSm)                     \
+  IN(defaultBgpProfile, DefaultBgpProfile, const Maintenance::Profile::DefaultProfile, ConfigSm)         \
+  IN(vrfNeighborToGroupDir, VrfNeighborToGroupDir, const BgpMaintenance::VrfBgpNeighborToGroupDir, None) \
+  OP(handleConfigSmCtorArg)                                                                              \
+  IN(clearRequestDir, ClearRequestDir, const Routing::Bgp::ClearRequestDir, ClearSm)                     \
+  IN(clearResponseDir, ClearResponseDir, Routing::Bgp::ClearResponseDir, ClearSm)                        \
+  OWN(bgpClearSm, BgpClearSm, BgpClearSm)                                                                \
+  OWN(requestMap, RequestMap, RequestMap)                                                                \
+  OP(handleClearSmCtorArg)                                                                               \
+  OWN(maintenanceSm, MaintenanceSm, MaintenanceSm)
+
+#define CORVEX_ROOT_SKIP(...)
+// The inputs alone, in declaration order.
+#define CORVEX_ROOT_INPUTS(X) CORVEX_ROOT_ATTRIBUTES(X, CORVEX_ROOT_SKIP, CORVEX_ROOT_SKIP)
 
 class Root : public Vyr::Entity {
  public:
   enum AttrId : Vyr::AttributeId {
-#define CORVEX_ROOT_ATTR_ID(name, Name, type, eval) attr##Name,
-    CORVEX_ROOT_INPUTS(CORVEX_ROOT_ATTR_ID)
+#define CORVEX_ROOT_ATTR_ID(name, Name, ...) attr##Name,
+    CORVEX_ROOT_ATTRIBUTES(CORVEX_ROOT_ATTR_ID, CORVEX_ROOT_ATTR_ID, CORVEX_ROOT_SKIP)
 #undef CORVEX_ROOT_ATTR_ID
   };
 
+  // One callback per attribute, in declaration order; none for the handlers.
   class NotifieeConst : public Vyr::NotifieeBase {
    public:
     Vyr::Ptr<const Root> notifier() const;
     virtual void notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier);
-#define CORVEX_ROOT_CALLBACK(name, Name, type, eval) \
+#define CORVEX_ROOT_CALLBACK(name, Name, ...) \
   virtual void on##Name() {}
-    CORVEX_ROOT_INPUTS(CORVEX_ROOT_CALLBACK)
+    CORVEX_ROOT_ATTRIBUTES(CORVEX_ROOT_CALLBACK, CORVEX_ROOT_CALLBACK, CORVEX_ROOT_SKIP)
 #undef CORVEX_ROOT_CALLBACK
   };
 
@@ -75,22 +102,106 @@ class Root : public Vyr::Entity {
   CORVEX_ROOT_INPUTS(CORVEX_ROOT_ACCESSORS)
 #undef CORVEX_ROOT_ACCESSORS
 
-  // The default VRF's instance and its clear relay; filled in as those
-  // subsystems land.
+  // Owned attributes: each setter takes the child's constructor inputs and
+  // returns the child; each remover returns the removed child, or null.
+  const Vyr::Ptr<BgpConfigSm>& bgpConfigSm() const noexcept { return bgpConfigSm_; }
+  Vyr::Ptr<BgpConfigSm> bgpConfigSmIs(
+      const L3::VrfName& vrfName, const Vyr::Ptr<const Ip::Status>& ipStatus,
+      const Vyr::Ptr<const Ip6::Status>& ip6Status,
+      const Vyr::Ptr<const Routing::Bgp::Config>& defaultVrfConfig,
+      const Vyr::Ptr<const Routing::Bgp::Config>& config,
+      const Vyr::Ptr<const Routing::RoutingInfo>& routingStatus,
+      const Vyr::Ptr<const Routing6::RoutingInfo>& routing6Status,
+      const Vyr::Ptr<const Routing::Hardware::Status>& routingHwStatus,
+      const Vyr::Ptr<const Ip::AllVrfStatusLocal>& allVrfStatusLocal,
+      const Vyr::Ptr<const Ip::AllVrfNuvRelayStatusLocal>& allVrfNuvStatusLocal,
+      const Vyr::Ptr<RibReady::RouteConfig>& bgpRibReadyConfig,
+      const Vyr::Ptr<const Routing::Config>& routingConfig,
+      const Vyr::Ptr<const Routing6::Config>& routing6Config,
+      const Vyr::Ptr<const BgpMaintenanceProfile::ConfigDir>& bgpProfileDir,
+      const Vyr::Ptr<const Maintenance::Profile::DefaultProfile>& defaultBgpProfile,
+      const Vyr::Ptr<Routing::Bgp::BgpExportConfig>& bgpExportConfig, const Vyr::Ptr<Acl::Config>& aclConfig,
+      const Vyr::Ptr<Acl::HwConfig>& aclHwConfig, const Vyr::Ptr<Acl::Status>& aclStatus,
+      const Vyr::Ptr<Vyr::Dir>& aclStatusDpDir, const Vyr::Ptr<const Routing::AsnConfig>& asnConfig);
+  Vyr::Ptr<BgpConfigSm> bgpConfigSmDel();
+
+  const Vyr::Ptr<BgpClearSm>& bgpClearSm() const noexcept { return bgpClearSm_; }
+  Vyr::Ptr<BgpClearSm> bgpClearSmIs(const L3::VrfName& vrfName,
+                                    const Vyr::Ptr<const Routing::Bgp::ClearRequestDir>& requestDir,
+                                    const Vyr::Ptr<Routing::Bgp::ClearResponseDir>& responseDir,
+                                    const Vyr::Ptr<RequestMap>& requestMap);
+  Vyr::Ptr<BgpClearSm> bgpClearSmDel();
+
+  // The map is placed under the root (attribute requestMap); a map of another
+  // name replaces it and rebuilds the clear relay around the new one.
+  const Vyr::Ptr<RequestMap>& requestMap() const noexcept { return requestMap_; }
+  Vyr::Ptr<RequestMap> requestMapIs(const Vyr::Name& name);
+  Vyr::Ptr<RequestMap> requestMapDel();
+
+  const Vyr::Ptr<MaintenanceSm>& maintenanceSm() const noexcept { return maintenanceSm_; }
+  Vyr::Ptr<MaintenanceSm> maintenanceSmIs(
+      const Vyr::Ptr<const Ip::Status>& ipStatus, const Vyr::Ptr<const Ip6::Status>& ip6Status,
+      const Vyr::Ptr<const IntfMaintenance::IntfToGroupDir>& intfToGroupDir,
+      const Vyr::Ptr<const BgpMaintenance::VrfBgpNeighborToGroupDir>& vrfNeighborToGroupDir,
+      const Vyr::Ptr<const Maintenance::GroupToUnitDir>& groupToUnitDir,
+      const Vyr::Ptr<const Maintenance::Unit::StatusDir>& unitStatusDir,
+      const Vyr::Ptr<const IntfGroup::StatusDir>& intfGroupDir,
+      const Vyr::Ptr<const BgpGroup::StatusDir>& bgpGroupDir,
+      const Vyr::Ptr<const BgpMaintenanceProfile::ConfigDir>& bgpProfileDir,
+      const Vyr::Ptr<const Maintenance::Profile::DefaultProfile>& defaultBgpProfile,
+      const Vyr::Ptr<const Stage::Status>& maintEnterStatus,
+      const Vyr::Ptr<const Stage::Status>& maintExitStatus,
+      const Vyr::Ptr<const Stage::ProgressDir>& maintEnterProgressDir,
+      const Vyr::Ptr<const Stage::ProgressDir>& maintExitProgressDir,
+      const Vyr::Ptr<const Stage::AgentConfig>& maintEnterAgentConfig,
+      const Vyr::Ptr<const Stage::AgentConfig>& maintExitAgentConfig);
+  Vyr::Ptr<MaintenanceSm> maintenanceSmDel();
+
+  // The default VRF's instance, built while every required input is there
+  // and the readiness status "default" is ready, removed with its daemon
+  // clean-up when a required input goes.
   void handleConfigSmCtorArg();
+  // The default VRF's clear relay, there while its three inputs are.
   void handleClearSmCtorArg();
+
+  // The attribute's name, or "" for an id the root does not have.
+  virtual std::string attributeString(Vyr::AttributeId id) const;
 
   const Vyr::TypeInfo* typeInfo() const override;
   static const Vyr::TypeInfo& typeInfoStatic();
 
  private:
-  template <class T>
-  void inputIs(Vyr::Ptr<T>& slot, const Vyr::Ptr<T>& value, AttrId id, void (Root::*evaluation)(),
-               void (NotifieeConst::*callback)());
+  class VyrRibReadyVrfStatusDir;
+  class VyrRibReadyVrfStatus;
 
-#define CORVEX_ROOT_MEMBER(name, Name, type, eval) Vyr::Ptr<type> name##_;
-  CORVEX_ROOT_INPUTS(CORVEX_ROOT_MEMBER)
+  // What an input's setter runs after storing (the table's last column).
+  enum class Evaluation { ConfigSm, ReadinessStatus, ClearSm, None };
+
+  template <class T>
+  void inputIs(Vyr::Ptr<T>& slot, const Vyr::Ptr<T>& value, AttrId id, Evaluation evaluation,
+               void (NotifieeConst::*callback)());
+  // The owned-attribute rule; `replaced` runs on the old child once its
+  // successor is built, before the old one is released.
+  template <class T, class Same, class Build, class Replaced>
+  Vyr::Ptr<T> ownedIs(Vyr::Ptr<T>& slot, AttrId id, void (NotifieeConst::*callback)(), Same same, Build build,
+                      Replaced replaced);
+  template <class T>
+  Vyr::Ptr<T> ownedDel(Vyr::Ptr<T>& slot, AttrId id, void (NotifieeConst::*callback)());
+
+  // Rebinds the watchers of the readiness status to the new directory, then
+  // evaluates the default VRF.
+  void handleRibReadyVrfStatusDir();
+  // Rebinds the entry watcher to the directory's entry "default".
+  void ribReadyVrfStatusIs();
+  // The entry "default" exists and reports graceful-restart readiness.
+  bool defaultVrfReady() const;
+
+#define CORVEX_ROOT_MEMBER(name, Name, type, ...) Vyr::Ptr<type> name##_;
+  CORVEX_ROOT_ATTRIBUTES(CORVEX_ROOT_MEMBER, CORVEX_ROOT_MEMBER, CORVEX_ROOT_SKIP)
 #undef CORVEX_ROOT_MEMBER
+
+  Vyr::Ptr<VyrRibReadyVrfStatusDir> ribReadyVrfStatusDirReactor_;
+  Vyr::Ptr<VyrRibReadyVrfStatus> ribReadyVrfStatusReactor_;
 };
 
 // The root through which lower state machines and the clear callback reach it.

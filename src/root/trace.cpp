@@ -6,12 +6,16 @@
 
 namespace Corvex {
 
+// Never destroyed: the root, released when the library unloads, may still
+// trace after the statics made at first use are gone.
 const Vyr::TraceHandle& traceHandle() {
-  static const Vyr::TraceHandle handle("Rib::Bgp");
-  return handle;
+  static const auto* handle = new Vyr::TraceHandle("Rib::Bgp");
+  return *handle;
 }
 
-std::string traceObject(const Vyr::Entity* entity) { return entity ? entity->name() : traceObject(static_cast<const void*>(nullptr)); }
+std::string traceObject(const Vyr::Entity* entity) {
+  return entity ? entity->name() : traceObject(static_cast<const void*>(nullptr));
+}
 
 std::string traceObject(const void* object) {
   char text[32];

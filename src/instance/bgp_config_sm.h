@@ -1,0 +1,687 @@
+// The BGP instance state machine of one VRF.
+//
+// It holds the state entities its handlers read or write, one reactor per
+// watched input, the peer collections the neighbor code fills, two peer
+// counters, a few flags and its TTL-security objects. Only the factory makes
+// one; the constructor binds the reactors directly (no replay) and runs its
+// fixed handler sequence.
+//
+// Reactors call handlers synchronously from the framework's notification; a
+// reactor marked as being deleted calls none, except that the two neighbor
+// collections' callbacks keep the remote-AS gates in step with the watched
+// collection until the reactor is detached. Rebinding a reactor to another
+// entity (notifierIs) replays its handlers in a fixed order (reactors.cpp).
+//
+// Setters of the watched inputs: the entity already watched does nothing;
+// null drops the reactor without a handler; another entity rebinds the same
+// reactor (replay once); with no reactor one is made unbound and bound the
+// same way.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "instance/config_callbacks.h"
+#include "kavel/as.h"
+#include "kavel/ip.h"
+#include "model/acl.h"
+#include "model/bgp_maintenance_profile.h"
+#include "model/ip.h"
+#include "model/ip6.h"
+#include "model/l3.h"
+#include "model/maintenance_profile.h"
+#include "model/ribready.h"
+#include "model/routing.h"
+#include "model/routing6.h"
+#include "model/routing_bgp.h"
+#include "model/routing_hardware.h"
+#include "model/routing_rib.h"
+#include "rib/nuv.h"
+#include "vyr/clock.h"
+#include "vyr/collections.h"
+#include "vyr/dir.h"
+#include "vyr/ptr.h"
+#include "vyr/reflect.h"
+
+namespace Corvex {
+
+class BgpTtlSecAclSm;
+
+// The inputs watched by a reactor, in constructor order: attribute, its
+// capitalised form (VyrName is the reactor class, newName its factory),
+// watched type.
+#define CORVEX_INSTANCE_WATCHED_INPUTS(X)                                       \
+  X(ipStatus, IpStatus, Ip::Status)                                             \
+  X(ip6Status, Ip6Status, Ip6::Status)                                          \
+  X(defaultVrfConfig, DefaultVrfConfig, Routing::Bgp::Config)                   \
+  X(config, Config, Routing::Bgp::Config)                                       \
+  X(routingStatus, RoutingStatus, Routing::RoutingInfo)                         \
+  X(routing6Status, Routing6Status, Routing6::RoutingInfo)                      \
+  X(routingHwStatus, RoutingHwStatus, Routing::Hardware::Status)                \
+  X(allVrfStatusLocal, AllVrfStatusLocal, Ip::AllVrfStatusLocal)                \
+  X(allVrfNuvStatusLocal, AllVrfNuvStatusLocal, Ip::AllVrfNuvRelayStatusLocal)  \
+  X(routingConfig, RoutingConfig, Routing::Config)                              \
+  X(routing6Config, Routing6Config, Routing6::Config)                           \
+  X(defaultBgpProfile, DefaultBgpProfile, Maintenance::Profile::DefaultProfile) \
+  X(asnConfig, AsnConfig, Routing::AsnConfig)
+
+class BgpConfigSm : public Vyr::PtrInterface {
+ public:
+  using Handler = void (BgpConfigSm::*)();
+
+  template <class T>
+  class Reactor;
+  // Reactors on the inputs (CORVEX_INSTANCE_WATCHED_INPUTS) and on the real
+  // configuration.
+  class VyrIpStatus;
+  class VyrIp6Status;
+  class VyrDefaultVrfConfig;
+  class VyrConfig;
+  class VyrRoutingStatus;
+  class VyrRouting6Status;
+  class VyrRoutingHwStatus;
+  class VyrAllVrfStatusLocal;
+  class VyrAllVrfNuvStatusLocal;
+  class VyrRoutingConfig;
+  class VyrRouting6Config;
+  class VyrDefaultBgpProfile;
+  class VyrAsnConfig;
+  class VyrRealConfig;
+  // Members of the collections (peers/peer_reactors.h, neighbor/neighbor_config.h).
+  class VyrDynamicPeerGroup;
+  class VyrListenRange;
+  class VyrPeerConfig;
+  class VyrNeighborConfig;
+  class VyrPeerGroupPeerConfig;
+  class VyrNeighborAsConfig;
+  class VyrDefaultNeighborAsConfig;
+
+  using DynamicPeerGroupColl = Vyr::HashMap<Vyr::String8, Vyr::Ptr<VyrDynamicPeerGroup>>;
+  using ListenRangeColl = Vyr::HashMap<Vyr::String8, Vyr::Ptr<VyrListenRange>>;
+  using PeerConfigColl = Vyr::HashMap<Routing::Bgp::PeerConfigKey, Vyr::Ptr<VyrPeerConfig>>;
+  using NeighborConfigColl = Vyr::HashMap<Routing::Bgp::PeerConfigKey, Vyr::Ptr<VyrNeighborConfig>>;
+  using PeerGroupPeerConfigColl = Vyr::HashMap<Routing::Bgp::PeerConfigKey, Vyr::Ptr<VyrPeerGroupPeerConfig>>;
+  using NeighborAsConfigColl = Vyr::HashMap<Routing::Bgp::PeerConfigKey, Vyr::Ptr<VyrNeighborAsConfig>>;
+  using DefaultNeighborAsConfigColl =
+      Vyr::HashMap<Routing::Bgp::PeerConfigKey, Vyr::Ptr<VyrDefaultNeighborAsConfig>>;
+
+  // Constructs, switches notifications on and returns the instance. Absent
+  // inputs are null.
+  static Vyr::Ptr<BgpConfigSm> BgpConfigSmIs(
+      const L3::VrfName& vrfName, const Vyr::Ptr<const Ip::Status>& ipStatus,
+      const Vyr::Ptr<const Ip6::Status>& ip6Status,
+      const Vyr::Ptr<const Routing::Bgp::Config>& defaultVrfConfig,
+      const Vyr::Ptr<const Routing::Bgp::Config>& config,
+      const Vyr::Ptr<const Routing::RoutingInfo>& routingStatus,
+      const Vyr::Ptr<const Routing6::RoutingInfo>& routing6Status,
+      const Vyr::Ptr<const Routing::Hardware::Status>& routingHwStatus,
+      const Vyr::Ptr<const Ip::AllVrfStatusLocal>& allVrfStatusLocal,
+      const Vyr::Ptr<const Ip::AllVrfNuvRelayStatusLocal>& allVrfNuvStatusLocal,
+      const Vyr::Ptr<RibReady::RouteConfig>& bgpRibReadyConfig,
+      const Vyr::Ptr<const Routing::Config>& routingConfig,
+      const Vyr::Ptr<const Routing6::Config>& routing6Config,
+      const Vyr::Ptr<const BgpMaintenanceProfile::ConfigDir>& bgpProfileDir,
+      const Vyr::Ptr<const Maintenance::Profile::DefaultProfile>& defaultBgpProfile,
+      const Vyr::Ptr<Routing::Bgp::BgpExportConfig>& bgpExportConfig, const Vyr::Ptr<Acl::Config>& aclConfig,
+      const Vyr::Ptr<Acl::HwConfig>& aclHwConfig, const Vyr::Ptr<Acl::Status>& aclStatus,
+      const Vyr::Ptr<Vyr::Dir>& aclStatusDpDir, const Vyr::Ptr<const Routing::AsnConfig>& asnConfig);
+
+  // Marks every reactor as being deleted and detaches them; runs no handler
+  // (bring_up.cpp).
+  ~BgpConfigSm() override;
+
+  // The constructor's handler sequence, in order.
+  static std::span<const Handler> constructionSequence();
+
+  // --- Framework -----------------------------------------------------------
+  // Switches every reactor of the instance on or off.
+  void hasNotificationActiveIs(bool active) override;
+  bool hasNotificationActive() const noexcept { return notificationActive_; }
+  // Marks (or unmarks) every reactor of the instance as being deleted; a
+  // collection member marked here runs its removal handler.
+  void vyrDoZombieReactors(bool zombie) override;
+  bool vyrZombie() const noexcept { return zombie_; }
+  const L3::VrfName& fwkKey() const noexcept { return vrfName_; }
+  std::string fwkType() const { return typeInfoStatic().qualifiedName; }
+  static const Vyr::TypeInfo& typeInfoStatic();
+
+  // --- Inputs --------------------------------------------------------------
+  const L3::VrfName& vrfName() const noexcept { return vrfName_; }
+  const Vyr::Ptr<RibReady::RouteConfig>& bgpRibReadyConfig() const noexcept { return bgpRibReadyConfig_; }
+  const Vyr::Ptr<const BgpMaintenanceProfile::ConfigDir>& bgpProfileDir() const noexcept {
+    return bgpProfileDir_;
+  }
+  const Vyr::Ptr<Routing::Bgp::BgpExportConfig>& bgpExportConfig() const noexcept { return bgpExportConfig_; }
+  const Vyr::Ptr<Acl::Config>& aclConfig() const noexcept { return aclConfig_; }
+  const Vyr::Ptr<Acl::HwConfig>& aclHwConfig() const noexcept { return aclHwConfig_; }
+  const Vyr::Ptr<Acl::Status>& aclStatus() const noexcept { return aclStatus_; }
+  const Vyr::Ptr<Vyr::Dir>& aclStatusDpDir() const noexcept { return aclStatusDpDir_; }
+
+  // Watched inputs: name() is the entity the reactor watches (null without a
+  // reactor or unbound); vyrName() the reactor; nameIs/nameDel/newName the
+  // setter family.
+#define CORVEX_INSTANCE_INPUT_OPS(name, Name, Type)                         \
+  Vyr::Ptr<const Type> name() const;                                        \
+  const Vyr::Ptr<Vyr##Name>& vyr##Name() const noexcept { return name##_; } \
+  void name##Is(const Vyr::Ptr<const Type>& entity);                        \
+  Vyr::Ptr<const Type> name##Del();                                         \
+  Vyr::Ptr<Vyr##Name> new##Name(const Vyr::Ptr<const Type>& entity);
+  CORVEX_INSTANCE_WATCHED_INPUTS(CORVEX_INSTANCE_INPUT_OPS)
+#undef CORVEX_INSTANCE_INPUT_OPS
+
+  // The real configuration: the VRF's own configuration while the instance
+  // runs with an AS. Every change runs handleShutdown once.
+  Vyr::Ptr<const Routing::Bgp::Config> realConfig() const;
+  const Vyr::Ptr<VyrRealConfig>& vyrRealConfig() const noexcept { return realConfig_; }
+  void realConfigIs(const Vyr::Ptr<const Routing::Bgp::Config>& config);
+  Vyr::Ptr<const Routing::Bgp::Config> realConfigDel();
+  Vyr::Ptr<VyrRealConfig> newRealConfig(const Vyr::Ptr<const Routing::Bgp::Config>& config);
+
+  // --- Flags and counters --------------------------------------------------
+  Kavel::AutonomousSystem asNumber() const noexcept { return asNumber_; }
+  void asNumberIs(Kavel::AutonomousSystem as) noexcept { asNumber_ = as; }
+  uint64_t peerAddCounter() const noexcept { return peerAddCounter_; }
+  void peerAddCounterInc(const uint64_t& n) noexcept { peerAddCounter_ += n; }
+  void peerAddCounterIs(uint64_t v) noexcept { peerAddCounter_ = v; }
+  uint64_t peerDelCounter() const noexcept { return peerDelCounter_; }
+  void peerDelCounterInc(const uint64_t& n) noexcept { peerDelCounter_ += n; }
+  void peerDelCounterIs(uint64_t v) noexcept { peerDelCounter_ = v; }
+  uint32_t numGrPeersCfged() const noexcept { return numGrPeersCfged_; }
+  void numGrPeersCfgedIs(uint32_t n);  // router/router_handlers.cpp
+  bool maintInitialized() const noexcept { return maintInitialized_; }
+  void maintInitializedIs(bool v) noexcept { maintInitialized_ = v; }
+  bool initialized() const noexcept { return initialized_; }
+  void initializedIs(bool v) noexcept { initialized_ = v; }
+
+  // --- Owned TTL-security objects (initialization.cpp) ---------------------
+  const Vyr::Ptr<Routing::Bgp::TtlSecurityConfigBacklog>& bgpTtlSecConfigBacklog() const noexcept {
+    return bgpTtlSecConfigBacklog_;
+  }
+  // The backlog; an empty one is made when there is none.
+  Vyr::Ptr<Routing::Bgp::TtlSecurityConfigBacklog> bgpTtlSecConfigBacklogIs();
+  Vyr::Ptr<Routing::Bgp::TtlSecurityConfigBacklog> bgpTtlSecConfigBacklogDel();
+  Vyr::Ptr<Routing::Bgp::TtlSecurityConfigBacklog> newBgpTtlSecConfigBacklog();
+  const Vyr::Ptr<BgpTtlSecAclSm>& bgpTtlSecAclSm() const noexcept { return bgpTtlSecAclSm_; }
+  // Keeps the ACL state machine when all eight inputs equal those it was
+  // built with, else builds a new one.
+  void bgpTtlSecAclSmIs(const Vyr::Ptr<const Vyr::Clock>& clock,
+                        const Vyr::Ptr<Routing::Bgp::TtlSecurityConfigBacklog>& backlog,
+                        const Vyr::Ptr<const Routing::Bgp::Config>& config,
+                        const Vyr::Ptr<Acl::Config>& aclConfig, const Vyr::Ptr<Acl::HwConfig>& aclHwConfig,
+                        const Vyr::Ptr<Acl::Status>& aclStatus, const Vyr::Ptr<Vyr::Dir>& aclStatusDpDir,
+                        L3::VrfName vrfName);
+  Vyr::Ptr<BgpTtlSecAclSm> bgpTtlSecAclSmDel();
+  Vyr::Ptr<BgpTtlSecAclSm> newBgpTtlSecAclSm(const Vyr::Ptr<const Vyr::Clock>& clock,
+                                             const Vyr::Ptr<Routing::Bgp::TtlSecurityConfigBacklog>& backlog,
+                                             const Vyr::Ptr<const Routing::Bgp::Config>& config,
+                                             const Vyr::Ptr<Acl::Config>& aclConfig,
+                                             const Vyr::Ptr<Acl::HwConfig>& aclHwConfig,
+                                             const Vyr::Ptr<Acl::Status>& aclStatus,
+                                             const Vyr::Ptr<Vyr::Dir>& aclStatusDpDir, L3::VrfName vrfName);
+  void addToBgpTtlSecConfigBacklog(const Kavel::IpGenAddrWithMask& addr,
+                                   const Routing::Bgp::TtlSecurityConfig& ttlSecConf);
+
+  // --- Reactor collections (peers/peer_collections.cpp) --------------------
+  // xIs(e): null throws Vyr::RangeException; an entry on e: nothing; an entry
+  // on another entity under e's key: rebound; else newX(e). xDel(key) takes
+  // the entry out, retires it (its removal handler runs), detaches it and
+  // returns the entity it watched (null: none). xDelAll() removes every entry
+  // in collection order.
+#define CORVEX_INSTANCE_COLLECTION_OPS(name, Name, Key, Type)        \
+  Vyr::Ptr<const Type> name(const Key& key) const;                   \
+  Vyr::Ptr<Vyr##Name> vyr##Name(const Key& key) const;               \
+  const Name##Coll& name##Coll() const noexcept { return name##_; }  \
+  std::size_t name##Size() const noexcept { return name##_.size(); } \
+  Vyr::Ptr<Vyr##Name> new##Name(const Vyr::Ptr<const Type>& entity); \
+  void name##Is(const Vyr::Ptr<const Type>& entity);                 \
+  Vyr::Ptr<const Type> name##Del(const Key& key);                    \
+  Vyr::Ptr<const Type> name##Del(Name##Coll::const_iterator it);     \
+  void name##DelAll();
+  CORVEX_INSTANCE_COLLECTION_OPS(dynamicPeerGroup, DynamicPeerGroup, Vyr::String8, Routing::Bgp::ListenRange)
+  CORVEX_INSTANCE_COLLECTION_OPS(listenRange, ListenRange, Vyr::String8, Routing::Bgp::ListenRange)
+  CORVEX_INSTANCE_COLLECTION_OPS(peerConfig, PeerConfig, Routing::Bgp::PeerConfigKey,
+                                 Routing::Bgp::PeerConfig)
+  CORVEX_INSTANCE_COLLECTION_OPS(neighborConfig, NeighborConfig, Routing::Bgp::PeerConfigKey,
+                                 Routing::Bgp::PeerConfig)
+  CORVEX_INSTANCE_COLLECTION_OPS(peerGroupPeerConfig, PeerGroupPeerConfig, Routing::Bgp::PeerConfigKey,
+                                 Routing::Bgp::PeerConfig)
+  CORVEX_INSTANCE_COLLECTION_OPS(neighborAsConfig, NeighborAsConfig, Routing::Bgp::PeerConfigKey,
+                                 Routing::Bgp::PeerConfig)
+  CORVEX_INSTANCE_COLLECTION_OPS(defaultNeighborAsConfig, DefaultNeighborAsConfig,
+                                 Routing::Bgp::PeerConfigKey, Routing::Bgp::PeerConfig)
+#undef CORVEX_INSTANCE_COLLECTION_OPS
+
+  // Removal handlers of the retired collection members (peers/peer_handlers.cpp).
+  void vyr_handleNeighborConfig(const Vyr::Ptr<VyrNeighborConfig>& reactor);
+  void vyr_handleNeighborAsConfig(const Vyr::Ptr<VyrNeighborAsConfig>& reactor);
+  void vyr_handleDefaultNeighborAsConfig(const Vyr::Ptr<VyrDefaultNeighborAsConfig>& reactor);
+  void vyr_handleListenRange(const Vyr::Ptr<VyrListenRange>& reactor);
+
+  // --- Bring-up and teardown (bring_up.cpp) --------------------------------
+  void handleAsNumber();
+  void cleanupBgpConfig();
+  // The VRF's prefix and level 2304; a new path on every call.
+  Vyr::Ptr<Rib::NuvTagArray> nuvPath() const;
+  // Whether the daemon still serves the VRF.
+  bool vrfNuvStatusEnabled() const;
+  // Set by an owner that has built a new instance in place of this one,
+  // before it releases this one: the new instance now speaks for the VRF, so
+  // this one's release sends nothing to the daemon or the ACL interface.
+  bool replaced() const noexcept { return replaced_; }
+  void replacedIs(bool replaced) noexcept { replaced_ = replaced; }
+
+  // --- Router id and shutdown (router_id.cpp) ------------------------------
+  void handleRouterId();
+  void handleShutdown();
+
+  // --- AS settings and confederation (as_settings.cpp) ---------------------
+  void handleAsnConfig();
+  void handleAllowAs();
+  void handleConfedId();
+  void handleConfedPeer();
+  void handleConfedPeer(Kavel::AutonomousSystem as);
+
+  // --- Initialisation and default maintenance profile (initialization.cpp) --
+  void handleDefaultBgpProfile();
+  void handleMaintInitialized();
+  void handleInitialized();
+
+  // --- Neighbor sets and peer groups (peers/peer_handlers.cpp) -------------
+  void handleNeighborConfig(const Routing::Bgp::PeerConfigKey& key);
+  void handleNeighborConfig();
+  void handleDefaultNeighborConfig(const Routing::Bgp::PeerConfigKey& key);
+  void handleDefaultNeighborConfig();
+  void handleListenRange(const Vyr::String8& peergroupName);
+  void handleListenRange();
+
+  // --- Neighbor sessions (neighbor/session_handlers.cpp) -------------------
+  void handleLogNeighborChanges();
+  void handleAutoLocalAddr();
+
+  // --- Router-level settings (router/router_handlers.cpp) ------------------
+  void handleKeepaliveTime();
+  void handleHoldTime();
+  void handleListenLimit();
+  void handleGrRestartTime();
+  void handleGrStalepathTime();
+  void handleConvergenceTime();
+  void handleConvergenceIdlePeerTime();
+  void handlePeerMacResolutionTimeout();
+  void handleDefaultMetric();
+  void handleInternalDistance();
+  void handleExternalDistance();
+  void handleLocalDistance();
+  void handleMissingPolicyActionIn();
+  void handleMissingPolicyActionOut();
+  void handleReflectedRouteAttr();
+  void handleBgpClusterId();
+  void handleFibSync();
+  void handleBgpRedistInternal();
+  void handleBgpRedistInternalAfV4();
+  void handleBgpRedistInternalAfV6();
+  void handleLuFibInstall();
+  void handleRRDisabled();
+  void handlePicIPv4Uni();
+  void handlePicIPv6Uni();
+  void handleRouteInstallMap();
+  void handleRouteInstallMapV4Uni();
+  void handleRouteInstallMapV6Uni();
+  void handleAsPathCmpIncNh();
+  void handleEcmpFast();
+  void handleEcmpTbOnAge();
+  void handleEcmpTbOnRouterId();
+  void handleEcmpTbOnOrigId();
+  void handleEcmpTbOnClusterListLen();
+  void handleAlwaysCompareMed();
+  void handleMedMissingAsWorst();
+  void handleMedConfed();
+  void handleMedConfedMissingAsWorst();
+  void handleIgnoreAsPathLen();
+  void handleAsPathMultiPathRelax();
+  void handleAdvertiseInactive();
+  void handleConvergenceNoSync();
+  void handleUcmpLinkbwWeighted();
+  void handleUcmpLinkbwDelay();
+  void handleUcmpTriggerFecThreshold();
+  void handleUcmpClearFecThreshold();
+  void handleMaxPaths();
+  void handleMaxEcmp();
+  void handleMaxUcmp();
+  void handleHwMaxEcmp();
+  void handleHwMaxUcmp();
+  void handleListenPort();
+  void handleNetworkList(const Kavel::IpGenPrefix& prefix);
+  void handleNetworkList();
+  void handleAggAddressList(const Kavel::IpGenPrefix& prefix);
+  void handleAggAddressList();
+  void handleAggregateOnShutdown();
+  void handleRedistributeConfig(Routing::Rib::RouteProto proto);
+  void handleRedistributeConfigV4(Routing::Rib::RouteProto proto);
+  void handleRedistributeConfigV6(Routing::Rib::RouteProto proto);
+  void handleRedistributeConfig();
+  void handleRedistributeConfigV4();
+  void handleRedistributeConfigV6();
+
+  // --- Address families and capabilities (neighbor/address_family_handlers.cpp)
+  void handleDefaultIPv4Uni();
+  void handleDefaultIPv4UniOverIPv6();
+  void handleDefaultIPv6Uni();
+  void handleGlobalGracefulRestart();
+  void handleGlobalGrHelper();
+  void handleAPRecv();
+  void handleAPRecvIPv4Uni();
+  void handleAPRecvIPv6Uni();
+  void handleAPRecvIPv4LabeledUni();
+  void handleAPSend(Routing::Bgp::AddPathAppType app);
+  void handleAPSendIPv4Uni(Routing::Bgp::AddPathAppType app);
+  void handleAPSendIPv6Uni(Routing::Bgp::AddPathAppType app);
+  void handleAPSend();
+  void handleAPSendIPv4Uni();
+  void handleAPSendIPv6Uni();
+  void handleV6NextHop();
+
+  // --- Neighbor policy and limits (neighbor/policy_handlers.cpp) -----------
+  void handleEnforceFirstAs();
+
+ private:
+  BgpConfigSm(const L3::VrfName& vrfName, const Vyr::Ptr<const Ip::Status>& ipStatus,
+              const Vyr::Ptr<const Ip6::Status>& ip6Status,
+              const Vyr::Ptr<const Routing::Bgp::Config>& defaultVrfConfig,
+              const Vyr::Ptr<const Routing::Bgp::Config>& config,
+              const Vyr::Ptr<const Routing::RoutingInfo>& routingStatus,
+              const Vyr::Ptr<const Routing6::RoutingInfo>& routing6Status,
+              const Vyr::Ptr<const Routing::Hardware::Status>& routingHwStatus,
+              const Vyr::Ptr<const Ip::AllVrfStatusLocal>& allVrfStatusLocal,
+              const Vyr::Ptr<const Ip::AllVrfNuvRelayStatusLocal>& allVrfNuvStatusLocal,
+              const Vyr::Ptr<RibReady::RouteConfig>& bgpRibReadyConfig,
+              const Vyr::Ptr<const Routing::Config>& routingConfig,
+              const Vyr::Ptr<const Routing6::Config>& routing6Config,
+              const Vyr::Ptr<const BgpMaintenanceProfile::ConfigDir>& bgpProfileDir,
+              const Vyr::Ptr<const Maintenance::Profile::DefaultProfile>& defaultBgpProfile,
+              const Vyr::Ptr<Routing::Bgp::BgpExportConfig>& bgpExportConfig,
+              const Vyr::Ptr<Acl::Config>& aclConfig, const Vyr::Ptr<Acl::HwConfig>& aclHwConfig,
+              const Vyr::Ptr<Acl::Status>& aclStatus, const Vyr::Ptr<Vyr::Dir>& aclStatusDpDir,
+              const Vyr::Ptr<const Routing::AsnConfig>& asnConfig);
+
+  // The setter family over one reactor slot. `afterChange` (may be null)
+  // runs after every change: after the replay and the mark, or, when the
+  // reactor is dropped, after the mark and before it is detached.
+  template <class R>
+  void inputIs(Vyr::Ptr<R>& slot, const Vyr::Ptr<const typename R::Watched>& entity,
+               Vyr::Ptr<R> (BgpConfigSm::*factory)(const Vyr::Ptr<const typename R::Watched>&),
+               Handler afterChange = nullptr);
+  template <class R>
+  Vyr::Ptr<const typename R::Watched> inputDel(Vyr::Ptr<R>& slot, Handler afterChange = nullptr);
+
+  // The remote-AS gates follow the neighbor collection of `config`: one key,
+  // or the whole collection in two passes (add every entry in key order, then
+  // drop every gate whose key is gone).
+  void neighborAsConfigUpkeep(const Routing::Bgp::Config& config, const Routing::Bgp::PeerConfigKey& key);
+  void neighborAsConfigUpkeep(const Routing::Bgp::Config& config);
+  void defaultNeighborAsConfigUpkeep(const Routing::Bgp::Config& config,
+                                     const Routing::Bgp::PeerConfigKey& key);
+  void defaultNeighborAsConfigUpkeep(const Routing::Bgp::Config& config);
+
+  // Sets (or, with `reset`, deletes) one confederation peer in the daemon.
+  void handleConfedPeerOne(Kavel::AutonomousSystem as, bool reset);
+
+  L3::VrfName vrfName_;
+#define CORVEX_INSTANCE_INPUT_SLOT(name, Name, Type) Vyr::Ptr<Vyr##Name> name##_;
+  CORVEX_INSTANCE_WATCHED_INPUTS(CORVEX_INSTANCE_INPUT_SLOT)
+#undef CORVEX_INSTANCE_INPUT_SLOT
+  Vyr::Ptr<RibReady::RouteConfig> bgpRibReadyConfig_;
+  Vyr::Ptr<const BgpMaintenanceProfile::ConfigDir> bgpProfileDir_;
+  Vyr::Ptr<Routing::Bgp::BgpExportConfig> bgpExportConfig_;
+  Vyr::Ptr<Acl::Config> aclConfig_;
+  Vyr::Ptr<Acl::HwConfig> aclHwConfig_;
+  Vyr::Ptr<Acl::Status> aclStatus_;
+  Vyr::Ptr<Vyr::Dir> aclStatusDpDir_;
+
+  Vyr::Ptr<Routing::Bgp::TtlSecurityConfigBacklog> bgpTtlSecConfigBacklog_;
+  Vyr::Ptr<BgpTtlSecAclSm> bgpTtlSecAclSm_;
+  Kavel::AutonomousSystem asNumber_;
+  DynamicPeerGroupColl dynamicPeerGroup_;
+  ListenRangeColl listenRange_;
+  Vyr::Ptr<VyrRealConfig> realConfig_;
+  PeerConfigColl peerConfig_;
+  uint64_t peerAddCounter_ = 0;
+  uint64_t peerDelCounter_ = 0;
+  NeighborConfigColl neighborConfig_;
+  PeerGroupPeerConfigColl peerGroupPeerConfig_;
+  NeighborAsConfigColl neighborAsConfig_;
+  DefaultNeighborAsConfigColl defaultNeighborAsConfig_;
+  uint32_t numGrPeersCfged_ = 0;
+  bool maintInitialized_ = false;
+  bool initialized_ = false;
+
+  bool notificationActive_ = true;
+  bool zombie_ = false;
+  bool replaced_ = false;
+};
+
+// What every reactor of the instance shares: it observes one entity of type T
+// and holds a plain back reference to its instance (null once detached).
+template <class T>
+class BgpConfigSm::Reactor : public T::NotifieeConst {
+ public:
+  using Watched = T;
+
+  BgpConfigSm* bgpConfigSm() const noexcept { return bgpConfigSm_; }
+  void bgpConfigSmIs(BgpConfigSm* instance) noexcept { bgpConfigSm_ = instance; }
+  // The watched entity; null while unbound.
+  const T* watched() const noexcept { return static_cast<const T*>(this->notifierEntity()); }
+
+ protected:
+  // Binds to `entity` through the framework's binding (no replay) and
+  // registers with it.
+  Reactor(const Vyr::Ptr<const T>& entity, BgpConfigSm* instance) : bgpConfigSm_(instance) {
+    this->notifierBaseIs(entity);
+  }
+
+  // Attached and not being deleted: callbacks may call handlers.
+  bool live() const noexcept { return bgpConfigSm_ != nullptr && !this->vyrZombie(); }
+  // Whether marking with `zombie` retires the attached reactor now: the one
+  // moment its removal handler runs.
+  bool retiring(bool zombie) const noexcept { return zombie && live(); }
+  // Runs the handler on the instance unless the reactor is marked or
+  // detached; false when it did not run.
+  bool run(Handler handler) {
+    if (!live()) return false;
+    (bgpConfigSm_->*handler)();
+    return true;
+  }
+  // Two handlers: the mark is read again before the second.
+  void run(Handler first, Handler second) {
+    if (run(first)) run(second);
+  }
+  template <class A, class K>
+  void runKeyed(void (BgpConfigSm::*handler)(A), const K& key) {
+    if (live()) (bgpConfigSm_->*handler)(key);
+  }
+  void runList(std::span<const Handler> handlers) {
+    for (Handler handler : handlers)
+      if (!run(handler)) return;
+  }
+
+  // Rebinding with a replay: `notifier` taken as a T; the entity watched now
+  // does nothing; null unbinds; any other entity is bound, `replay` runs and
+  // the reactor registers again.
+  template <class F>
+  void rebind(const Vyr::Ptr<const Vyr::PtrInterface>& notifier, F&& replay) {
+    Vyr::Ptr<const T> entity = Vyr::ptr_cast<const T>(notifier);
+    if (entity.ptr() == watched()) return;
+    this->notifierBaseIs(entity);
+    if (!entity) return;
+    replay();
+    this->isRegisteredNotifieeIs(true);
+  }
+
+ private:
+  BgpConfigSm* bgpConfigSm_;
+};
+
+#define CORVEX_DECLARE_ON(Attr, handler) void on##Attr() override;
+#define CORVEX_DECLARE_ON2(Attr, first, second) void on##Attr() override;
+#define CORVEX_DECLARE_COLL(Attr, Key, handler) \
+  void on##Attr(const Key& key) override;       \
+  void on##Attr##vyrImmediate() override;
+
+class BgpConfigSm::VyrConfig : public Reactor<Routing::Bgp::Config> {
+ public:
+  VyrConfig(const Vyr::Ptr<const Routing::Bgp::Config>& config, BgpConfigSm* instance)
+      : Reactor(config, instance) {}
+  static std::span<const Handler> replayList();
+  void notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) override;
+  CORVEX_CONFIG_CALLBACKS(CORVEX_DECLARE_ON, CORVEX_DECLARE_ON2, CORVEX_DECLARE_COLL)
+};
+
+// Present only while the instance runs with an AS; the upkeep of the
+// remote-AS gates comes first in its replay.
+class BgpConfigSm::VyrRealConfig : public Reactor<Routing::Bgp::Config> {
+ public:
+  VyrRealConfig(const Vyr::Ptr<const Routing::Bgp::Config>& config, BgpConfigSm* instance)
+      : Reactor(config, instance) {}
+  static std::span<const Handler> replayList();
+  void notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) override;
+  // The gate upkeep must follow the collection even while marked.
+  bool deliversWhileZombie() const override { return true; }
+  void onNeighborConfig(const Routing::Bgp::PeerConfigKey& key) override;
+  void onNeighborConfigvyrImmediate() override;
+  CORVEX_REAL_CONFIG_CALLBACKS(CORVEX_DECLARE_ON, CORVEX_DECLARE_ON2, CORVEX_DECLARE_COLL)
+};
+
+class BgpConfigSm::VyrDefaultVrfConfig : public Reactor<Routing::Bgp::Config> {
+ public:
+  VyrDefaultVrfConfig(const Vyr::Ptr<const Routing::Bgp::Config>& config, BgpConfigSm* instance)
+      : Reactor(config, instance) {}
+  // The replay: these, the gate upkeep, then replayAfterUpkeep().
+  static std::span<const Handler> replayBeforeUpkeep();
+  static std::span<const Handler> replayAfterUpkeep();
+  void notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) override;
+  bool deliversWhileZombie() const override { return true; }
+  void onNeighborConfig(const Routing::Bgp::PeerConfigKey& key) override;
+  void onNeighborConfigvyrImmediate() override;
+  CORVEX_DEFAULT_VRF_CONFIG_CALLBACKS(CORVEX_DECLARE_ON, CORVEX_DECLARE_ON2, CORVEX_DECLARE_COLL)
+};
+
+#undef CORVEX_DECLARE_ON
+#undef CORVEX_DECLARE_ON2
+#undef CORVEX_DECLARE_COLL
+
+class BgpConfigSm::VyrRoutingConfig : public Reactor<Routing::Config> {
+ public:
+  VyrRoutingConfig(const Vyr::Ptr<const Routing::Config>& e, BgpConfigSm* instance) : Reactor(e, instance) {}
+  static std::span<const Handler> replayList();
+  void notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) override;
+  void onRouting() override;
+};
+
+class BgpConfigSm::VyrRouting6Config : public Reactor<Routing6::Config> {
+ public:
+  VyrRouting6Config(const Vyr::Ptr<const Routing6::Config>& e, BgpConfigSm* instance)
+      : Reactor(e, instance) {}
+  static std::span<const Handler> replayList();
+  void notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) override;
+  void onRouting() override;
+};
+
+class BgpConfigSm::VyrRoutingStatus : public Reactor<Routing::RoutingInfo> {
+ public:
+  VyrRoutingStatus(const Vyr::Ptr<const Routing::RoutingInfo>& e, BgpConfigSm* instance)
+      : Reactor(e, instance) {}
+  static std::span<const Handler> replayList();
+  void notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) override;
+  void onRouting() override;
+};
+
+class BgpConfigSm::VyrRouting6Status : public Reactor<Routing6::RoutingInfo> {
+ public:
+  VyrRouting6Status(const Vyr::Ptr<const Routing6::RoutingInfo>& e, BgpConfigSm* instance)
+      : Reactor(e, instance) {}
+  static std::span<const Handler> replayList();
+  void notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) override;
+  void onRouting() override;
+};
+
+class BgpConfigSm::VyrRoutingHwStatus : public Reactor<Routing::Hardware::Status> {
+ public:
+  VyrRoutingHwStatus(const Vyr::Ptr<const Routing::Hardware::Status>& e, BgpConfigSm* instance)
+      : Reactor(e, instance) {}
+  static std::span<const Handler> replayList();
+  void notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) override;
+  void onMaxEcmp() override;
+  void onMaxUcmp() override;
+};
+
+class BgpConfigSm::VyrAsnConfig : public Reactor<Routing::AsnConfig> {
+ public:
+  VyrAsnConfig(const Vyr::Ptr<const Routing::AsnConfig>& e, BgpConfigSm* instance) : Reactor(e, instance) {}
+  static std::span<const Handler> replayList();
+  void notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) override;
+  void onAsnNotation() override;
+};
+
+class BgpConfigSm::VyrDefaultBgpProfile : public Reactor<Maintenance::Profile::DefaultProfile> {
+ public:
+  VyrDefaultBgpProfile(const Vyr::Ptr<const Maintenance::Profile::DefaultProfile>& e, BgpConfigSm* instance)
+      : Reactor(e, instance) {}
+  static std::span<const Handler> replayList();
+  void notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) override;
+  void onProfileName() override;
+};
+
+// Held for the instance's accessors only: no callbacks, no replay.
+class BgpConfigSm::VyrIpStatus : public Reactor<Ip::Status> {
+ public:
+  VyrIpStatus(const Vyr::Ptr<const Ip::Status>& e, BgpConfigSm* instance) : Reactor(e, instance) {}
+};
+
+class BgpConfigSm::VyrIp6Status : public Reactor<Ip6::Status> {
+ public:
+  VyrIp6Status(const Vyr::Ptr<const Ip6::Status>& e, BgpConfigSm* instance) : Reactor(e, instance) {}
+};
+
+class BgpConfigSm::VyrAllVrfStatusLocal : public Reactor<Ip::AllVrfStatusLocal> {
+ public:
+  VyrAllVrfStatusLocal(const Vyr::Ptr<const Ip::AllVrfStatusLocal>& e, BgpConfigSm* instance)
+      : Reactor(e, instance) {}
+};
+
+class BgpConfigSm::VyrAllVrfNuvStatusLocal : public Reactor<Ip::AllVrfNuvRelayStatusLocal> {
+ public:
+  VyrAllVrfNuvStatusLocal(const Vyr::Ptr<const Ip::AllVrfNuvRelayStatusLocal>& e, BgpConfigSm* instance)
+      : Reactor(e, instance) {}
+};
+
+// Members of the peer set and of the pending set: their presence is the
+// membership; they react to nothing.
+class BgpConfigSm::VyrPeerConfig : public Reactor<Routing::Bgp::PeerConfig> {
+ public:
+  VyrPeerConfig(const Vyr::Ptr<const Routing::Bgp::PeerConfig>& e, BgpConfigSm* instance)
+      : Reactor(e, instance) {}
+};
+
+class BgpConfigSm::VyrPeerGroupPeerConfig : public Reactor<Routing::Bgp::PeerConfig> {
+ public:
+  VyrPeerGroupPeerConfig(const Vyr::Ptr<const Routing::Bgp::PeerConfig>& e, BgpConfigSm* instance)
+      : Reactor(e, instance) {}
+};
+
+#define CORVEX_INSTANCE_INPUT_GET(name, Name, Type)                      \
+  inline Vyr::Ptr<const Type> BgpConfigSm::name() const {                \
+    return name##_ ? Vyr::Ptr<const Type>(name##_->watched()) : nullptr; \
+  }
+CORVEX_INSTANCE_WATCHED_INPUTS(CORVEX_INSTANCE_INPUT_GET)
+#undef CORVEX_INSTANCE_INPUT_GET
+
+inline Vyr::Ptr<const Routing::Bgp::Config> BgpConfigSm::realConfig() const {
+  return realConfig_ ? Vyr::Ptr<const Routing::Bgp::Config>(realConfig_->watched()) : nullptr;
+}
+
+}  // namespace Corvex
+
+// The collection members live with their subsystems; every user of the
+// instance sees them complete.
+#include "neighbor/neighbor_config.h"  // IWYU pragma: export
+#include "peers/peer_reactors.h"       // IWYU pragma: export

@@ -1,0 +1,267 @@
+// The daemon's BGP instance of a VRF: brought up while the VRF has an AS,
+// torn down when it goes or changes.
+#include "instance/bring_up.h"
+
+#include <vector>
+
+#include "instance/bgp_config_sm.h"
+#include "kavel/intf.h"
+#include "maintenance/maintenance_sm.h"
+#include "rib/routemap.h"
+#include "root/load_time.h"
+#include "root/nuv_root_path.h"
+#include "root/root.h"
+#include "root/trace.h"
+#include "transport/bgp_ttl_sec_acl_sm.h"
+
+namespace Corvex {
+
+namespace {
+
+// The graceful-shutdown community list and the maintenance route maps of
+// every VRF.
+const Vyr::String8 gshutCommunityList = ".GSHUT-COM";
+const Vyr::String8 gshutExactCommunityList = ".exact." + gshutCommunityList;
+const Vyr::String8 maintenanceInitiatorMap = ".MAINTENANCE-INITIATOR";
+const Vyr::String8 maintenanceReceiverMap = ".MAINTENANCE-RECEIVER";
+// The well-known graceful-shutdown community 65535:0.
+constexpr uint64_t gshutCommunity = uint64_t{65535} << 16;
+constexpr uint32_t gshutEntrySeqNo = 1;
+
+// The VRF's prefix followed by one level.
+Vyr::Ptr<Rib::NuvTagArray> prefixedPath(const L3::VrfName& vrfName, uint32_t level) {
+  Vyr::Ptr<Rib::NuvTagArray> path = getNuvRootPath(vrfName);
+  path->doPushPath(level);
+  return path;
+}
+
+// The AS object of the VRF (prefix, level 256): "As" and "ConfedAs" go here.
+Vyr::Ptr<Rib::NuvTagArray> asPath(const L3::VrfName& vrfName) { return prefixedPath(vrfName, 256); }
+
+// Whether the VRF root holds an instance for this VRF. The root does not
+// build a VRF root yet, so no VRF other than the default has one there.
+bool vrfRootHoldsInstance(const L3::VrfName&) { return false; }
+
+void addMaintenanceRouteMaps(RibRouteMap::Nuv& routeMap) {
+  auto entry = Vyr::make<Acl::CommunityListEntry>(gshutCommunityList, gshutEntrySeqNo);
+  entry->communityIs(gshutCommunity, true);
+  routeMap.doAddCommunityList(gshutCommunityList);
+  routeMap.doAddCommunityList(gshutExactCommunityList);
+  routeMap.doAddCommunityListEntry(gshutCommunityList, entry);
+  routeMap.doAddMapSequence(maintenanceInitiatorMap, Acl::MatchPermit, 10);
+  routeMap.doSetIntValue(maintenanceInitiatorMap, 10, 19, 0);
+  routeMap.doApplyCommListToRouteMap(maintenanceInitiatorMap, 10, gshutCommunityList, Acl::CommSetFlag);
+  routeMap.doAddMapSequence(maintenanceReceiverMap, Acl::MatchPermit, 10);
+  routeMap.doSetIntValue(maintenanceReceiverMap, 10, 19, 0);
+  routeMap.doAddMatchCommunity(maintenanceReceiverMap, 10, gshutCommunityList, false, false);
+  routeMap.doAddMapSequence(maintenanceReceiverMap, Acl::MatchPermit, 50);
+}
+
+void deleteMaintenanceRouteMaps(RibRouteMap::Nuv& routeMap) {
+  const Vyr::String8 communitySet = routeMap.getCommunitySetName(gshutCommunityList, gshutEntrySeqNo);
+  routeMap.doDelCommSet(communitySet, false);
+  routeMap.doDelCommunityList(gshutCommunityList);
+  routeMap.doDelCommunityList(gshutExactCommunityList);
+  routeMap.doDeleteRouteMap(maintenanceInitiatorMap);
+  routeMap.doDeleteRouteMap(maintenanceReceiverMap);
+}
+
+}  // namespace
+
+Vyr::String8 bgpTraceFacilityName(const L3::VrfName& vrfName) {
+  return vrfName.isDefault() ? Vyr::String8("Bgp") : "Bgp" + vrfName.name();
+}
+
+Vyr::Ptr<Rib::NuvTagArray> bgpTraceFacilityPath(const L3::VrfName& vrfName) {
+  Vyr::Ptr<Rib::NuvTagArray> path = prefixedPath(vrfName, 2304);
+  path->doPushPath(2313);
+  return path;
+}
+
+Vyr::Ptr<Rib::NuvTagArray> BgpConfigSm::nuvPath() const { return prefixedPath(vrfName_, 2304); }
+
+bool BgpConfigSm::vrfNuvStatusEnabled() const {
+  // A replaced instance no longer speaks for its VRF: what its release would
+  // delete now belongs to the instance that replaced it.
+  if (replaced_) return false;
+  if (vrfName_.isDefault()) return true;
+  const Vyr::Ptr<const Ip::AllVrfNuvRelayStatusLocal> relay = allVrfNuvStatusLocal();
+  if (!relay) return true;
+  const auto entry = relay->vrf(vrfName_);
+  return entry && entry->enabled();
+}
+
+void BgpConfigSm::handleAsNumber() {
+  CORVEX_TRACE(8, this, "for VRF " << vrfName_ << " asNumber " << asNumber_);
+
+  // Without its own configuration the VRF has nothing to run with, so it
+  // counts as having no AS, inherited or not.
+  Kavel::AutonomousSystem newAs;
+  const Vyr::Ptr<const Routing::Bgp::Config> own = config();
+  if (!own) {
+    CORVEX_TRACE(1, this, "no configuration for VRF " << vrfName_ << ": no AS");
+  } else {
+    newAs = own->asNumber();
+    if (!vrfName_.isDefault() && newAs.value() == 0) {
+      if (const Vyr::Ptr<const Routing::Bgp::Config> inherited = defaultVrfConfig()) {
+        newAs = inherited->asNumber();
+      } else {
+        CORVEX_TRACE(1, this, "no default VRF configuration for VRF " << vrfName_ << ": no AS");
+      }
+    }
+  }
+
+  if (newAs.value() != 0 && newAs == asNumber_) {
+    CORVEX_TRACE(8, this, ": duplicate asNumber " << newAs << " for VRF " << vrfName_ << " skipping");
+    return;
+  }
+  if (asNumber_.value() != 0 && newAs.value() != 0) {
+    CORVEX_TRACE_TEXT(8, __PRETTY_FUNCTION__ << ": New Bgp Instance for Vrf:  " << vrfName_
+                                             << " old asNumber: " << asNumber_ << "new asNumber: " << newAs);
+    cleanupBgpConfig();
+  }
+  asNumberIs(newAs);
+
+  if (newAs.value() == 0) {
+    if (vrfName_.isDefault() || vrfRootHoldsInstance(vrfName_)) cleanupBgpConfig();
+    return;
+  }
+
+  // Bring-up.
+  Vyr::Ptr<Rib::NuvOp> as = Rib::NuvOp::NuvOpIs("As", asPath(vrfName_));
+  as->doSetU32(0, newAs.value(), 0);
+  as->doSetU32(1, own->allowAs(), 0);
+  as->doExecute();
+
+  if (bgpExportConfig_) {
+    bgpExportConfig_->ourAsIs(vrfName_, newAs);
+  } else {
+    CORVEX_TRACE(1, this, "no BGP export configuration: AS of VRF " << vrfName_ << " not published");
+  }
+
+  Vyr::Ptr<Rib::NuvOp> bgp = Rib::NuvOp::NuvOpIs("Bgp", nuvPath());
+  bgp->doSetFlag(31, true, false);
+  bgp->doExecute();
+
+  realConfigIs(own);
+
+  handleConfedId();
+  handleAsnConfig();
+
+  for (const Routing::Bgp::PeerConfigKey& key : peerConfig_.keys())
+    if (const Vyr::Ptr<VyrNeighborConfig> neighbor = vyrNeighborConfig(key))
+      neighbor->handleRemovePrivateAs();
+
+  Rib::tracingInstantiate(bgpTraceFacilityPath(vrfName_), bgpTraceFacilityName(vrfName_), bgpTraceFacilities,
+                          bgpPktTraceFacilities);
+
+  Vyr::Ptr<Rib::NuvOp> redistribute;
+  for (const uint32_t proto : bgpRedistributeProtos) {
+    Vyr::Ptr<Rib::NuvTagArray> path = nuvPath();
+    path->doPushPath(2315);
+    path->doPushU32(2316, proto);
+    redistribute = Rib::NuvOp::NuvOpIs("BgpRedistribute", path);
+    redistribute->doSetU32(1, proto, 0);
+    redistribute->doExecute();
+  }
+
+  handleDefaultBgpProfile();
+
+  addMaintenanceRouteMaps(*RibRouteMap::nuvFactory(vrfName_.name()));
+
+  // The last redistribution entry goes once more after the route maps.
+  if (redistribute) redistribute->doExecute();
+
+  if (bgpRoot && bgpRoot->maintenanceSm()) {
+    if (const Vyr::Ptr<VrfIntf> intfs = bgpRoot->maintenanceSm()->intfsUnderMaintenance(vrfName_)) {
+      for (const Kavel::IntfId& intf : intfs->intfColl().keys()) {
+        CORVEX_TRACE_TEXT(5, "Putting intf " << intf << " into maintenance mode in vrf " << vrfName_);
+        bgpRoot->maintenanceSm()->doIntfMaintenanceMode(intf, vrfName_);
+      }
+    }
+  }
+
+  Rib::NuvOp::doCommit();
+}
+
+void BgpConfigSm::cleanupBgpConfig() {
+  CORVEX_TRACE(8, this, "for VRF " << vrfName_);
+
+  realConfigIs(nullptr);
+  dynamicPeerGroupDelAll();
+  peerConfigDelAll();
+  neighborAsConfigDelAll();
+
+  if (bgpRibReadyConfig_) {
+    bgpRibReadyConfig_->configuredIs(false);
+    bgpRibReadyConfig_->configPendingIs(false);
+  }
+
+  Rib::tracingDelete(bgpTraceFacilityPath(vrfName_), bgpTraceFacilityName(vrfName_), bgpTraceFacilities,
+                     bgpPktTraceFacilities);
+
+  if (vrfNuvStatusEnabled()) {
+    Vyr::Ptr<Rib::NuvOp> as = Rib::NuvOp::NuvOpIs("As", asPath(vrfName_));
+    as->doSetU32(0, 0, 0);
+    as->doExecute();
+
+    Vyr::Ptr<Rib::NuvOp> confedAs = Rib::NuvOp::NuvOpIs("ConfedAs", asPath(vrfName_));
+    confedAs->doSetU32(2, 0, 0);
+    confedAs->doExecute();
+
+    if (bgpExportConfig_) bgpExportConfig_->ourAsDel(vrfName_);
+
+    Vyr::Ptr<Rib::NuvOp> bgp = Rib::NuvOp::NuvOpIs("Bgp", nuvPath());
+    bgp->deletionIs(true);
+    bgp->doExecute();
+    Rib::NuvCommit::doCommit();
+
+    Vyr::Ptr<Rib::NuvTagArray> aggregatePath = prefixedPath(vrfName_, 512);
+    aggregatePath->doPushU32(540, 0);
+    Vyr::Ptr<Rib::NuvOp> aggregate = Rib::NuvOp::NuvOpIs("Bgp aggregate", aggregatePath);
+    aggregate->deletionIs(true);
+    aggregate->doExecute();
+
+    deleteMaintenanceRouteMaps(*RibRouteMap::nuvFactory(vrfName_.name()));
+
+    aggregate->doExecute();
+    Rib::NuvOp::doCommit();
+  }
+
+  if (bgpTtlSecAclSm_) {
+    if (bgpTtlSecConfigBacklog_) bgpTtlSecConfigBacklog_->backlogDelAll();
+    bgpTtlSecAclSm_->removeServiceAcl();
+  }
+}
+
+BgpConfigSm::~BgpConfigSm() {
+  vyrDoZombieReactors(true);
+
+  // The single reactors, in the order of the inputs.
+#define CORVEX_INSTANCE_DETACH(name, Name, Type) \
+  if (name##_) name##_->bgpConfigSmIs(nullptr);
+  CORVEX_INSTANCE_WATCHED_INPUTS(CORVEX_INSTANCE_DETACH)
+#undef CORVEX_INSTANCE_DETACH
+  for (auto& [key, member] : dynamicPeerGroup_) member->bgpConfigSmIs(nullptr);
+  for (auto& [key, member] : listenRange_) member->bgpConfigSmIs(nullptr);
+  if (realConfig_) realConfig_->bgpConfigSmIs(nullptr);
+  for (auto& [key, member] : peerConfig_) member->bgpConfigSmIs(nullptr);
+  for (auto& [key, member] : neighborConfig_) member->bgpConfigSmIs(nullptr);
+  for (auto& [key, member] : peerGroupPeerConfig_) member->bgpConfigSmIs(nullptr);
+  for (auto& [key, member] : neighborAsConfig_) member->bgpConfigSmIs(nullptr);
+  for (auto& [key, member] : defaultNeighborAsConfig_) member->bgpConfigSmIs(nullptr);
+
+  bgpTtlSecConfigBacklogDel();
+  if (replaced_ && bgpTtlSecAclSm_) bgpTtlSecAclSm_->handedOverIs(true);
+  bgpTtlSecAclSmDel();
+
+  dynamicPeerGroup_.clear();
+  listenRange_.clear();
+  peerConfig_.clear();
+  neighborConfig_.clear();
+  peerGroupPeerConfig_.clear();
+  neighborAsConfig_.clear();
+  defaultNeighborAsConfig_.clear();
+}
+
+}  // namespace Corvex

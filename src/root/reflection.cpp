@@ -1,0 +1,163 @@
+// The root's attributes for the host, in declaration order. Inputs are
+// references the host sets to its mounts. Of the owned attributes, the host
+// builds the request map and the maintenance state machine: their argNames
+// are the constructor inputs, each a mount name or "=TEXT" for a literal
+// name. The default VRF's instance and clear relay are the root's own: listed,
+// but the host can neither set nor reach them.
+#include <string>
+#include <vector>
+
+#include "root/root.h"
+#include "vyr/exception.h"
+#include "vyr/reflect.h"
+
+namespace Corvex {
+
+namespace {
+
+// An input attribute for the host: the entity must be of the input's type.
+template <class T>
+Vyr::AttrInfo inputAttr(const char* name, const char* typeName, const Vyr::Ptr<T>& (Root::*get)() const,
+                        void (Root::*set)(const Vyr::Ptr<T>&)) {
+  Vyr::AttrInfo a;
+  a.name = name;
+  a.kind = Vyr::AttrKind::Ref;
+  // The qualified type; a read-only input says so through readOnly.
+  const std::string type = typeName;
+  a.valueType = type.starts_with("const ") ? type.substr(6) : type;
+  a.readOnly = std::is_const_v<T>;
+  a.getRef = [get](const Vyr::Entity& e) {
+    return Vyr::Ptr<Vyr::Entity>(
+        const_cast<std::remove_const_t<T>*>((static_cast<const Root&>(e).*get)().ptr()));
+  };
+  a.setRef = [set, name, valueType = a.valueType](Vyr::Entity& e, Vyr::Ptr<Vyr::Entity> v) {
+    Vyr::Ptr<T> typed = Vyr::ptr_cast<T>(v);
+    if (v && !typed)
+      throw Vyr::RangeException(std::string(name) + " takes a " + valueType + ", not a " + v->fwkType());
+    (static_cast<Root&>(e).*set)(typed);
+  };
+  return a;
+}
+
+Vyr::AttrInfo ownedAttr(const char* name, const char* typeName) {
+  Vyr::AttrInfo a;
+  a.name = name;
+  a.kind = Vyr::AttrKind::Owned;
+  a.valueType = typeName;
+  a.readOnly = true;
+  return a;
+}
+
+void checkArgCount(const char* attr, const std::vector<Vyr::OwnedArg>& args, std::size_t count) {
+  if (args.size() != count)
+    throw Vyr::RangeException(std::string(attr) + " takes " + std::to_string(count) + " inputs, not " +
+                              std::to_string(args.size()));
+}
+
+// Input `index` of an owned attribute's setter, which must be an entity of
+// type T or null.
+template <class T>
+Vyr::Ptr<T> entityArg(const char* attr, const char* input, std::string typeName,
+                      const std::vector<Vyr::OwnedArg>& args, std::size_t index) {
+  if (typeName.starts_with("const ")) typeName.erase(0, 6);
+  const auto* entity = std::get_if<Vyr::Ptr<Vyr::Entity>>(&args[index]);
+  if (!entity)
+    throw Vyr::RangeException(std::string(attr) + " input " + input + " takes a " + typeName +
+                              ", not a name");
+  Vyr::Ptr<T> typed = Vyr::ptr_cast<T>(*entity);
+  if (*entity && !typed)
+    throw Vyr::RangeException(std::string(attr) + " input " + input + " takes a " + typeName + ", not a " +
+                              (*entity)->fwkType());
+  return typed;
+}
+
+Vyr::AttrInfo ownedRequestMap() {
+  Vyr::AttrInfo a = ownedAttr("requestMap", "Corvex::RequestMap");
+  a.readOnly = false;
+  a.argNames = {"=requestMap"};
+  a.getRef = [](const Vyr::Entity& e) {
+    return Vyr::Ptr<Vyr::Entity>(static_cast<const Root&>(e).requestMap());
+  };
+  a.setOwned = [](Vyr::Entity& e, const std::vector<Vyr::OwnedArg>& args) {
+    checkArgCount("requestMap", args, 1);
+    const auto* name = std::get_if<std::string>(&args[0]);
+    if (!name) throw Vyr::RangeException("requestMap input name takes a name, not an entity");
+    return Vyr::Ptr<Vyr::Entity>(static_cast<Root&>(e).requestMapIs(*name));
+  };
+  a.delOwned = [](Vyr::Entity& e) { static_cast<Root&>(e).requestMapDel(); };
+  return a;
+}
+
+// The machine's inputs, in constructor order, as the host passes them.
+struct MaintenanceInputs {
+#define CORVEX_ROOT_MAINTENANCE_MEMBER(name, type) Vyr::Ptr<type> name;
+  CORVEX_MAINTENANCE_SM_INPUTS(CORVEX_ROOT_MAINTENANCE_MEMBER)
+#undef CORVEX_ROOT_MAINTENANCE_MEMBER
+};
+
+Vyr::AttrInfo ownedMaintenanceSm() {
+  Vyr::AttrInfo a = ownedAttr("maintenanceSm", "Corvex::MaintenanceSm");
+  a.readOnly = false;
+  a.argNames = {
+#define CORVEX_ROOT_MAINTENANCE_NAME(name, type) #name,
+      CORVEX_MAINTENANCE_SM_INPUTS(CORVEX_ROOT_MAINTENANCE_NAME)
+#undef CORVEX_ROOT_MAINTENANCE_NAME
+  };
+  const std::size_t count = a.argNames.size();
+  // The machine is no entity: nothing for the host to return or show.
+  a.setOwned = [count](Vyr::Entity& e, const std::vector<Vyr::OwnedArg>& args) {
+    checkArgCount("maintenanceSm", args, count);
+    MaintenanceInputs in;
+    std::size_t i = 0;
+#define CORVEX_ROOT_MAINTENANCE_ARG(name, type) \
+  in.name = entityArg<type>("maintenanceSm", #name, #type, args, i++);
+    CORVEX_MAINTENANCE_SM_INPUTS(CORVEX_ROOT_MAINTENANCE_ARG)
+#undef CORVEX_ROOT_MAINTENANCE_ARG
+    static_cast<Root&>(e).maintenanceSmIs(
+        in.ipStatus, in.ip6Status, in.intfToGroupDir, in.vrfNeighborToGroupDir, in.groupToUnitDir,
+        in.unitStatusDir, in.intfGroupDir, in.bgpGroupDir, in.bgpProfileDir, in.defaultBgpProfile,
+        in.maintEnterStatus, in.maintExitStatus, in.maintEnterProgressDir, in.maintExitProgressDir,
+        in.maintEnterAgentConfig, in.maintExitAgentConfig);
+    return Vyr::Ptr<Vyr::Entity>();
+  };
+  a.delOwned = [](Vyr::Entity& e) { static_cast<Root&>(e).maintenanceSmDel(); };
+  return a;
+}
+
+Vyr::AttrInfo operationAttr(const char* name, void (Root::*handler)()) {
+  Vyr::AttrInfo a;
+  a.name = name;
+  a.kind = Vyr::AttrKind::Operation;
+  a.run = [handler](Vyr::Entity& e) { (static_cast<Root&>(e).*handler)(); };
+  return a;
+}
+
+// Built by the root itself.
+Vyr::AttrInfo ownedBgpConfigSm() { return ownedAttr("bgpConfigSm", "Corvex::BgpConfigSm"); }
+Vyr::AttrInfo ownedBgpClearSm() { return ownedAttr("bgpClearSm", "Corvex::BgpClearSm"); }
+
+Vyr::TypeInfo makeTypeInfo() {
+  Vyr::TypeInfo info;
+  info.qualifiedName = "Corvex::Root";
+#define CORVEX_ROOT_REFLECT_INPUT(name, Name, type, eval) \
+  info.attrs.push_back(inputAttr<type>(#name, #type, &Root::name, &Root::name##Is));
+#define CORVEX_ROOT_REFLECT_OWNED(name, Name, type) info.attrs.push_back(owned##Name());
+#define CORVEX_ROOT_REFLECT_OPERATION(name) info.attrs.push_back(operationAttr(#name, &Root::name));
+  CORVEX_ROOT_ATTRIBUTES(CORVEX_ROOT_REFLECT_INPUT, CORVEX_ROOT_REFLECT_OWNED, CORVEX_ROOT_REFLECT_OPERATION)
+#undef CORVEX_ROOT_REFLECT_INPUT
+#undef CORVEX_ROOT_REFLECT_OWNED
+#undef CORVEX_ROOT_REFLECT_OPERATION
+  info.create = [](const Vyr::Name& name) { return Vyr::Ptr<Vyr::Entity>(rootFactory(name)); };
+  return info;
+}
+
+}  // namespace
+
+const Vyr::TypeInfo& Root::typeInfoStatic() {
+  static const Vyr::TypeInfo info = makeTypeInfo();
+  return info;
+}
+
+const Vyr::TypeInfo* Root::typeInfo() const { return &typeInfoStatic(); }
+
+}  // namespace Corvex
