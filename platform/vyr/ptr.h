@@ -36,6 +36,22 @@ class PtrInterface {
  protected:
   virtual void onLastReference() { delete this; }
 
+  // Held by a constructor that hands out counted references to `this` (a
+  // handler it runs taking a Ptr to its state machine, say): releasing them
+  // cannot destroy the object before the constructor is done.
+  class ConstructionHold {
+   public:
+    explicit ConstructionHold(const PtrInterface& object) noexcept : object_(object) {
+      ++object_.references_;
+    }
+    ~ConstructionHold() { --object_.references_; }
+    ConstructionHold(const ConstructionHold&) = delete;
+    ConstructionHold& operator=(const ConstructionHold&) = delete;
+
+   private:
+    const PtrInterface& object_;
+  };
+
  private:
   mutable long references_ = 0;
 };

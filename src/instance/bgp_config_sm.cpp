@@ -50,6 +50,8 @@ BgpConfigSm::BgpConfigSm(const L3::VrfName& vrfName, const Vyr::Ptr<const Ip::St
       aclHwConfig_(aclHwConfig),
       aclStatus_(aclStatus),
       aclStatusDpDir_(aclStatusDpDir) {
+  // The handlers below may take and drop counted references to this instance.
+  const ConstructionHold hold(*this);
   // Reactors of the present inputs, bound directly: no replay runs.
 #define CORVEX_INSTANCE_INPUT_BIND(name, Name, Type) \
   if (name) name##_ = new##Name(name);
