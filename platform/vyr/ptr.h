@@ -22,7 +22,13 @@ class PtrInterface {
 
   void newRef() const noexcept { ++references_; }
   void delRef() const noexcept {
-    if (--references_ == 0) const_cast<PtrInterface*>(this)->onLastReference();
+    if (--references_ == 0) {
+      // References taken and dropped while the object is being destroyed (by
+      // the retirement handlers its destructor runs, say) must not destroy it
+      // a second time.
+      references_ = destroying;
+      const_cast<PtrInterface*>(this)->onLastReference();
+    }
   }
   long references() const noexcept { return references_; }
 
@@ -53,6 +59,7 @@ class PtrInterface {
   };
 
  private:
+  static constexpr long destroying = 1L << 40;
   mutable long references_ = 0;
 };
 

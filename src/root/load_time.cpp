@@ -113,4 +113,13 @@ const Rib::PktTraceFacilityEntry bgpPktTraceFacilities[5] = {
 
 const std::array<std::uint32_t, 2> bgpRedistributeProtos = {10, 20};
 
+namespace {
+// Unload destroys the tables before the root pointer; a root still named then
+// would tear its VRFs down through tables already gone. Let it go first.
+struct ReleaseRootFirst {
+  ~ReleaseRootFirst() { bgpRoot = nullptr; }
+};
+const ReleaseRootFirst releaseRootFirst;
+}  // namespace
+
 }  // namespace Corvex

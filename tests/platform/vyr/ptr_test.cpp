@@ -39,4 +39,23 @@ TEST(PtrTest, ConstructionHoldKeepsTheObjectThroughItsConstructor) {
   EXPECT_EQ(p->references(), 1);
 }
 
+// A destructor that hands a counted reference to itself to code that drops it.
+class ReferencedWhileDestroyed : public Vyr::PtrInterface {
+ public:
+  explicit ReferencedWhileDestroyed(int& destroyed) : destroyed_(destroyed) {}
+  ~ReferencedWhileDestroyed() override {
+    Vyr::Ptr<ReferencedWhileDestroyed> self(this);
+    ++destroyed_;
+  }
+
+ private:
+  int& destroyed_;
+};
+
+TEST(PtrTest, ReferencesTakenDuringDestructionDoNotDestroyAgain) {
+  int destroyed = 0;
+  Vyr::make<ReferencedWhileDestroyed>(destroyed) = nullptr;
+  EXPECT_EQ(destroyed, 1);
+}
+
 }  // namespace
