@@ -12,6 +12,7 @@
 #include "root/nuv_root_path.h"
 #include "root/root.h"
 #include "root/trace.h"
+#include "root/vrf_root_sm.h"
 #include "transport/bgp_ttl_sec_acl_sm.h"
 
 namespace Corvex {
@@ -38,9 +39,11 @@ Vyr::Ptr<Rib::NuvTagArray> prefixedPath(const L3::VrfName& vrfName, uint32_t lev
 // The AS object of the VRF (prefix, level 256): "As" and "ConfedAs" go here.
 Vyr::Ptr<Rib::NuvTagArray> asPath(const L3::VrfName& vrfName) { return prefixedPath(vrfName, 256); }
 
-// Whether the VRF root holds an instance for this VRF. The root does not
-// build a VRF root yet, so no VRF other than the default has one there.
-bool vrfRootHoldsInstance(const L3::VrfName&) { return false; }
+// Whether the root's VRF root holds an instance for this VRF. An instance
+// that the VRF root is building is not in its collection yet.
+bool vrfRootHoldsInstance(const L3::VrfName& vrfName) {
+  return bgpRoot && bgpRoot->vrfRootSm() && bgpRoot->vrfRootSm()->bgpConfigSm(vrfName);
+}
 
 void addMaintenanceRouteMaps(RibRouteMap::Nuv& routeMap) {
   auto entry = Vyr::make<Acl::CommunityListEntry>(gshutCommunityList, gshutEntrySeqNo);

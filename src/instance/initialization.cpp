@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "instance/bgp_config_sm.h"
+#include "root/root.h"
 #include "root/trace.h"
 #include "transport/bgp_ttl_sec_acl_sm.h"
 #include "vyr/clock.h"
@@ -17,9 +18,8 @@ namespace {
 const Vyr::String8 builtInDefaultProfile = "#DEFAULTPROFILE";
 constexpr uint32_t standardBgpPort = 179;
 
-// Whether the root has a VRF root state machine. The root does not build one
-// yet.
-bool vrfRootSmPresent() { return false; }
+// Whether the root has a VRF root state machine.
+bool vrfRootSmPresent() { return bgpRoot && bgpRoot->vrfRootSm(); }
 
 }  // namespace
 

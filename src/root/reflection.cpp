@@ -1,13 +1,15 @@
 // The root's attributes for the host, in declaration order. Inputs are
 // references the host sets to its mounts. Of the owned attributes, the host
-// builds the request map and the maintenance state machine: their argNames
-// are the constructor inputs, each a mount name or "=TEXT" for a literal
-// name. The default VRF's instance and clear relay are the root's own: listed,
-// but the host can neither set nor reach them.
+// builds the VRF root, the request map and the maintenance state machine:
+// their argNames are the constructor inputs, each a mount name, a root
+// attribute (the VRF root's request map) or "=TEXT" for a literal name. The
+// default VRF's instance and clear relay are the root's own: listed, but the
+// host can neither set nor reach them.
 #include <string>
 #include <vector>
 
 #include "root/root.h"
+#include "root/vrf_root_sm.h"
 #include "vyr/exception.h"
 #include "vyr/reflect.h"
 
@@ -85,6 +87,45 @@ Vyr::AttrInfo ownedRequestMap() {
     return Vyr::Ptr<Vyr::Entity>(static_cast<Root&>(e).requestMapIs(*name));
   };
   a.delOwned = [](Vyr::Entity& e) { static_cast<Root&>(e).requestMapDel(); };
+  return a;
+}
+
+// The VRF root's inputs, in constructor order, as the host passes them: a
+// mount of each name, and the root's own request map.
+struct VrfRootInputs {
+#define CORVEX_ROOT_VRF_ROOT_MEMBER(name, Name, type) Vyr::Ptr<type> name;
+  CORVEX_VRF_ROOT_SM_ALL_INPUTS(CORVEX_ROOT_VRF_ROOT_MEMBER)
+#undef CORVEX_ROOT_VRF_ROOT_MEMBER
+};
+
+Vyr::AttrInfo ownedVrfRootSm() {
+  Vyr::AttrInfo a = ownedAttr("vrfRootSm", "Corvex::VrfRootSm");
+  a.readOnly = false;
+  a.argNames = {
+#define CORVEX_ROOT_VRF_ROOT_NAME(name, Name, type) #name,
+      CORVEX_VRF_ROOT_SM_ALL_INPUTS(CORVEX_ROOT_VRF_ROOT_NAME)
+#undef CORVEX_ROOT_VRF_ROOT_NAME
+  };
+  const std::size_t count = a.argNames.size();
+  // The VRF root is no entity: nothing for the host to return or show.
+  a.setOwned = [count](Vyr::Entity& e, const std::vector<Vyr::OwnedArg>& args) {
+    checkArgCount("vrfRootSm", args, count);
+    VrfRootInputs in;
+    std::size_t i = 0;
+#define CORVEX_ROOT_VRF_ROOT_ARG(name, Name, type) \
+  in.name = entityArg<type>("vrfRootSm", #name, #type, args, i++);
+    CORVEX_VRF_ROOT_SM_ALL_INPUTS(CORVEX_ROOT_VRF_ROOT_ARG)
+#undef CORVEX_ROOT_VRF_ROOT_ARG
+    static_cast<Root&>(e).vrfRootSmIs(
+        in.bgpVrfConfigDir, in.allVrfStatusLocal, in.routingVrfStatusDir, in.routing6VrfStatusDir,
+        in.ipStatus, in.ip6Status, in.defaultVrfConfig, in.routingHwStatus, in.allVrfNuvStatusLocal,
+        in.vrfClearReqDir, in.vrfClearRespDir, in.requestMap, in.ribReadyVrfConfigDir,
+        in.ribReadyVrfStatusDir, in.routingVrfConfigDir, in.routing6VrfConfigDir, in.bgpProfileDir,
+        in.defaultBgpProfile, in.bgpExportConfig, in.aclConfig, in.aclHwConfig, in.aclStatus,
+        in.aclStatusDpDir, in.asnConfig);
+    return Vyr::Ptr<Vyr::Entity>();
+  };
+  a.delOwned = [](Vyr::Entity& e) { static_cast<Root&>(e).vrfRootSmDel(); };
   return a;
 }
 

@@ -8,6 +8,7 @@
 #include "instance/bgp_config_sm.h"
 #include "root/load_time.h"
 #include "root/root.h"
+#include "root/vrf_root_sm.h"
 #include "vyr/reflect.h"
 
 namespace Corvex {
@@ -36,7 +37,7 @@ constexpr PluginType pluginTypes[] = {
     {"Corvex::VrfIntf", nullptr},
     {"Corvex::MaintStageHelperSm", nullptr},
     {"Corvex::MaintenanceSm", nullptr},
-    {"Corvex::VrfRootSm", nullptr},
+    {"Corvex::VrfRootSm", [] { return &VrfRootSm::typeInfoStatic(); }},
     {"Corvex::Root", [] { return &Root::typeInfoStatic(); }},
 };
 

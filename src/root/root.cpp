@@ -2,6 +2,7 @@
 
 #include "instance/bgp_config_sm.h"
 #include "root/trace.h"
+#include "root/vrf_root_sm.h"
 
 namespace Corvex {
 
@@ -41,6 +42,7 @@ Root::~Root() {
   ribReadyVrfStatusReactor_ = nullptr;
   ribReadyVrfStatusDirReactor_ = nullptr;
   bgpConfigSmDel();
+  vrfRootSmDel();
   bgpClearSmDel();
   requestMapDel();
   maintenanceSmDel();
@@ -225,6 +227,49 @@ Vyr::Ptr<BgpConfigSm> Root::bgpConfigSmIs(
 
 Vyr::Ptr<BgpConfigSm> Root::bgpConfigSmDel() {
   return ownedDel(bgpConfigSm_, attrBgpConfigSm, &NotifieeConst::onBgpConfigSm);
+}
+
+Vyr::Ptr<VrfRootSm> Root::vrfRootSmIs(
+    const Vyr::Ptr<Routing::Bgp::VrfConfigDir>& bgpVrfConfigDir,
+    const Vyr::Ptr<Ip::AllVrfStatusLocal>& allVrfStatusLocal, const Vyr::Ptr<Vyr::Dir>& routingVrfStatusDir,
+    const Vyr::Ptr<Vyr::Dir>& routing6VrfStatusDir, const Vyr::Ptr<const Ip::Status>& ipStatus,
+    const Vyr::Ptr<const Ip6::Status>& ip6Status,
+    const Vyr::Ptr<const Routing::Bgp::Config>& defaultVrfConfig,
+    const Vyr::Ptr<const Routing::Hardware::Status>& routingHwStatus,
+    const Vyr::Ptr<const Ip::AllVrfNuvRelayStatusLocal>& allVrfNuvStatusLocal,
+    const Vyr::Ptr<const Routing::Bgp::VrfClearRequestDir>& vrfClearReqDir,
+    const Vyr::Ptr<Routing::Bgp::VrfClearResponseDir>& vrfClearRespDir,
+    const Vyr::Ptr<RequestMap>& requestMap, const Vyr::Ptr<RibReady::VrfConfigDir>& ribReadyVrfConfigDir,
+    const Vyr::Ptr<Vyr::Dir>& ribReadyVrfStatusDir,
+    const Vyr::Ptr<const Routing::VrfConfigDir>& routingVrfConfigDir,
+    const Vyr::Ptr<const Routing6::VrfConfigDir>& routing6VrfConfigDir,
+    const Vyr::Ptr<const BgpMaintenanceProfile::ConfigDir>& bgpProfileDir,
+    const Vyr::Ptr<const Maintenance::Profile::DefaultProfile>& defaultBgpProfile,
+    const Vyr::Ptr<Routing::Bgp::BgpExportConfig>& bgpExportConfig, const Vyr::Ptr<Acl::Config>& aclConfig,
+    const Vyr::Ptr<Acl::HwConfig>& aclHwConfig, const Vyr::Ptr<Acl::Status>& aclStatus,
+    const Vyr::Ptr<Vyr::Dir>& aclStatusDpDir, const Vyr::Ptr<const Routing::AsnConfig>& asnConfig) {
+  auto same = [&](const VrfRootSm& sm) {
+#define CORVEX_ROOT_SAME_INPUT(name, Name, type) &&sm.name() == name
+    return true CORVEX_VRF_ROOT_SM_ALL_INPUTS(CORVEX_ROOT_SAME_INPUT);
+#undef CORVEX_ROOT_SAME_INPUT
+  };
+  Vyr::Ptr<VrfRootSm> built;
+  auto build = [&] {
+    built = VrfRootSm::VrfRootSmIs(
+        bgpVrfConfigDir, allVrfStatusLocal, routingVrfStatusDir, routing6VrfStatusDir, ipStatus, ip6Status,
+        defaultVrfConfig, routingHwStatus, allVrfNuvStatusLocal, vrfClearReqDir, vrfClearRespDir, requestMap,
+        ribReadyVrfConfigDir, ribReadyVrfStatusDir, routingVrfConfigDir, routing6VrfConfigDir, bgpProfileDir,
+        defaultBgpProfile, bgpExportConfig, aclConfig, aclHwConfig, aclStatus, aclStatusDpDir, asnConfig);
+    return built;
+  };
+  // The VRFs that the new VRF root has built are its own now: the old one's
+  // release must not take down in the daemon what the new one has made.
+  auto replaced = [&built](VrfRootSm& old) { old.handOverTo(*built); };
+  return ownedIs(vrfRootSm_, attrVrfRootSm, &NotifieeConst::onVrfRootSm, same, build, replaced);
+}
+
+Vyr::Ptr<VrfRootSm> Root::vrfRootSmDel() {
+  return ownedDel(vrfRootSm_, attrVrfRootSm, &NotifieeConst::onVrfRootSm);
 }
 
 Vyr::Ptr<BgpClearSm> Root::bgpClearSmIs(const L3::VrfName& vrfName,

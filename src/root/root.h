@@ -5,12 +5,13 @@
 // then tells the observers.
 //
 // From its inputs the root builds the default VRF's BGP instance and clear
-// relay; the host has it build the maintenance state machine and the request
-// map. An owned child is kept while every input it would be built from is the
-// one it holds (a name by value, an entity by identity) and otherwise built
-// anew while the old one still exists; the old one is then released without
-// any clean-up. The root watches one thing itself: the readiness status entry
-// "default", so that the default VRF is built when its readiness comes last.
+// relay; the host has it build the VRF root (every other VRF), the
+// maintenance state machine and the request map. An owned child is kept
+// while every input it would be built from is the one it holds (a name by
+// value, an entity by identity) and otherwise built anew while the old one
+// still exists; the old one is then released without any clean-up. The root
+// watches one thing itself: the readiness status entry "default", so that
+// the default VRF is built when its readiness comes last.
 #pragma once
 
 #include "clear/bgp_clear_sm.h"
@@ -33,6 +34,7 @@
 namespace Corvex {
 
 class BgpConfigSm;
+class VrfRootSm;
 
 // The root's attributes in declaration order, one macro per kind:
 //   IN(attribute, Capitalised, held type, evaluation its setter runs)
@@ -59,6 +61,7 @@ class BgpConfigSm;
   IN(aclStatusDpDir, AclStatusDpDir, Vyr::Dir, ConfigSm)                                                 \
   IN(asnConfig, AsnConfig, const Routing::AsnConfig, ConfigSm)                                           \
   OWN(bgpConfigSm, BgpConfigSm, BgpConfigSm)                                                             \
+  OWN(vrfRootSm, VrfRootSm, VrfRootSm)                                                                   \
   IN(bgpProfileDir, BgpProfileDir, const BgpMaintenanceProfile::ConfigDir, ConfigSm)                     \
   IN(defaultBgpProfile, DefaultBgpProfile, const Maintenance::Profile::DefaultProfile, ConfigSm)         \
   IN(vrfNeighborToGroupDir, VrfNeighborToGroupDir, const BgpMaintenance::VrfBgpNeighborToGroupDir, None) \
@@ -124,6 +127,30 @@ class Root : public Vyr::Entity {
       const Vyr::Ptr<Acl::HwConfig>& aclHwConfig, const Vyr::Ptr<Acl::Status>& aclStatus,
       const Vyr::Ptr<Vyr::Dir>& aclStatusDpDir, const Vyr::Ptr<const Routing::AsnConfig>& asnConfig);
   Vyr::Ptr<BgpConfigSm> bgpConfigSmDel();
+
+  // Every VRF but the default one (root/vrf_root_sm.h). A VRF root built
+  // anew takes over the VRFs that it builds from the one it replaces.
+  const Vyr::Ptr<VrfRootSm>& vrfRootSm() const noexcept { return vrfRootSm_; }
+  Vyr::Ptr<VrfRootSm> vrfRootSmIs(
+      const Vyr::Ptr<Routing::Bgp::VrfConfigDir>& bgpVrfConfigDir,
+      const Vyr::Ptr<Ip::AllVrfStatusLocal>& allVrfStatusLocal, const Vyr::Ptr<Vyr::Dir>& routingVrfStatusDir,
+      const Vyr::Ptr<Vyr::Dir>& routing6VrfStatusDir, const Vyr::Ptr<const Ip::Status>& ipStatus,
+      const Vyr::Ptr<const Ip6::Status>& ip6Status,
+      const Vyr::Ptr<const Routing::Bgp::Config>& defaultVrfConfig,
+      const Vyr::Ptr<const Routing::Hardware::Status>& routingHwStatus,
+      const Vyr::Ptr<const Ip::AllVrfNuvRelayStatusLocal>& allVrfNuvStatusLocal,
+      const Vyr::Ptr<const Routing::Bgp::VrfClearRequestDir>& vrfClearReqDir,
+      const Vyr::Ptr<Routing::Bgp::VrfClearResponseDir>& vrfClearRespDir,
+      const Vyr::Ptr<RequestMap>& requestMap, const Vyr::Ptr<RibReady::VrfConfigDir>& ribReadyVrfConfigDir,
+      const Vyr::Ptr<Vyr::Dir>& ribReadyVrfStatusDir,
+      const Vyr::Ptr<const Routing::VrfConfigDir>& routingVrfConfigDir,
+      const Vyr::Ptr<const Routing6::VrfConfigDir>& routing6VrfConfigDir,
+      const Vyr::Ptr<const BgpMaintenanceProfile::ConfigDir>& bgpProfileDir,
+      const Vyr::Ptr<const Maintenance::Profile::DefaultProfile>& defaultBgpProfile,
+      const Vyr::Ptr<Routing::Bgp::BgpExportConfig>& bgpExportConfig, const Vyr::Ptr<Acl::Config>& aclConfig,
+      const Vyr::Ptr<Acl::HwConfig>& aclHwConfig, const Vyr::Ptr<Acl::Status>& aclStatus,
+      const Vyr::Ptr<Vyr::Dir>& aclStatusDpDir, const Vyr::Ptr<const Routing::AsnConfig>& asnConfig);
+  Vyr::Ptr<VrfRootSm> vrfRootSmDel();
 
   const Vyr::Ptr<BgpClearSm>& bgpClearSm() const noexcept { return bgpClearSm_; }
   Vyr::Ptr<BgpClearSm> bgpClearSmIs(const L3::VrfName& vrfName,

@@ -370,6 +370,7 @@ TEST_F(RootFixture, AttributesAreDeclaredInTheirOrder) {
                                              "aclStatusDpDir",
                                              "asnConfig",
                                              "bgpConfigSm",
+                                             "vrfRootSm",
                                              "bgpProfileDir",
                                              "defaultBgpProfile",
                                              "vrfNeighborToGroupDir",

@@ -1,0 +1,422 @@
+// The VRF root as a whole: construction, the flags it passes on, teardown,
+// the setter family of its watched inputs and its collections of instances
+// and relays.
+#include "root/vrf_root_sm.h"
+
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "instance/bgp_config_sm.h"
+#include "root/vrf_watchers.h"
+#include "vyr/exception.h"
+
+namespace Corvex {
+
+// --- every watcher -------------------------------------------------------------
+
+template <class F>
+void VrfRootSm::forEachWatcher(F&& f) {
+#define CORVEX_VRF_ROOT_SM_APPLY(name, Name, Type) \
+  if (const Vyr::Ptr<Vyr##Name> watcher = name##_) f(*watcher);
+  CORVEX_VRF_ROOT_SM_WATCHED_INPUTS(CORVEX_VRF_ROOT_SM_APPLY)
+#undef CORVEX_VRF_ROOT_SM_APPLY
+  auto each = [&f](auto& coll) {
+    std::vector<typename std::decay_t<decltype(coll)>::value_type::second_type> watchers;
+    for (const auto& [key, watcher] : coll) watchers.push_back(watcher);
+    for (const auto& watcher : watchers) f(*watcher);
+  };
+  each(ribReadyVrfConfig_);
+  each(ribReadyVrfStatus_);
+  each(vrfNuvStatusLocal_);
+  each(vrfStatusLocal_);
+}
+
+// --- construction --------------------------------------------------------------
+
+Vyr::Ptr<VrfRootSm> VrfRootSm::VrfRootSmIs(
+    const Vyr::Ptr<Routing::Bgp::VrfConfigDir>& bgpVrfConfigDir,
+    const Vyr::Ptr<Ip::AllVrfStatusLocal>& allVrfStatusLocal, const Vyr::Ptr<Vyr::Dir>& routingVrfStatusDir,
+    const Vyr::Ptr<Vyr::Dir>& routing6VrfStatusDir, const Vyr::Ptr<const Ip::Status>& ipStatus,
+    const Vyr::Ptr<const Ip6::Status>& ip6Status,
+    const Vyr::Ptr<const Routing::Bgp::Config>& defaultVrfConfig,
+    const Vyr::Ptr<const Routing::Hardware::Status>& routingHwStatus,
+    const Vyr::Ptr<const Ip::AllVrfNuvRelayStatusLocal>& allVrfNuvStatusLocal,
+    const Vyr::Ptr<const Routing::Bgp::VrfClearRequestDir>& vrfClearReqDir,
+    const Vyr::Ptr<Routing::Bgp::VrfClearResponseDir>& vrfClearRespDir,
+    const Vyr::Ptr<RequestMap>& requestMap, const Vyr::Ptr<RibReady::VrfConfigDir>& ribReadyVrfConfigDir,
+    const Vyr::Ptr<Vyr::Dir>& ribReadyVrfStatusDir,
+    const Vyr::Ptr<const Routing::VrfConfigDir>& routingVrfConfigDir,
+    const Vyr::Ptr<const Routing6::VrfConfigDir>& routing6VrfConfigDir,
+    const Vyr::Ptr<const BgpMaintenanceProfile::ConfigDir>& bgpProfileDir,
+    const Vyr::Ptr<const Maintenance::Profile::DefaultProfile>& defaultBgpProfile,
+    const Vyr::Ptr<Routing::Bgp::BgpExportConfig>& bgpExportConfig, const Vyr::Ptr<Acl::Config>& aclConfig,
+    const Vyr::Ptr<Acl::HwConfig>& aclHwConfig, const Vyr::Ptr<Acl::Status>& aclStatus,
+    const Vyr::Ptr<Vyr::Dir>& aclStatusDpDir, const Vyr::Ptr<const Routing::AsnConfig>& asnConfig) {
+  Vyr::Ptr<VrfRootSm> sm(new VrfRootSm(
+      bgpVrfConfigDir, allVrfStatusLocal, routingVrfStatusDir, routing6VrfStatusDir, ipStatus, ip6Status,
+      defaultVrfConfig, routingHwStatus, allVrfNuvStatusLocal, vrfClearReqDir, vrfClearRespDir, requestMap,
+      ribReadyVrfConfigDir, ribReadyVrfStatusDir, routingVrfConfigDir, routing6VrfConfigDir, bgpProfileDir,
+      defaultBgpProfile, bgpExportConfig, aclConfig, aclHwConfig, aclStatus, aclStatusDpDir, asnConfig));
+  sm->hasNotificationActiveIs(true);
+  return sm;
+}
+
+VrfRootSm::VrfRootSm(const Vyr::Ptr<Routing::Bgp::VrfConfigDir>& bgpVrfConfigDir,
+                     const Vyr::Ptr<Ip::AllVrfStatusLocal>& allVrfStatusLocal,
+                     const Vyr::Ptr<Vyr::Dir>& routingVrfStatusDir,
+                     const Vyr::Ptr<Vyr::Dir>& routing6VrfStatusDir,
+                     const Vyr::Ptr<const Ip::Status>& ipStatus, const Vyr::Ptr<const Ip6::Status>& ip6Status,
+                     const Vyr::Ptr<const Routing::Bgp::Config>& defaultVrfConfig,
+                     const Vyr::Ptr<const Routing::Hardware::Status>& routingHwStatus,
+                     const Vyr::Ptr<const Ip::AllVrfNuvRelayStatusLocal>& allVrfNuvStatusLocal,
+                     const Vyr::Ptr<const Routing::Bgp::VrfClearRequestDir>& vrfClearReqDir,
+                     const Vyr::Ptr<Routing::Bgp::VrfClearResponseDir>& vrfClearRespDir,
+                     const Vyr::Ptr<RequestMap>& requestMap,
+                     const Vyr::Ptr<RibReady::VrfConfigDir>& ribReadyVrfConfigDir,
+                     const Vyr::Ptr<Vyr::Dir>& ribReadyVrfStatusDir,
+                     const Vyr::Ptr<const Routing::VrfConfigDir>& routingVrfConfigDir,
+                     const Vyr::Ptr<const Routing6::VrfConfigDir>& routing6VrfConfigDir,
+                     const Vyr::Ptr<const BgpMaintenanceProfile::ConfigDir>& bgpProfileDir,
+                     const Vyr::Ptr<const Maintenance::Profile::DefaultProfile>& defaultBgpProfile,
+                     const Vyr::Ptr<Routing::Bgp::BgpExportConfig>& bgpExportConfig,
+                     const Vyr::Ptr<Acl::Config>& aclConfig, const Vyr::Ptr<Acl::HwConfig>& aclHwConfig,
+                     const Vyr::Ptr<Acl::Status>& aclStatus, const Vyr::Ptr<Vyr::Dir>& aclStatusDpDir,
+                     const Vyr::Ptr<const Routing::AsnConfig>& asnConfig)
+    : ipStatus_(ipStatus),
+      ip6Status_(ip6Status),
+      defaultVrfConfig_(defaultVrfConfig),
+      routingHwStatus_(routingHwStatus),
+      vrfClearRespDir_(vrfClearRespDir),
+      requestMap_(requestMap),
+      bgpProfileDir_(bgpProfileDir),
+      defaultBgpProfile_(defaultBgpProfile),
+      bgpExportConfig_(bgpExportConfig),
+      aclConfig_(aclConfig),
+      aclHwConfig_(aclHwConfig),
+      aclStatus_(aclStatus),
+      aclStatusDpDir_(aclStatusDpDir) {
+  // The watchers of the inputs that are there, in input order; they are
+  // bound and registered and run nothing.
+#define CORVEX_VRF_ROOT_SM_MAKE_WATCHER(name, Name, Type) \
+  if (name) name##_ = new##Name(name);
+  CORVEX_VRF_ROOT_SM_WATCHED_INPUTS(CORVEX_VRF_ROOT_SM_MAKE_WATCHER)
+#undef CORVEX_VRF_ROOT_SM_MAKE_WATCHER
+
+  // The per-VRF collections from their directories. The watchers made here
+  // decide for their VRFs; a VRF that qualifies is built at the relay-status
+  // step, once every readiness status is in place.
+  try {
+    filling_ = true;
+    if (ribReadyVrfConfigDir) ribReadyVrfConfigUpkeep(*ribReadyVrfConfigDir);
+    if (ribReadyVrfStatusDir) ribReadyVrfStatusUpkeep(*ribReadyVrfStatusDir);
+    filling_ = false;
+    if (allVrfNuvStatusLocal) vrfNuvStatusLocalUpkeep(*allVrfNuvStatusLocal);
+    if (allVrfStatusLocal) vrfStatusLocalUpkeep(*allVrfStatusLocal);
+  } catch (...) {
+    // No VRF root is made: its watchers go without deciding for it.
+    forEachWatcher([](auto& watcher) { watcher.vrfRootSmIs(nullptr); });
+    throw;
+  }
+}
+
+VrfRootSm::~VrfRootSm() {
+  // Each VRF status watcher decides for its VRF once more, against the
+  // inputs as they stand.
+  vyrDoZombieReactors(true);
+  forEachWatcher([](auto& watcher) { watcher.vrfRootSmIs(nullptr); });
+  // Released without any clean-up of ours.
+  bgpConfigSmDelAll();
+  bgpClearSmDelAll();
+}
+
+// --- flags ---------------------------------------------------------------------
+
+void VrfRootSm::hasNotificationActiveIs(bool active) {
+  if (active == notificationActive_) return;
+  notificationActive_ = active;
+  forEachWatcher([active](auto& watcher) { watcher.hasNotificationActiveIs(active); });
+  std::vector<Vyr::Ptr<BgpConfigSm>> instances;
+  for (const auto& [vrf, sm] : bgpConfigSm_) instances.push_back(sm);
+  for (const Vyr::Ptr<BgpConfigSm>& sm : instances) sm->hasNotificationActiveIs(active);
+  std::vector<Vyr::Ptr<BgpClearSm>> relays;
+  for (const auto& [vrf, sm] : bgpClearSm_) relays.push_back(sm);
+  for (const Vyr::Ptr<BgpClearSm>& sm : relays) sm->hasNotificationActiveIs(active);
+}
+
+void VrfRootSm::vyrDoZombieReactors(bool zombie) {
+  if (zombie == zombie_) return;
+  forEachWatcher([zombie](auto& watcher) { watcher.vyrDoZombieReactors(zombie); });
+  zombie_ = zombie;
+}
+
+// --- watched inputs ------------------------------------------------------------
+
+template <class W>
+void VrfRootSm::inputIs(Vyr::Ptr<W>& slot, const Vyr::Ptr<typename W::Watched>& entity,
+                        Vyr::Ptr<W> (VrfRootSm::*factory)(const Vyr::Ptr<typename W::Watched>&)) {
+  if (slot) {
+    if (slot->entity() == entity) return;
+    if (!entity) {
+      const Vyr::Ptr<W> gone = std::move(slot);
+      slot = nullptr;
+      gone->vyrDoZombieReactors(true);
+      gone->vrfRootSmIs(nullptr);
+      return;
+    }
+  } else {
+    if (!entity) return;
+    slot = (this->*factory)(nullptr);
+  }
+  // A watcher that replays runs its rebind action here.
+  const Vyr::Ptr<W> watcher = slot;
+  watcher->notifierIs(entity);
+  watcher->vyrDoZombieReactors(zombie_);
+}
+
+template <class W>
+Vyr::Ptr<typename W::Watched> VrfRootSm::inputDel(Vyr::Ptr<W>& slot) {
+  if (!slot) return nullptr;
+  const Vyr::Ptr<W> gone = std::move(slot);
+  slot = nullptr;
+  gone->vyrDoZombieReactors(true);
+  gone->vrfRootSmIs(nullptr);
+  gone->hasNotificationActiveIs(false);
+  return gone->entity();
+}
+
+#define CORVEX_VRF_ROOT_SM_WATCHED_DEFS(name, Name, Type)                                  \
+  Vyr::Ptr<Type> VrfRootSm::name() const { return name##_ ? name##_->entity() : nullptr; } \
+  void VrfRootSm::name##Is(const Vyr::Ptr<Type>& entity) {                                 \
+    inputIs(name##_, entity, &VrfRootSm::new##Name);                                       \
+  }                                                                                        \
+  Vyr::Ptr<Type> VrfRootSm::name##Del() { return inputDel(name##_); }                      \
+  Vyr::Ptr<VrfRootSm::Vyr##Name> VrfRootSm::new##Name(const Vyr::Ptr<Type>& entity) {      \
+    Vyr::Ptr<Vyr##Name> watcher = Vyr::make<Vyr##Name>(entity, this);                      \
+    watcher->hasNotificationActiveIs(true);                                                \
+    return watcher;                                                                        \
+  }
+CORVEX_VRF_ROOT_SM_WATCHED_INPUTS(CORVEX_VRF_ROOT_SM_WATCHED_DEFS)
+#undef CORVEX_VRF_ROOT_SM_WATCHED_DEFS
+
+// --- instances and relays ------------------------------------------------------
+
+namespace {
+
+// One input of an existing entry against the one given for it.
+struct InputPair {
+  const char* name;
+  const void* given;
+  const void* held;
+};
+
+// The name-in-use exception for the first input that differs; nothing when
+// all are the same.
+template <std::size_t N>
+void refuseOtherInputs(const InputPair (&inputs)[N]) {
+  for (const InputPair& input : inputs) {
+    if (input.given == input.held) continue;
+    Vyr::throwNameInUseException(
+        std::string("Reinstantiating the pointer interface where constructor parameter attribute ") +
+        input.name + " has a different value of " + Vyr::valueToStrepOfRawPtr(input.given) +
+        " than the current value of " + Vyr::valueToStrepOfRawPtr(input.held) + " not allowed");
+  }
+}
+
+template <class Coll>
+auto takeOut(Coll& coll, const L3::VrfName& vrfName) {
+  using Held = typename Coll::value_type::second_type;
+  Held* slot = coll.find(vrfName);
+  if (!slot) return Held();
+  Held held = *slot;
+  coll.erase(vrfName);
+  return held;
+}
+
+}  // namespace
+
+Vyr::Ptr<BgpConfigSm> VrfRootSm::bgpConfigSm(L3::VrfName vrfName) const {
+  const Vyr::Ptr<BgpConfigSm>* sm = bgpConfigSm_.find(vrfName);
+  return sm ? *sm : nullptr;
+}
+
+Vyr::Ptr<BgpConfigSm> VrfRootSm::bgpConfigSmIs(
+    L3::VrfName vrfName, const Vyr::Ptr<const Ip::Status>& ipStatus,
+    const Vyr::Ptr<const Ip6::Status>& ip6Status,
+    const Vyr::Ptr<const Routing::Bgp::Config>& defaultVrfConfig,
+    const Vyr::Ptr<const Routing::Bgp::Config>& config,
+    const Vyr::Ptr<const Routing::RoutingInfo>& routingStatus,
+    const Vyr::Ptr<const Routing6::RoutingInfo>& routing6Status,
+    const Vyr::Ptr<const Routing::Hardware::Status>& routingHwStatus,
+    const Vyr::Ptr<const Ip::AllVrfStatusLocal>& allVrfStatusLocal,
+    const Vyr::Ptr<const Ip::AllVrfNuvRelayStatusLocal>& allVrfNuvStatusLocal,
+    const Vyr::Ptr<RibReady::RouteConfig>& bgpRibReadyConfig,
+    const Vyr::Ptr<const Routing::Config>& routingConfig,
+    const Vyr::Ptr<const Routing6::Config>& routing6Config,
+    const Vyr::Ptr<const BgpMaintenanceProfile::ConfigDir>& bgpProfileDir,
+    const Vyr::Ptr<const Maintenance::Profile::DefaultProfile>& defaultBgpProfile,
+    const Vyr::Ptr<Routing::Bgp::BgpExportConfig>& bgpExportConfig, const Vyr::Ptr<Acl::Config>& aclConfig,
+    const Vyr::Ptr<Acl::HwConfig>& aclHwConfig, const Vyr::Ptr<Acl::Status>& aclStatus,
+    const Vyr::Ptr<Vyr::Dir>& aclStatusDpDir, const Vyr::Ptr<const Routing::AsnConfig>& asnConfig) {
+  if (const Vyr::Ptr<BgpConfigSm> sm = bgpConfigSm(vrfName)) {
+    const InputPair inputs[] = {
+        {"_ipStatus", ipStatus.ptr(), sm->ipStatus().ptr()},
+        {"_ip6Status", ip6Status.ptr(), sm->ip6Status().ptr()},
+        {"_defaultVrfConfig", defaultVrfConfig.ptr(), sm->defaultVrfConfig().ptr()},
+        {"_config", config.ptr(), sm->config().ptr()},
+        {"_routingStatus", routingStatus.ptr(), sm->routingStatus().ptr()},
+        {"_routing6Status", routing6Status.ptr(), sm->routing6Status().ptr()},
+        {"_routingHwStatus", routingHwStatus.ptr(), sm->routingHwStatus().ptr()},
+        {"_allVrfStatusLocal", allVrfStatusLocal.ptr(), sm->allVrfStatusLocal().ptr()},
+        {"_allVrfNuvStatusLocal", allVrfNuvStatusLocal.ptr(), sm->allVrfNuvStatusLocal().ptr()},
+        {"_bgpRibReadyConfig", bgpRibReadyConfig.ptr(), sm->bgpRibReadyConfig().ptr()},
+        {"_routingConfig", routingConfig.ptr(), sm->routingConfig().ptr()},
+        {"_routing6Config", routing6Config.ptr(), sm->routing6Config().ptr()},
+        {"_bgpProfileDir", bgpProfileDir.ptr(), sm->bgpProfileDir().ptr()},
+        {"_defaultBgpProfile", defaultBgpProfile.ptr(), sm->defaultBgpProfile().ptr()},
+        {"_bgpExportConfig", bgpExportConfig.ptr(), sm->bgpExportConfig().ptr()},
+        {"_aclConfig", aclConfig.ptr(), sm->aclConfig().ptr()},
+        {"_aclHwConfig", aclHwConfig.ptr(), sm->aclHwConfig().ptr()},
+        {"_aclStatus", aclStatus.ptr(), sm->aclStatus().ptr()},
+        {"_aclStatusDpDir", aclStatusDpDir.ptr(), sm->aclStatusDpDir().ptr()},
+        {"_asnConfig", asnConfig.ptr(), sm->asnConfig().ptr()},
+    };
+    refuseOtherInputs(inputs);
+    return sm;
+  }
+  return newBgpConfigSm(vrfName, ipStatus, ip6Status, defaultVrfConfig, config, routingStatus, routing6Status,
+                        routingHwStatus, allVrfStatusLocal, allVrfNuvStatusLocal, bgpRibReadyConfig,
+                        routingConfig, routing6Config, bgpProfileDir, defaultBgpProfile, bgpExportConfig,
+                        aclConfig, aclHwConfig, aclStatus, aclStatusDpDir, asnConfig);
+}
+
+Vyr::Ptr<BgpConfigSm> VrfRootSm::newBgpConfigSm(
+    L3::VrfName vrfName, const Vyr::Ptr<const Ip::Status>& ipStatus,
+    const Vyr::Ptr<const Ip6::Status>& ip6Status,
+    const Vyr::Ptr<const Routing::Bgp::Config>& defaultVrfConfig,
+    const Vyr::Ptr<const Routing::Bgp::Config>& config,
+    const Vyr::Ptr<const Routing::RoutingInfo>& routingStatus,
+    const Vyr::Ptr<const Routing6::RoutingInfo>& routing6Status,
+    const Vyr::Ptr<const Routing::Hardware::Status>& routingHwStatus,
+    const Vyr::Ptr<const Ip::AllVrfStatusLocal>& allVrfStatusLocal,
+    const Vyr::Ptr<const Ip::AllVrfNuvRelayStatusLocal>& allVrfNuvStatusLocal,
+    const Vyr::Ptr<RibReady::RouteConfig>& bgpRibReadyConfig,
+    const Vyr::Ptr<const Routing::Config>& routingConfig,
+    const Vyr::Ptr<const Routing6::Config>& routing6Config,
+    const Vyr::Ptr<const BgpMaintenanceProfile::ConfigDir>& bgpProfileDir,
+    const Vyr::Ptr<const Maintenance::Profile::DefaultProfile>& defaultBgpProfile,
+    const Vyr::Ptr<Routing::Bgp::BgpExportConfig>& bgpExportConfig, const Vyr::Ptr<Acl::Config>& aclConfig,
+    const Vyr::Ptr<Acl::HwConfig>& aclHwConfig, const Vyr::Ptr<Acl::Status>& aclStatus,
+    const Vyr::Ptr<Vyr::Dir>& aclStatusDpDir, const Vyr::Ptr<const Routing::AsnConfig>& asnConfig) {
+  const Vyr::Ptr<BgpConfigSm> sm = BgpConfigSm::BgpConfigSmIs(
+      vrfName, ipStatus, ip6Status, defaultVrfConfig, config, routingStatus, routing6Status, routingHwStatus,
+      allVrfStatusLocal, allVrfNuvStatusLocal, bgpRibReadyConfig, routingConfig, routing6Config,
+      bgpProfileDir, defaultBgpProfile, bgpExportConfig, aclConfig, aclHwConfig, aclStatus, aclStatusDpDir,
+      asnConfig);
+  bgpConfigSm_.insertOrAssign(sm->vrfName(), sm);
+  sm->hasNotificationActiveIs(true);
+  return sm;
+}
+
+Vyr::Ptr<BgpConfigSm> VrfRootSm::bgpConfigSmDel(L3::VrfName vrfName) {
+  return takeOut(bgpConfigSm_, vrfName);
+}
+
+Vyr::Ptr<BgpConfigSm> VrfRootSm::bgpConfigSmDel(BgpConfigSmColl::iterator& it) {
+  if (it == bgpConfigSm_.end()) return nullptr;
+  const L3::VrfName vrfName = it->first;
+  ++it;
+  return takeOut(bgpConfigSm_, vrfName);
+}
+
+void VrfRootSm::bgpConfigSmDelAll() {
+  while (!bgpConfigSm_.empty()) {
+    auto it = bgpConfigSm_.begin();
+    bgpConfigSmDel(it);
+  }
+}
+
+Vyr::Ptr<BgpClearSm> VrfRootSm::bgpClearSm(L3::VrfName vrfName) const {
+  const Vyr::Ptr<BgpClearSm>* sm = bgpClearSm_.find(vrfName);
+  return sm ? *sm : nullptr;
+}
+
+Vyr::Ptr<BgpClearSm> VrfRootSm::bgpClearSmIs(L3::VrfName vrfName,
+                                             const Vyr::Ptr<const Routing::Bgp::ClearRequestDir>& requestDir,
+                                             const Vyr::Ptr<Routing::Bgp::ClearResponseDir>& responseDir,
+                                             const Vyr::Ptr<RequestMap>& requestMap) {
+  if (const Vyr::Ptr<BgpClearSm> sm = bgpClearSm(vrfName)) {
+    const InputPair inputs[] = {
+        {"_requestDir", requestDir.ptr(), sm->requestDir().ptr()},
+        {"_responseDir", responseDir.ptr(), sm->responseDir().ptr()},
+        {"_requestMap", requestMap.ptr(), sm->requestMap().ptr()},
+    };
+    refuseOtherInputs(inputs);
+    return sm;
+  }
+  return newBgpClearSm(vrfName, requestDir, responseDir, requestMap);
+}
+
+Vyr::Ptr<BgpClearSm> VrfRootSm::newBgpClearSm(L3::VrfName vrfName,
+                                              const Vyr::Ptr<const Routing::Bgp::ClearRequestDir>& requestDir,
+                                              const Vyr::Ptr<Routing::Bgp::ClearResponseDir>& responseDir,
+                                              const Vyr::Ptr<RequestMap>& requestMap) {
+  const Vyr::Ptr<BgpClearSm> sm = BgpClearSm::BgpClearSmIs(vrfName, requestDir, responseDir, requestMap);
+  bgpClearSm_.insertOrAssign(sm->vrfName(), sm);
+  sm->hasNotificationActiveIs(true);
+  return sm;
+}
+
+Vyr::Ptr<BgpClearSm> VrfRootSm::bgpClearSmDel(L3::VrfName vrfName) { return takeOut(bgpClearSm_, vrfName); }
+
+Vyr::Ptr<BgpClearSm> VrfRootSm::bgpClearSmDel(BgpClearSmColl::iterator& it) {
+  if (it == bgpClearSm_.end()) return nullptr;
+  const L3::VrfName vrfName = it->first;
+  ++it;
+  return takeOut(bgpClearSm_, vrfName);
+}
+
+void VrfRootSm::bgpClearSmDelAll() {
+  while (!bgpClearSm_.empty()) {
+    auto it = bgpClearSm_.begin();
+    bgpClearSmDel(it);
+  }
+}
+
+void VrfRootSm::handOverTo(const VrfRootSm& successor) {
+  for (const auto& [vrfName, sm] : bgpConfigSm_) {
+    if (!successor.bgpConfigSm(vrfName)) continue;
+    sm->replacedIs(true);
+    handedOver_.insert(vrfName);
+  }
+  for (const auto& [vrfName, sm] : bgpClearSm_)
+    if (successor.bgpConfigSm(vrfName) || successor.bgpClearSm(vrfName)) handedOver_.insert(vrfName);
+}
+
+// --- reflection ----------------------------------------------------------------
+
+const Vyr::TypeInfo& VrfRootSm::typeInfoStatic() {
+  static const Vyr::TypeInfo info = [] {
+    Vyr::TypeInfo t;
+    t.qualifiedName = "Corvex::VrfRootSm";
+    // The host reaches no VRF root: the operations are listed with their
+    // parameter, to be run by whoever holds one.
+    for (const char* name : {"handleVrfRoutingConfig", "handleVrfRoutingStatus", "handleVrfCreate",
+                             "handleVrfDel", "handleVrf", "handleBgpVrfConfig", "handleRibReadyVrfConfig"}) {
+      Vyr::AttrInfo a;
+      a.name = name;
+      a.kind = Vyr::AttrKind::Operation;
+      a.argNames = {"vrfName"};
+      t.attrs.push_back(a);
+    }
+    Vyr::AttrInfo requestDir;
+    requestDir.name = "handleRequestDir";
+    requestDir.kind = Vyr::AttrKind::Operation;
+    requestDir.argNames = {"key"};
+    t.attrs.push_back(requestDir);
+    return t;
+  }();
+  return info;
+}
+
+}  // namespace Corvex

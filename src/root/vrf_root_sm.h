@@ -1,0 +1,376 @@
+// The VRF root: the BGP instance and clear relay of every VRF but the default
+// one, which the root owns itself.
+//
+// It takes 24 inputs. Eleven it holds through a watcher (vrf_watchers.h),
+// whose callbacks call its triggers or keep its four per-VRF watcher
+// collections in step with a directory; the other thirteen are plain
+// references handed on to what it builds. Its decision (handleVrf) reads the
+// inputs afresh on every call and either completes what is missing for the
+// VRF (instance, clear-response directory, relay) or removes all of it, so
+// every trigger may simply decide again.
+//
+// Contract of the collections:
+// - Per-VRF watcher collections: xIs(entity) adds or rebinds the entry of
+//   the entity's key (null raises Vyr::RangeException); xDel(key) erases the
+//   entry first and then retires its watcher; removing a VRF status watcher
+//   runs its deletion handler, which decides for that VRF.
+// - Instances and relays: xIs returns the existing entry when every input is
+//   the one it holds, builds one when there is none, and raises the
+//   framework's name-in-use exception for an existing entry with another
+//   input; an entry is never replaced in place. xDel takes an entry out and
+//   does nothing else: the decision runs the daemon clean-up itself.
+//
+// The constructor decides no VRF itself: the per-VRF watchers it creates for
+// the entries present decide for their VRFs. Its destruction retires every
+// watcher first (each VRF status watcher decides once more for its VRF), then
+// releases what remains without any daemon clean-up of its own.
+#pragma once
+
+#include <optional>
+#include <unordered_set>
+
+#include "clear/bgp_clear_sm.h"
+#include "clear/request_map.h"
+#include "model/acl.h"
+#include "model/bgp_maintenance_profile.h"
+#include "model/ip.h"
+#include "model/ip6.h"
+#include "model/l3.h"
+#include "model/maintenance_profile.h"
+#include "model/ribready.h"
+#include "model/routing.h"
+#include "model/routing6.h"
+#include "model/routing_bgp.h"
+#include "model/routing_hardware.h"
+#include "vyr/collections.h"
+#include "vyr/dir.h"
+#include "vyr/ptr.h"
+#include "vyr/reflect.h"
+
+namespace Corvex {
+
+class BgpConfigSm;
+
+// The inputs in constructor order, one macro per kind:
+//   WATCHED(input, Capitalised, watched type): held through VyrCapitalised;
+//   PLAIN(input, Capitalised, type): a reference fixed at construction.
+#define CORVEX_VRF_ROOT_SM_INPUTS(WATCHED, PLAIN)                                          \
+  WATCHED(bgpVrfConfigDir, BgpVrfConfigDir, Routing::Bgp::VrfConfigDir)                    \
+  WATCHED(allVrfStatusLocal, AllVrfStatusLocal, Ip::AllVrfStatusLocal)                     \
+  WATCHED(routingVrfStatusDir, RoutingVrfStatusDir, Vyr::Dir)                              \
+  WATCHED(routing6VrfStatusDir, Routing6VrfStatusDir, Vyr::Dir)                            \
+  PLAIN(ipStatus, IpStatus, const Ip::Status)                                              \
+  PLAIN(ip6Status, Ip6Status, const Ip6::Status)                                           \
+  PLAIN(defaultVrfConfig, DefaultVrfConfig, const Routing::Bgp::Config)                    \
+  PLAIN(routingHwStatus, RoutingHwStatus, const Routing::Hardware::Status)                 \
+  WATCHED(allVrfNuvStatusLocal, AllVrfNuvStatusLocal, const Ip::AllVrfNuvRelayStatusLocal) \
+  WATCHED(vrfClearReqDir, VrfClearReqDir, const Routing::Bgp::VrfClearRequestDir)          \
+  PLAIN(vrfClearRespDir, VrfClearRespDir, Routing::Bgp::VrfClearResponseDir)               \
+  PLAIN(requestMap, RequestMap, Corvex::RequestMap)                                        \
+  WATCHED(ribReadyVrfConfigDir, RibReadyVrfConfigDir, RibReady::VrfConfigDir)              \
+  WATCHED(ribReadyVrfStatusDir, RibReadyVrfStatusDir, Vyr::Dir)                            \
+  WATCHED(routingVrfConfigDir, RoutingVrfConfigDir, const Routing::VrfConfigDir)           \
+  WATCHED(routing6VrfConfigDir, Routing6VrfConfigDir, const Routing6::VrfConfigDir)        \
+  PLAIN(bgpProfileDir, BgpProfileDir, const BgpMaintenanceProfile::ConfigDir)              \
+  PLAIN(defaultBgpProfile, DefaultBgpProfile, const Maintenance::Profile::DefaultProfile)  \
+  PLAIN(bgpExportConfig, BgpExportConfig, Routing::Bgp::BgpExportConfig)                   \
+  PLAIN(aclConfig, AclConfig, Acl::Config)                                                 \
+  PLAIN(aclHwConfig, AclHwConfig, Acl::HwConfig)                                           \
+  PLAIN(aclStatus, AclStatus, Acl::Status)                                                 \
+  PLAIN(aclStatusDpDir, AclStatusDpDir, Vyr::Dir)                                          \
+  WATCHED(asnConfig, AsnConfig, const Routing::AsnConfig)
+
+#define CORVEX_VRF_ROOT_SM_SKIP(...)
+#define CORVEX_VRF_ROOT_SM_WATCHED_INPUTS(X) CORVEX_VRF_ROOT_SM_INPUTS(X, CORVEX_VRF_ROOT_SM_SKIP)
+#define CORVEX_VRF_ROOT_SM_PLAIN_INPUTS(X) CORVEX_VRF_ROOT_SM_INPUTS(CORVEX_VRF_ROOT_SM_SKIP, X)
+#define CORVEX_VRF_ROOT_SM_ALL_INPUTS(X) CORVEX_VRF_ROOT_SM_INPUTS(X, X)
+
+class VrfRootSm : public Vyr::PtrInterface {
+ public:
+  // What every watcher shares (vrf_watchers.h).
+  template <class T, class Observer>
+  class Watcher;
+  // Input watchers, one per watched input.
+  class VyrBgpVrfConfigDir;
+  class VyrAllVrfStatusLocal;
+  class VyrRoutingVrfStatusDir;
+  class VyrRouting6VrfStatusDir;
+  class VyrAllVrfNuvStatusLocal;
+  class VyrVrfClearReqDir;
+  class VyrRibReadyVrfConfigDir;
+  class VyrRibReadyVrfStatusDir;
+  class VyrRoutingVrfConfigDir;
+  class VyrRouting6VrfConfigDir;
+  class VyrAsnConfig;
+  // Per-VRF watchers, one per VRF in their collections.
+  class VyrRibReadyVrfConfig;
+  class VyrRibReadyVrfStatus;
+  class VyrVrfStatusLocal;
+  class VyrVrfNuvStatusLocal;
+
+  using RibReadyVrfConfigColl = Vyr::HashMap<Vyr::Name, Vyr::Ptr<VyrRibReadyVrfConfig>>;
+  using RibReadyVrfStatusColl = Vyr::HashMap<Vyr::Name, Vyr::Ptr<VyrRibReadyVrfStatus>>;
+  using VrfNuvStatusLocalColl = Vyr::HashMap<L3::VrfName, Vyr::Ptr<VyrVrfNuvStatusLocal>>;
+  using VrfStatusLocalColl = Vyr::HashMap<L3::VrfName, Vyr::Ptr<VyrVrfStatusLocal>>;
+  using BgpConfigSmColl = Vyr::HashMap<L3::VrfName, Vyr::Ptr<BgpConfigSm>>;
+  using BgpClearSmColl = Vyr::HashMap<L3::VrfName, Vyr::Ptr<BgpClearSm>>;
+
+  // Constructs the VRF root with the inputs (any may be null) and switches
+  // its notifications on.
+  static Vyr::Ptr<VrfRootSm> VrfRootSmIs(
+      const Vyr::Ptr<Routing::Bgp::VrfConfigDir>& bgpVrfConfigDir,
+      const Vyr::Ptr<Ip::AllVrfStatusLocal>& allVrfStatusLocal, const Vyr::Ptr<Vyr::Dir>& routingVrfStatusDir,
+      const Vyr::Ptr<Vyr::Dir>& routing6VrfStatusDir, const Vyr::Ptr<const Ip::Status>& ipStatus,
+      const Vyr::Ptr<const Ip6::Status>& ip6Status,
+      const Vyr::Ptr<const Routing::Bgp::Config>& defaultVrfConfig,
+      const Vyr::Ptr<const Routing::Hardware::Status>& routingHwStatus,
+      const Vyr::Ptr<const Ip::AllVrfNuvRelayStatusLocal>& allVrfNuvStatusLocal,
+      const Vyr::Ptr<const Routing::Bgp::VrfClearRequestDir>& vrfClearReqDir,
+      const Vyr::Ptr<Routing::Bgp::VrfClearResponseDir>& vrfClearRespDir,
+      const Vyr::Ptr<RequestMap>& requestMap, const Vyr::Ptr<RibReady::VrfConfigDir>& ribReadyVrfConfigDir,
+      const Vyr::Ptr<Vyr::Dir>& ribReadyVrfStatusDir,
+      const Vyr::Ptr<const Routing::VrfConfigDir>& routingVrfConfigDir,
+      const Vyr::Ptr<const Routing6::VrfConfigDir>& routing6VrfConfigDir,
+      const Vyr::Ptr<const BgpMaintenanceProfile::ConfigDir>& bgpProfileDir,
+      const Vyr::Ptr<const Maintenance::Profile::DefaultProfile>& defaultBgpProfile,
+      const Vyr::Ptr<Routing::Bgp::BgpExportConfig>& bgpExportConfig, const Vyr::Ptr<Acl::Config>& aclConfig,
+      const Vyr::Ptr<Acl::HwConfig>& aclHwConfig, const Vyr::Ptr<Acl::Status>& aclStatus,
+      const Vyr::Ptr<Vyr::Dir>& aclStatusDpDir, const Vyr::Ptr<const Routing::AsnConfig>& asnConfig);
+
+  ~VrfRootSm() override;
+
+  // --- Framework -----------------------------------------------------------
+  // Passes the flag to every watcher, instance and relay.
+  void hasNotificationActiveIs(bool active) override;
+  bool hasNotificationActive() const noexcept { return notificationActive_; }
+  // Marks every watcher (not the instances and relays), then the VRF root.
+  void vyrDoZombieReactors(bool zombie) override;
+  bool vyrZombie() const noexcept { return zombie_; }
+  std::string fwkType() const { return typeInfoStatic().qualifiedName; }
+  // The registered operations, with their parameter, in registration order.
+  static const Vyr::TypeInfo& typeInfoStatic();
+
+  // --- Inputs (vrf_root_sm.cpp) --------------------------------------------
+  // Plain inputs, fixed at construction.
+#define CORVEX_VRF_ROOT_SM_PLAIN_GET(name, Name, Type) \
+  const Vyr::Ptr<Type>& name() const noexcept { return name##_; }
+  CORVEX_VRF_ROOT_SM_PLAIN_INPUTS(CORVEX_VRF_ROOT_SM_PLAIN_GET)
+#undef CORVEX_VRF_ROOT_SM_PLAIN_GET
+
+  // Watched inputs: name() is the entity the watcher watches (null without
+  // one); nameIs(p) does nothing for the entity watched, retires the watcher
+  // for null, rebinds it to another entity (running its replay, if it has
+  // one) or, without a watcher, makes one unbound and binds it the same way;
+  // nameDel() retires the watcher and returns what it watched; newName(p)
+  // makes a watcher on p without storing it.
+#define CORVEX_VRF_ROOT_SM_WATCHED_OPS(name, Name, Type)                    \
+  Vyr::Ptr<Type> name() const;                                              \
+  const Vyr::Ptr<Vyr##Name>& vyr##Name() const noexcept { return name##_; } \
+  void name##Is(const Vyr::Ptr<Type>& entity);                              \
+  Vyr::Ptr<Type> name##Del();                                               \
+  Vyr::Ptr<Vyr##Name> new##Name(const Vyr::Ptr<Type>& entity);
+  CORVEX_VRF_ROOT_SM_WATCHED_INPUTS(CORVEX_VRF_ROOT_SM_WATCHED_OPS)
+#undef CORVEX_VRF_ROOT_SM_WATCHED_OPS
+
+  // --- Per-VRF watcher collections (vrf_watchers.cpp) ----------------------
+#define CORVEX_VRF_ROOT_SM_ENTRY_OPS(name, Name, Key, Type)          \
+  const Name##Coll& name##Coll() const noexcept { return name##_; }  \
+  void name##Is(const Vyr::Ptr<const Type>& entity);                 \
+  Vyr::Ptr<const Type> name##Del(Key key);                           \
+  Vyr::Ptr<const Type> name##Del(Name##Coll::iterator& it);          \
+  void name##DelAll();                                               \
+  Vyr::Ptr<Vyr##Name> new##Name(const Vyr::Ptr<const Type>& entity); \
+  void name##Notify(Key) {}
+  CORVEX_VRF_ROOT_SM_ENTRY_OPS(ribReadyVrfConfig, RibReadyVrfConfig, Vyr::Name, RibReady::VrfConfig)
+  CORVEX_VRF_ROOT_SM_ENTRY_OPS(ribReadyVrfStatus, RibReadyVrfStatus, Vyr::Name, RibReady::VrfStatus)
+  CORVEX_VRF_ROOT_SM_ENTRY_OPS(vrfNuvStatusLocal, VrfNuvStatusLocal, L3::VrfName, Ip::VrfNuvRelayStatusLocal)
+  CORVEX_VRF_ROOT_SM_ENTRY_OPS(vrfStatusLocal, VrfStatusLocal, L3::VrfName, Ip::VrfStatusLocal)
+#undef CORVEX_VRF_ROOT_SM_ENTRY_OPS
+
+  // The relay status of the VRF's entry (the watched entity), or null.
+  Vyr::Ptr<const Ip::VrfNuvRelayStatusLocal> vrfNuvStatusLocal(L3::VrfName vrf) const;
+
+  // Called by a VRF status watcher when it is retired or revived.
+  void vyr_handleVrfStatusLocal(const Vyr::Ptr<VyrVrfStatusLocal>& watcher);
+
+  // --- Instances and relays (vrf_root_sm.cpp) ------------------------------
+  const BgpConfigSmColl& bgpConfigSmColl() const noexcept { return bgpConfigSm_; }
+  Vyr::Ptr<BgpConfigSm> bgpConfigSm(L3::VrfName vrfName) const;
+  Vyr::Ptr<BgpConfigSm> bgpConfigSmIs(
+      L3::VrfName vrfName, const Vyr::Ptr<const Ip::Status>& ipStatus,
+      const Vyr::Ptr<const Ip6::Status>& ip6Status,
+      const Vyr::Ptr<const Routing::Bgp::Config>& defaultVrfConfig,
+      const Vyr::Ptr<const Routing::Bgp::Config>& config,
+      const Vyr::Ptr<const Routing::RoutingInfo>& routingStatus,
+      const Vyr::Ptr<const Routing6::RoutingInfo>& routing6Status,
+      const Vyr::Ptr<const Routing::Hardware::Status>& routingHwStatus,
+      const Vyr::Ptr<const Ip::AllVrfStatusLocal>& allVrfStatusLocal,
+      const Vyr::Ptr<const Ip::AllVrfNuvRelayStatusLocal>& allVrfNuvStatusLocal,
+      const Vyr::Ptr<RibReady::RouteConfig>& bgpRibReadyConfig,
+      const Vyr::Ptr<const Routing::Config>& routingConfig,
+      const Vyr::Ptr<const Routing6::Config>& routing6Config,
+      const Vyr::Ptr<const BgpMaintenanceProfile::ConfigDir>& bgpProfileDir,
+      const Vyr::Ptr<const Maintenance::Profile::DefaultProfile>& defaultBgpProfile,
+      const Vyr::Ptr<Routing::Bgp::BgpExportConfig>& bgpExportConfig, const Vyr::Ptr<Acl::Config>& aclConfig,
+      const Vyr::Ptr<Acl::HwConfig>& aclHwConfig, const Vyr::Ptr<Acl::Status>& aclStatus,
+      const Vyr::Ptr<Vyr::Dir>& aclStatusDpDir, const Vyr::Ptr<const Routing::AsnConfig>& asnConfig);
+  Vyr::Ptr<BgpConfigSm> newBgpConfigSm(
+      L3::VrfName vrfName, const Vyr::Ptr<const Ip::Status>& ipStatus,
+      const Vyr::Ptr<const Ip6::Status>& ip6Status,
+      const Vyr::Ptr<const Routing::Bgp::Config>& defaultVrfConfig,
+      const Vyr::Ptr<const Routing::Bgp::Config>& config,
+      const Vyr::Ptr<const Routing::RoutingInfo>& routingStatus,
+      const Vyr::Ptr<const Routing6::RoutingInfo>& routing6Status,
+      const Vyr::Ptr<const Routing::Hardware::Status>& routingHwStatus,
+      const Vyr::Ptr<const Ip::AllVrfStatusLocal>& allVrfStatusLocal,
+      const Vyr::Ptr<const Ip::AllVrfNuvRelayStatusLocal>& allVrfNuvStatusLocal,
+      const Vyr::Ptr<RibReady::RouteConfig>& bgpRibReadyConfig,
+      const Vyr::Ptr<const Routing::Config>& routingConfig,
+      const Vyr::Ptr<const Routing6::Config>& routing6Config,
+      const Vyr::Ptr<const BgpMaintenanceProfile::ConfigDir>& bgpProfileDir,
+      const Vyr::Ptr<const Maintenance::Profile::DefaultProfile>& defaultBgpProfile,
+      const Vyr::Ptr<Routing::Bgp::BgpExportConfig>& bgpExportConfig, const Vyr::Ptr<Acl::Config>& aclConfig,
+      const Vyr::Ptr<Acl::HwConfig>& aclHwConfig, const Vyr::Ptr<Acl::Status>& aclStatus,
+      const Vyr::Ptr<Vyr::Dir>& aclStatusDpDir, const Vyr::Ptr<const Routing::AsnConfig>& asnConfig);
+  Vyr::Ptr<BgpConfigSm> bgpConfigSmDel(L3::VrfName vrfName);
+  // Leaves `it` at the next entry.
+  Vyr::Ptr<BgpConfigSm> bgpConfigSmDel(BgpConfigSmColl::iterator& it);
+  void bgpConfigSmDelAll();
+  void bgpConfigSmNotify(L3::VrfName) {}
+
+  const BgpClearSmColl& bgpClearSmColl() const noexcept { return bgpClearSm_; }
+  Vyr::Ptr<BgpClearSm> bgpClearSm(L3::VrfName vrfName) const;
+  Vyr::Ptr<BgpClearSm> bgpClearSmIs(L3::VrfName vrfName,
+                                    const Vyr::Ptr<const Routing::Bgp::ClearRequestDir>& requestDir,
+                                    const Vyr::Ptr<Routing::Bgp::ClearResponseDir>& responseDir,
+                                    const Vyr::Ptr<RequestMap>& requestMap);
+  Vyr::Ptr<BgpClearSm> newBgpClearSm(L3::VrfName vrfName,
+                                     const Vyr::Ptr<const Routing::Bgp::ClearRequestDir>& requestDir,
+                                     const Vyr::Ptr<Routing::Bgp::ClearResponseDir>& responseDir,
+                                     const Vyr::Ptr<RequestMap>& requestMap);
+  Vyr::Ptr<BgpClearSm> bgpClearSmDel(L3::VrfName vrfName);
+  // Leaves `it` at the next entry.
+  Vyr::Ptr<BgpClearSm> bgpClearSmDel(BgpClearSmColl::iterator& it);
+  void bgpClearSmDelAll();
+  void bgpClearSmNotify(L3::VrfName) {}
+
+  // Set by the root on the VRF root that a new one replaces, before it
+  // releases this one: the VRFs that the successor holds belong to it now,
+  // so this one neither decides for them again nor lets their instances'
+  // release undo in the daemon what the successor's have just made.
+  void handOverTo(const VrfRootSm& successor);
+
+  // --- Decision and triggers (vrf_decision.cpp) ----------------------------
+  void handleVrf(L3::VrfName vrfName);
+  void handleVrfCreate(L3::VrfName vrfName);
+  void handleVrfDel(L3::VrfName vrfName);
+  void handleVrfRoutingConfig(Vyr::Name vrfName);
+  void handleVrfRoutingStatus(Vyr::Name vrfName);
+  void handleBgpVrfConfig(Vyr::Name vrfName);
+  void handleRibReadyVrfConfig(Vyr::Name vrfName);
+  void handleRequestDir(Vyr::String8 key);
+  // A whole directory changed: every VRF it names, and every VRF with an
+  // instance or relay, is decided again.
+  void handleVrfRoutingConfig();
+  void handleVrfRoutingStatus();
+  void handleBgpVrfConfig();
+  void handleRibReadyVrfConfig();
+
+ private:
+  VrfRootSm(const Vyr::Ptr<Routing::Bgp::VrfConfigDir>& bgpVrfConfigDir,
+            const Vyr::Ptr<Ip::AllVrfStatusLocal>& allVrfStatusLocal,
+            const Vyr::Ptr<Vyr::Dir>& routingVrfStatusDir, const Vyr::Ptr<Vyr::Dir>& routing6VrfStatusDir,
+            const Vyr::Ptr<const Ip::Status>& ipStatus, const Vyr::Ptr<const Ip6::Status>& ip6Status,
+            const Vyr::Ptr<const Routing::Bgp::Config>& defaultVrfConfig,
+            const Vyr::Ptr<const Routing::Hardware::Status>& routingHwStatus,
+            const Vyr::Ptr<const Ip::AllVrfNuvRelayStatusLocal>& allVrfNuvStatusLocal,
+            const Vyr::Ptr<const Routing::Bgp::VrfClearRequestDir>& vrfClearReqDir,
+            const Vyr::Ptr<Routing::Bgp::VrfClearResponseDir>& vrfClearRespDir,
+            const Vyr::Ptr<RequestMap>& requestMap,
+            const Vyr::Ptr<RibReady::VrfConfigDir>& ribReadyVrfConfigDir,
+            const Vyr::Ptr<Vyr::Dir>& ribReadyVrfStatusDir,
+            const Vyr::Ptr<const Routing::VrfConfigDir>& routingVrfConfigDir,
+            const Vyr::Ptr<const Routing6::VrfConfigDir>& routing6VrfConfigDir,
+            const Vyr::Ptr<const BgpMaintenanceProfile::ConfigDir>& bgpProfileDir,
+            const Vyr::Ptr<const Maintenance::Profile::DefaultProfile>& defaultBgpProfile,
+            const Vyr::Ptr<Routing::Bgp::BgpExportConfig>& bgpExportConfig,
+            const Vyr::Ptr<Acl::Config>& aclConfig, const Vyr::Ptr<Acl::HwConfig>& aclHwConfig,
+            const Vyr::Ptr<Acl::Status>& aclStatus, const Vyr::Ptr<Vyr::Dir>& aclStatusDpDir,
+            const Vyr::Ptr<const Routing::AsnConfig>& asnConfig);
+
+  // The setter family over one input watcher slot.
+  template <class W>
+  void inputIs(Vyr::Ptr<W>& slot, const Vyr::Ptr<typename W::Watched>& entity,
+               Vyr::Ptr<W> (VrfRootSm::*factory)(const Vyr::Ptr<typename W::Watched>&));
+  template <class W>
+  Vyr::Ptr<typename W::Watched> inputDel(Vyr::Ptr<W>& slot);
+
+  // The mutators over one per-VRF watcher collection.
+  template <class W, class Coll>
+  void entryIs(Coll& coll, const Vyr::Ptr<typename W::Watched>& entity,
+               Vyr::Ptr<W> (VrfRootSm::*factory)(const Vyr::Ptr<typename W::Watched>&),
+               const char* nullParameterText);
+  template <class W, class Coll>
+  Vyr::Ptr<W> entryNew(Coll& coll, const Vyr::Ptr<typename W::Watched>& entity);
+  template <class Coll>
+  auto entryDel(Coll& coll, const typename Coll::value_type::first_type& key);
+  template <class Coll>
+  auto entryDel(Coll& coll, typename Coll::iterator& it);
+  template <class Coll>
+  void entryDelAll(Coll& coll);
+
+  // Upkeep of the per-VRF collections from their directories: one key, or
+  // the whole directory (every entry set, then every watcher whose entry is
+  // gone removed).
+  void ribReadyVrfConfigUpkeep(const RibReady::VrfConfigDir& dir, const Vyr::Name& key);
+  void ribReadyVrfConfigUpkeep(const RibReady::VrfConfigDir& dir);
+  void ribReadyVrfStatusUpkeep(const Vyr::Dir& dir, const Vyr::Name& key);
+  void ribReadyVrfStatusUpkeep(const Vyr::Dir& dir);
+  void vrfNuvStatusLocalUpkeep(const Ip::AllVrfNuvRelayStatusLocal& all, const L3::VrfName& key);
+  void vrfNuvStatusLocalUpkeep(const Ip::AllVrfNuvRelayStatusLocal& all);
+  void vrfStatusLocalUpkeep(const Ip::AllVrfStatusLocal& all, const L3::VrfName& key);
+  void vrfStatusLocalUpkeep(const Ip::AllVrfStatusLocal& all);
+
+  // Calls f on every watcher: the input watchers in input order, then the
+  // per-VRF ones collection by collection. Taken first, as f may change the
+  // collections.
+  template <class F>
+  void forEachWatcher(F&& f);
+
+  // Decision helpers (vrf_decision.cpp).
+  // The name as a VRF name; a name too long to be one is traced and skipped.
+  std::optional<L3::VrfName> vrfNameOf(const Vyr::Name& name) const;
+  void decide(const Vyr::Name& name);
+  // Decides for every VRF the names give, and for every VRF with an
+  // instance or relay, each once.
+  void decideAll(const std::vector<Vyr::Name>& names);
+  // A VRF that the decision leaves alone: the default VRF (the root's) and
+  // the VRFs handed over to a successor.
+  bool leftOut(const L3::VrfName& vrfName) const;
+  // Every input that the decision reads is there.
+  bool decisionInputsPresent() const;
+  // The first condition the VRF fails, or null when it qualifies.
+  const char* unmetCondition(const L3::VrfName& vrfName) const;
+  void requestMapPurge(const L3::VrfName& vrfName);
+
+#define CORVEX_VRF_ROOT_SM_WATCHED_SLOT(name, Name, Type) Vyr::Ptr<Vyr##Name> name##_;
+#define CORVEX_VRF_ROOT_SM_PLAIN_SLOT(name, Name, Type) Vyr::Ptr<Type> name##_;
+  CORVEX_VRF_ROOT_SM_INPUTS(CORVEX_VRF_ROOT_SM_WATCHED_SLOT, CORVEX_VRF_ROOT_SM_PLAIN_SLOT)
+#undef CORVEX_VRF_ROOT_SM_WATCHED_SLOT
+#undef CORVEX_VRF_ROOT_SM_PLAIN_SLOT
+
+  RibReadyVrfConfigColl ribReadyVrfConfig_;
+  RibReadyVrfStatusColl ribReadyVrfStatus_;
+  VrfNuvStatusLocalColl vrfNuvStatusLocal_;
+  VrfStatusLocalColl vrfStatusLocal_;
+  BgpConfigSmColl bgpConfigSm_;
+  BgpClearSmColl bgpClearSm_;
+
+  std::unordered_set<L3::VrfName> handedOver_;
+  bool notificationActive_ = false;
+  bool zombie_ = false;
+  // Set while the constructor fills the per-VRF collections.
+  bool filling_ = false;
+};
+
+}  // namespace Corvex

@@ -1,0 +1,291 @@
+// The VRF root's watchers: the observers through which it learns of every
+// change of its inputs.
+//
+// Each watches one entity and holds a plain back pointer to its VRF root
+// (null once let go). The watchers decide nothing: a callback either calls a
+// trigger of the VRF root with the name of the VRF that changed, or keeps one
+// of the VRF root's per-VRF collections in step with a directory. A per-VRF
+// watcher calls its own handler when the one attribute it reacts to changes.
+//
+// Rebinding (notifierIs) to another entity runs the watcher's rebind action:
+// a trigger or handler only while the watcher is not being deleted, a
+// collection upkeep whatever the mark (while it has a VRF root). Binding the
+// entity already watched, or unbinding, runs nothing. Retirement
+// (vyrDoZombieReactors) switches the watcher's notifications off while it is
+// marked; a VRF status watcher then tells its VRF root, which decides once
+// more for the VRF.
+#pragma once
+
+#include <type_traits>
+
+#include "root/vrf_root_sm.h"
+
+namespace Corvex {
+
+template <class T, class Observer>
+class VrfRootSm::Watcher : public Observer {
+ public:
+  using Watched = T;
+
+  VrfRootSm* vrfRootSm() const noexcept { return vrfRootSm_; }
+  void vrfRootSmIs(VrfRootSm* vrfRootSm) noexcept { vrfRootSm_ = vrfRootSm; }
+  // The watched entity; null while unbound.
+  const Vyr::Ptr<T>& entity() const noexcept { return entity_; }
+
+  // An entity of another type counts as null.
+  void notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) override {
+    using Plain = std::remove_const_t<T>;
+    // The input is held as the VRF root was given it; the framework's
+    // binding hands it back const.
+    const Vyr::Ptr<T> entity(const_cast<Plain*>(dynamic_cast<const Plain*>(notifier.ptr())));
+    if (entity == entity_) return;
+    bind(entity);
+    if (!entity) return;
+    rebound();
+    this->isRegisteredNotifieeIs(true);
+  }
+
+  void vyrDoZombieReactors(bool zombie) override {
+    if (zombie == this->vyrZombie()) return;
+    if (entity_) this->hasNotificationActiveIs(!zombie);
+    retiring();
+    Observer::vyrDoZombieReactors(zombie);
+  }
+
+ protected:
+  // Binds to `entity` and registers with it; runs nothing.
+  Watcher(const Vyr::Ptr<T>& entity, VrfRootSm* vrfRootSm) : vrfRootSm_(vrfRootSm) { bind(entity); }
+  ~Watcher() override { vyrDoZombieReactors(true); }
+
+  // The rebind action, run for a new entity that is not null.
+  virtual void rebound() {}
+  // Run on either change of the mark, before it changes.
+  virtual void retiring() {}
+
+  // Triggers and handlers run only with a VRF root and while not marked.
+  bool live() const noexcept { return vrfRootSm_ != nullptr && !this->vyrZombie(); }
+  // Collection upkeep runs while bound and with a VRF root, marked or not.
+  bool upkeepDue() const noexcept { return entity_ && vrfRootSm_ != nullptr; }
+  template <class K>
+  void trigger(void (VrfRootSm::*handler)(K), const K& key) {
+    if (live()) (vrfRootSm_->*handler)(key);
+  }
+  void trigger(void (VrfRootSm::*handler)()) {
+    if (live()) (vrfRootSm_->*handler)();
+  }
+
+ private:
+  void bind(const Vyr::Ptr<T>& entity) {
+    entity_ = entity;
+    this->notifierBaseIs(Vyr::Ptr<const Vyr::Entity>(entity.ptr()));
+  }
+
+  Vyr::Ptr<T> entity_;
+  VrfRootSm* vrfRootSm_;
+};
+
+// --- Input watchers ------------------------------------------------------------
+
+// The two routing configuration directories and the BGP configuration
+// directory pass one VRF's entry to a trigger, a whole-collection change and
+// a rebinding to its parameterless form.
+#define CORVEX_VRF_CONFIG_DIR_WATCHER(Class, Type, Base, trigger_)                                       \
+  class VrfRootSm::Class : public Watcher<Type, Base> {                                                  \
+   public:                                                                                               \
+    Class(const Vyr::Ptr<Type>& entity, VrfRootSm* vrfRootSm) : Watcher(entity, vrfRootSm) {}            \
+    void onVrfConfig(const Vyr::Name& name) override { trigger<Vyr::Name>(&VrfRootSm::trigger_, name); } \
+    void onVrfConfigvyrImmediate() override { trigger(&VrfRootSm::trigger_); }                           \
+                                                                                                         \
+   protected:                                                                                            \
+    void rebound() override { trigger(&VrfRootSm::trigger_); }                                           \
+  };
+CORVEX_VRF_CONFIG_DIR_WATCHER(VyrBgpVrfConfigDir, Routing::Bgp::VrfConfigDir,
+                              Routing::Bgp::VrfConfigDir::Notifiee, handleBgpVrfConfig)
+CORVEX_VRF_CONFIG_DIR_WATCHER(VyrRoutingVrfConfigDir, const Routing::VrfConfigDir,
+                              Routing::VrfConfigDir::NotifieeConst, handleVrfRoutingConfig)
+CORVEX_VRF_CONFIG_DIR_WATCHER(VyrRouting6VrfConfigDir, const Routing6::VrfConfigDir,
+                              Routing6::VrfConfigDir::NotifieeConst, handleVrfRoutingConfig)
+#undef CORVEX_VRF_CONFIG_DIR_WATCHER
+
+// The two routing status directories: their entity pointers.
+#define CORVEX_VRF_STATUS_DIR_WATCHER(Class)                                                      \
+  class VrfRootSm::Class : public Watcher<Vyr::Dir, Vyr::Dir::Notifiee> {                         \
+   public:                                                                                        \
+    Class(const Vyr::Ptr<Vyr::Dir>& entity, VrfRootSm* vrfRootSm) : Watcher(entity, vrfRootSm) {} \
+    void onEntityPtr(const Vyr::Name& name) override {                                            \
+      trigger<Vyr::Name>(&VrfRootSm::handleVrfRoutingStatus, name);                               \
+    }                                                                                             \
+    void onEntityPtrvyrImmediate() override { trigger(&VrfRootSm::handleVrfRoutingStatus); }      \
+                                                                                                  \
+   protected:                                                                                     \
+    void rebound() override { trigger(&VrfRootSm::handleVrfRoutingStatus); }                      \
+  };
+CORVEX_VRF_STATUS_DIR_WATCHER(VyrRoutingVrfStatusDir)
+CORVEX_VRF_STATUS_DIR_WATCHER(VyrRouting6VrfStatusDir)
+#undef CORVEX_VRF_STATUS_DIR_WATCHER
+
+// A change of one VRF's clear-request directory decides for that VRF; the
+// whole collection and a rebinding run nothing.
+class VrfRootSm::VyrVrfClearReqDir : public Watcher<const Routing::Bgp::VrfClearRequestDir,
+                                                    Routing::Bgp::VrfClearRequestDir::NotifieeConst> {
+ public:
+  VyrVrfClearReqDir(const Vyr::Ptr<const Routing::Bgp::VrfClearRequestDir>& entity, VrfRootSm* vrfRootSm)
+      : Watcher(entity, vrfRootSm) {}
+  void onClearRequestDir(const Vyr::Name& name) override {
+    trigger<Vyr::String8>(&VrfRootSm::handleRequestDir, name);
+  }
+};
+
+// The readiness configuration directory: the trigger first, then the upkeep
+// of the per-VRF readiness configuration watchers.
+class VrfRootSm::VyrRibReadyVrfConfigDir
+    : public Watcher<RibReady::VrfConfigDir, RibReady::VrfConfigDir::Notifiee> {
+ public:
+  VyrRibReadyVrfConfigDir(const Vyr::Ptr<RibReady::VrfConfigDir>& entity, VrfRootSm* vrfRootSm)
+      : Watcher(entity, vrfRootSm) {}
+  bool deliversWhileZombie() const override { return true; }
+  void onVrfConfig(const Vyr::Name& name) override;
+  void onVrfConfigvyrImmediate() override;
+
+ protected:
+  void rebound() override;
+};
+
+// The readiness status directory keeps the per-VRF readiness status
+// watchers; binding it runs no upkeep.
+class VrfRootSm::VyrRibReadyVrfStatusDir : public Watcher<Vyr::Dir, Vyr::Dir::Notifiee> {
+ public:
+  VyrRibReadyVrfStatusDir(const Vyr::Ptr<Vyr::Dir>& entity, VrfRootSm* vrfRootSm)
+      : Watcher(entity, vrfRootSm) {}
+  bool deliversWhileZombie() const override { return true; }
+  void onEntityRef(const Vyr::Name& name) override;
+  void onEntityRefvyrImmediate() override;
+};
+
+// The status of every VRF keeps the per-VRF VRF status watchers.
+class VrfRootSm::VyrAllVrfStatusLocal
+    : public Watcher<Ip::AllVrfStatusLocal, Ip::AllVrfStatusLocal::Notifiee> {
+ public:
+  VyrAllVrfStatusLocal(const Vyr::Ptr<Ip::AllVrfStatusLocal>& entity, VrfRootSm* vrfRootSm)
+      : Watcher(entity, vrfRootSm) {}
+  bool deliversWhileZombie() const override { return true; }
+  void onVrf(const L3::VrfName& vrfName) override;
+  void onVrfvyrImmediate() override;
+
+ protected:
+  void rebound() override;
+};
+
+// The relay status of every VRF keeps the per-VRF relay status watchers.
+class VrfRootSm::VyrAllVrfNuvStatusLocal
+    : public Watcher<const Ip::AllVrfNuvRelayStatusLocal, Ip::AllVrfNuvRelayStatusLocal::NotifieeConst> {
+ public:
+  VyrAllVrfNuvStatusLocal(const Vyr::Ptr<const Ip::AllVrfNuvRelayStatusLocal>& entity, VrfRootSm* vrfRootSm)
+      : Watcher(entity, vrfRootSm) {}
+  bool deliversWhileZombie() const override { return true; }
+  void onVrf(const L3::VrfName& vrfName) override;
+  void onVrfvyrImmediate() override;
+
+ protected:
+  void rebound() override;
+};
+
+// Holds the AS-number notation for the instances; reacts to nothing.
+class VrfRootSm::VyrAsnConfig : public Watcher<const Routing::AsnConfig, Routing::AsnConfig::NotifieeConst> {
+ public:
+  VyrAsnConfig(const Vyr::Ptr<const Routing::AsnConfig>& entity, VrfRootSm* vrfRootSm)
+      : Watcher(entity, vrfRootSm) {}
+};
+
+// --- Per-VRF watchers ----------------------------------------------------------
+
+// One VRF's readiness configuration: its `initialized`. Made without
+// running a handler: the directory's watcher decides for the VRF itself.
+class VrfRootSm::VyrRibReadyVrfConfig
+    : public Watcher<const RibReady::VrfConfig, RibReady::VrfConfig::NotifieeConst> {
+ public:
+  VyrRibReadyVrfConfig(const Vyr::Ptr<const RibReady::VrfConfig>& entity, VrfRootSm* vrfRootSm)
+      : Watcher(entity, vrfRootSm) {}
+  static Vyr::Name keyOf(const RibReady::VrfConfig& config) { return config.name(); }
+  // The watched configuration's name; empty while unbound.
+  Vyr::Name name() const { return entity() ? entity()->name() : Vyr::Name(); }
+  Vyr::Name fwkKey() const { return name(); }
+  void onInitialized() override {
+    if (live()) handleInitialized();
+  }
+  void handleInitialized();
+
+ protected:
+  void rebound() override {
+    if (live()) handleInitialized();
+  }
+};
+
+// One VRF's readiness status: its graceful-restart initialisation. Its
+// collection runs its handler for a new watcher once the watcher is in the
+// collection, which the decision reads.
+class VrfRootSm::VyrRibReadyVrfStatus
+    : public Watcher<const RibReady::VrfStatus, RibReady::VrfStatus::NotifieeConst> {
+ public:
+  VyrRibReadyVrfStatus(const Vyr::Ptr<const RibReady::VrfStatus>& entity, VrfRootSm* vrfRootSm)
+      : Watcher(entity, vrfRootSm) {}
+  static Vyr::Name keyOf(const RibReady::VrfStatus& status) { return status.name(); }
+  Vyr::Name name() const { return entity() ? entity()->name() : Vyr::Name(); }
+  Vyr::Name fwkKey() const { return name(); }
+  void onGrestartInit() override {
+    if (live()) handleGrestartInit();
+  }
+  void handleGrestartInit();
+
+ protected:
+  void rebound() override {
+    if (live()) handleGrestartInit();
+  }
+};
+
+// One VRF's status: its `state`. Evaluates its VRF as soon as it is made,
+// bound or not; retiring or reviving it decides for the VRF once more.
+class VrfRootSm::VyrVrfStatusLocal
+    : public Watcher<const Ip::VrfStatusLocal, Ip::VrfStatusLocal::NotifieeConst> {
+ public:
+  VyrVrfStatusLocal(const Vyr::Ptr<const Ip::VrfStatusLocal>& entity, VrfRootSm* vrfRootSm);
+  // Retired first, so that one destroyed while active still decides.
+  ~VyrVrfStatusLocal() override;
+  static L3::VrfName keyOf(const Ip::VrfStatusLocal& status) { return status.vrfName(); }
+  // The watched status's VRF; empty while unbound.
+  L3::VrfName vrfName() const { return entity() ? entity()->vrfName() : L3::VrfName(); }
+  L3::VrfName fwkKey() const { return vrfName(); }
+  void onState() override {
+    if (live()) handleVrfState();
+  }
+  void handleVrfState();
+  void handleDel();
+
+ protected:
+  void rebound() override {
+    if (live()) handleVrfState();
+  }
+  void retiring() override;
+};
+
+// One VRF's daemon relay status: its generation count. Evaluates its VRF as
+// soon as it is made with a status.
+class VrfRootSm::VyrVrfNuvStatusLocal
+    : public Watcher<const Ip::VrfNuvRelayStatusLocal, Ip::VrfNuvRelayStatusLocal::NotifieeConst> {
+ public:
+  VyrVrfNuvStatusLocal(const Vyr::Ptr<const Ip::VrfNuvRelayStatusLocal>& entity, VrfRootSm* vrfRootSm);
+  static L3::VrfName keyOf(const Ip::VrfNuvRelayStatusLocal& status) { return status.vrfName(); }
+  L3::VrfName vrfName() const { return entity() ? entity()->vrfName() : L3::VrfName(); }
+  L3::VrfName fwkKey() const { return vrfName(); }
+  void onGenCount() override {
+    if (live()) handleEnable();
+  }
+  void handleEnable();
+
+ protected:
+  void rebound() override {
+    if (live()) handleEnable();
+  }
+};
+
+}  // namespace Corvex
