@@ -384,13 +384,13 @@ void VrfRootSm::bgpClearSmDelAll() {
 }
 
 void VrfRootSm::handOverTo(const VrfRootSm& successor) {
-  for (const auto& [vrfName, sm] : bgpConfigSm_) {
-    if (!successor.bgpConfigSm(vrfName)) continue;
-    sm->replacedIs(true);
-    handedOver_.insert(vrfName);
-  }
-  for (const auto& [vrfName, sm] : bgpClearSm_)
-    if (successor.bgpConfigSm(vrfName) || successor.bgpClearSm(vrfName)) handedOver_.insert(vrfName);
+  for (const auto& [vrfName, sm] : bgpConfigSm_)
+    if (successor.bgpConfigSm(vrfName)) sm->replacedIs(true);
+  // Also the VRFs that only the successor has built: deciding for one here,
+  // on the old inputs, would remove its response directory and clear its
+  // readiness record under the successor's instance.
+  for (const auto& [vrfName, sm] : successor.bgpConfigSm_) handedOver_.insert(vrfName);
+  for (const auto& [vrfName, sm] : successor.bgpClearSm_) handedOver_.insert(vrfName);
 }
 
 // --- reflection ----------------------------------------------------------------

@@ -194,6 +194,26 @@ TEST_F(VrfRootFixture, VrfThatStopsQualifyingLosesOnlyItsOwnRequests) {
   EXPECT_EQ(requestMap->handleToVrfColl().keys(), std::vector<Corvex::RequestMap::RequestHandle>{2});
 }
 
+TEST_F(VrfRootFixture, WithdrawnBgpConfigurationClearsTheRecordAndPurgesTheRequests) {
+  ready("red");
+  vrfClearReqDir->clearRequestDirIs("red");
+  vrfRoot = build();
+  ASSERT_TRUE(vrfRoot->bgpClearSm("red"));
+  record("red")->configuredIs(true);
+  record("red")->configPendingIs(true);
+  requestMap->requestHandleIs(7, "r7");
+  requestMap->handleToVrfIs(7, "red");
+  requestMap->requestHandleIs(8, "r8");
+  requestMap->handleToVrfIs(8, "blue");
+  bgpVrfConfigDir->vrfConfigDel("red");
+  EXPECT_FALSE(built("red"));
+  EXPECT_FALSE(vrfRoot->bgpClearSm("red"));
+  EXPECT_FALSE(record("red")->configured());
+  EXPECT_FALSE(record("red")->configPending());
+  EXPECT_EQ(requestMap->requestHandleColl().keys(), std::vector<Corvex::RequestMap::RequestHandle>{8});
+  EXPECT_EQ(requestMap->handleToVrfColl().keys(), std::vector<Corvex::RequestMap::RequestHandle>{8});
+}
+
 // --- relay generations --------------------------------------------------------------
 
 TEST_F(VrfRootFixture, NewRelayGenerationRebuildsTheVrfAfterAServedTeardown) {
@@ -261,6 +281,33 @@ TEST_F(VrfRootFixture, RebuiltVrfRootTakesOverTheVrfsItBuilds) {
 
   EXPECT_EQ(root->vrfRootSmDel(), second);
   EXPECT_FALSE(second->hasNotificationActive());
+}
+
+TEST_F(VrfRootFixture, RebuiltVrfRootKeepsWhatItAloneBuilt) {
+  // Red qualifies only with the second BGP configuration directory, so only
+  // the new VRF root builds it; the old one, released after, must leave red
+  // to it.
+  ready("red");
+  routingVrfConfigDir->vrfConfig("red")->routingIs(true);
+  vrfClearReqDir->clearRequestDirIs("red");
+  const auto withoutRed = Vyr::make<Routing::Bgp::VrfConfigDir>("withoutRed");
+  const Vyr::Ptr<Corvex::Root> root = Corvex::rootFactory("bgp");
+  auto wire = [&](const Vyr::Ptr<Routing::Bgp::VrfConfigDir>& dir) {
+    return root->vrfRootSmIs(
+        dir, allVrfStatusLocal, routingVrfStatusDir, routing6VrfStatusDir, ipStatus, ip6Status,
+        defaultVrfConfig, routingHwStatus, allVrfNuvStatusLocal, vrfClearReqDir, vrfClearRespDir, requestMap,
+        ribReadyVrfConfigDir, ribReadyVrfStatusDir, routingVrfConfigDir, routing6VrfConfigDir, bgpProfileDir,
+        defaultBgpProfile, bgpExportConfig, aclConfig, aclHwConfig, aclStatus, aclStatusDpDir, asnConfig);
+  };
+  ASSERT_FALSE(wire(withoutRed)->bgpConfigSm("red"));
+  const Vyr::Ptr<Corvex::VrfRootSm> second = wire(bgpVrfConfigDir);
+  ASSERT_TRUE(second->bgpConfigSm("red"));
+  const auto relay = second->bgpClearSm("red");
+  ASSERT_TRUE(relay);
+  EXPECT_TRUE(vrfClearRespDir->clearResponseDir("red"));
+  EXPECT_EQ(vrfClearRespDir->clearResponseDir("red"), relay->responseDir());
+  EXPECT_TRUE(record("red")->configured());
+  root->vrfRootSmDel();
 }
 
 }  // namespace
