@@ -22,6 +22,7 @@
 #include <span>
 #include <string>
 
+#include "instance/bgp_config_sm_inputs.h"
 #include "instance/config_callbacks.h"
 #include "kavel/as.h"
 #include "kavel/ip.h"
@@ -106,26 +107,9 @@ class BgpConfigSm : public Vyr::PtrInterface {
   using DefaultNeighborAsConfigColl =
       Vyr::HashMap<Routing::Bgp::PeerConfigKey, Vyr::Ptr<VyrDefaultNeighborAsConfig>>;
 
-  // Constructs, switches notifications on and returns the instance. Absent
-  // inputs are null.
-  static Vyr::Ptr<BgpConfigSm> BgpConfigSmIs(
-      const L3::VrfName& vrfName, const Vyr::Ptr<const Ip::Status>& ipStatus,
-      const Vyr::Ptr<const Ip6::Status>& ip6Status,
-      const Vyr::Ptr<const Routing::Bgp::Config>& defaultVrfConfig,
-      const Vyr::Ptr<const Routing::Bgp::Config>& config,
-      const Vyr::Ptr<const Routing::RoutingInfo>& routingStatus,
-      const Vyr::Ptr<const Routing6::RoutingInfo>& routing6Status,
-      const Vyr::Ptr<const Routing::Hardware::Status>& routingHwStatus,
-      const Vyr::Ptr<const Ip::AllVrfStatusLocal>& allVrfStatusLocal,
-      const Vyr::Ptr<const Ip::AllVrfNuvRelayStatusLocal>& allVrfNuvStatusLocal,
-      const Vyr::Ptr<RibReady::RouteConfig>& bgpRibReadyConfig,
-      const Vyr::Ptr<const Routing::Config>& routingConfig,
-      const Vyr::Ptr<const Routing6::Config>& routing6Config,
-      const Vyr::Ptr<const BgpMaintenanceProfile::ConfigDir>& bgpProfileDir,
-      const Vyr::Ptr<const Maintenance::Profile::DefaultProfile>& defaultBgpProfile,
-      const Vyr::Ptr<Routing::Bgp::BgpExportConfig>& bgpExportConfig, const Vyr::Ptr<Acl::Config>& aclConfig,
-      const Vyr::Ptr<Acl::HwConfig>& aclHwConfig, const Vyr::Ptr<Acl::Status>& aclStatus,
-      const Vyr::Ptr<Vyr::Dir>& aclStatusDpDir, const Vyr::Ptr<const Routing::AsnConfig>& asnConfig);
+  // Constructs, switches notifications on and returns the instance. The
+  // inputs are the rows of CORVEX_BGP_CONFIG_SM_INPUTS; absent ones are null.
+  static Vyr::Ptr<BgpConfigSm> BgpConfigSmIs(CORVEX_BGP_CONFIG_SM_PARAMS);
 
   // Marks every reactor as being deleted and detaches them; runs no handler
   // (bring_up.cpp).
@@ -385,24 +369,7 @@ class BgpConfigSm : public Vyr::PtrInterface {
   void handleEnforceFirstAs();
 
  private:
-  BgpConfigSm(const L3::VrfName& vrfName, const Vyr::Ptr<const Ip::Status>& ipStatus,
-              const Vyr::Ptr<const Ip6::Status>& ip6Status,
-              const Vyr::Ptr<const Routing::Bgp::Config>& defaultVrfConfig,
-              const Vyr::Ptr<const Routing::Bgp::Config>& config,
-              const Vyr::Ptr<const Routing::RoutingInfo>& routingStatus,
-              const Vyr::Ptr<const Routing6::RoutingInfo>& routing6Status,
-              const Vyr::Ptr<const Routing::Hardware::Status>& routingHwStatus,
-              const Vyr::Ptr<const Ip::AllVrfStatusLocal>& allVrfStatusLocal,
-              const Vyr::Ptr<const Ip::AllVrfNuvRelayStatusLocal>& allVrfNuvStatusLocal,
-              const Vyr::Ptr<RibReady::RouteConfig>& bgpRibReadyConfig,
-              const Vyr::Ptr<const Routing::Config>& routingConfig,
-              const Vyr::Ptr<const Routing6::Config>& routing6Config,
-              const Vyr::Ptr<const BgpMaintenanceProfile::ConfigDir>& bgpProfileDir,
-              const Vyr::Ptr<const Maintenance::Profile::DefaultProfile>& defaultBgpProfile,
-              const Vyr::Ptr<Routing::Bgp::BgpExportConfig>& bgpExportConfig,
-              const Vyr::Ptr<Acl::Config>& aclConfig, const Vyr::Ptr<Acl::HwConfig>& aclHwConfig,
-              const Vyr::Ptr<Acl::Status>& aclStatus, const Vyr::Ptr<Vyr::Dir>& aclStatusDpDir,
-              const Vyr::Ptr<const Routing::AsnConfig>& asnConfig);
+  BgpConfigSm(CORVEX_BGP_CONFIG_SM_PARAMS);
 
   // The setter family over one reactor slot. `afterChange` (may be null)
   // runs after every change: after the replay and the mark, or, when the

@@ -22,12 +22,14 @@
 #include "model/maintenance_profile.h"
 #include "model/maintenance_unit.h"
 #include "model/stage.h"
+#include "root/input_lists.h"
 #include "vyr/collections.h"
 #include "vyr/entity.h"
 
 namespace Corvex {
 
-// The machine's inputs in constructor order: attribute, held type.
+// One row per constructor input, in constructor order: X(attribute, held
+// type); the parameter is a const Vyr::Ptr<held type>&, compared by identity.
 #define CORVEX_MAINTENANCE_SM_INPUTS(X)                                    \
   X(ipStatus, const Ip::Status)                                            \
   X(ip6Status, const Ip6::Status)                                          \
@@ -45,6 +47,12 @@ namespace Corvex {
   X(maintExitProgressDir, const Stage::ProgressDir)                        \
   X(maintEnterAgentConfig, const Stage::AgentConfig)                       \
   X(maintExitAgentConfig, const Stage::AgentConfig)
+
+#define CORVEX_MAINTENANCE_SM_PARAM(name, type) , const Vyr::Ptr<type>& name
+// Every input as a parameter, and as the arguments that forward them.
+#define CORVEX_MAINTENANCE_SM_PARAMS \
+  CORVEX_INPUT_LIST(CORVEX_MAINTENANCE_SM_INPUTS(CORVEX_MAINTENANCE_SM_PARAM))
+#define CORVEX_MAINTENANCE_SM_ARGS CORVEX_INPUT_LIST(CORVEX_MAINTENANCE_SM_INPUTS(CORVEX_INPUT_ARG))
 
 // The interfaces of one VRF that are under maintenance.
 class VrfIntf : public Vyr::Entity {
@@ -69,23 +77,9 @@ class MaintenanceSm : public Vyr::PtrInterface {
  public:
   using IntfsUnderMaintenanceColl = Vyr::RbTreeMap<L3::VrfName, Vyr::Ptr<VrfIntf>>;
 
-  // Builds the machine with notifications on.
-  static Vyr::Ptr<MaintenanceSm> MaintenanceSmIs(
-      const Vyr::Ptr<const Ip::Status>& ipStatus, const Vyr::Ptr<const Ip6::Status>& ip6Status,
-      const Vyr::Ptr<const IntfMaintenance::IntfToGroupDir>& intfToGroupDir,
-      const Vyr::Ptr<const BgpMaintenance::VrfBgpNeighborToGroupDir>& vrfNeighborToGroupDir,
-      const Vyr::Ptr<const Maintenance::GroupToUnitDir>& groupToUnitDir,
-      const Vyr::Ptr<const Maintenance::Unit::StatusDir>& unitStatusDir,
-      const Vyr::Ptr<const IntfGroup::StatusDir>& intfGroupDir,
-      const Vyr::Ptr<const BgpGroup::StatusDir>& bgpGroupDir,
-      const Vyr::Ptr<const BgpMaintenanceProfile::ConfigDir>& bgpProfileDir,
-      const Vyr::Ptr<const Maintenance::Profile::DefaultProfile>& defaultBgpProfile,
-      const Vyr::Ptr<const Stage::Status>& maintEnterStatus,
-      const Vyr::Ptr<const Stage::Status>& maintExitStatus,
-      const Vyr::Ptr<const Stage::ProgressDir>& maintEnterProgressDir,
-      const Vyr::Ptr<const Stage::ProgressDir>& maintExitProgressDir,
-      const Vyr::Ptr<const Stage::AgentConfig>& maintEnterAgentConfig,
-      const Vyr::Ptr<const Stage::AgentConfig>& maintExitAgentConfig);
+  // Builds the machine from the inputs of CORVEX_MAINTENANCE_SM_INPUTS with
+  // notifications on.
+  static Vyr::Ptr<MaintenanceSm> MaintenanceSmIs(CORVEX_MAINTENANCE_SM_PARAMS);
   ~MaintenanceSm() override;
 
 #define CORVEX_MAINTENANCE_SM_ACCESSOR(name, type) \
@@ -110,21 +104,7 @@ class MaintenanceSm : public Vyr::PtrInterface {
   void doIntfMaintenanceMode(Kavel::IntfId intfId, L3::VrfName vrfName);
 
  private:
-  MaintenanceSm(const Vyr::Ptr<const Ip::Status>& ipStatus, const Vyr::Ptr<const Ip6::Status>& ip6Status,
-                const Vyr::Ptr<const IntfMaintenance::IntfToGroupDir>& intfToGroupDir,
-                const Vyr::Ptr<const BgpMaintenance::VrfBgpNeighborToGroupDir>& vrfNeighborToGroupDir,
-                const Vyr::Ptr<const Maintenance::GroupToUnitDir>& groupToUnitDir,
-                const Vyr::Ptr<const Maintenance::Unit::StatusDir>& unitStatusDir,
-                const Vyr::Ptr<const IntfGroup::StatusDir>& intfGroupDir,
-                const Vyr::Ptr<const BgpGroup::StatusDir>& bgpGroupDir,
-                const Vyr::Ptr<const BgpMaintenanceProfile::ConfigDir>& bgpProfileDir,
-                const Vyr::Ptr<const Maintenance::Profile::DefaultProfile>& defaultBgpProfile,
-                const Vyr::Ptr<const Stage::Status>& maintEnterStatus,
-                const Vyr::Ptr<const Stage::Status>& maintExitStatus,
-                const Vyr::Ptr<const Stage::ProgressDir>& maintEnterProgressDir,
-                const Vyr::Ptr<const Stage::ProgressDir>& maintExitProgressDir,
-                const Vyr::Ptr<const Stage::AgentConfig>& maintEnterAgentConfig,
-                const Vyr::Ptr<const Stage::AgentConfig>& maintExitAgentConfig);
+  MaintenanceSm(CORVEX_MAINTENANCE_SM_PARAMS);
 
 #define CORVEX_MAINTENANCE_SM_MEMBER(name, type) Vyr::Ptr<type> name##_;
   CORVEX_MAINTENANCE_SM_INPUTS(CORVEX_MAINTENANCE_SM_MEMBER)

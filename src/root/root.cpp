@@ -159,6 +159,10 @@ namespace {
 constexpr auto plainRelease = [](auto&) {};
 }  // namespace
 
+// One row of a child's input table against the child `sm`: a name by value,
+// an entity by identity (Vyr::Ptr compares the pointers).
+#define CORVEX_ROOT_SAME_INPUT(name, ...) &&sm.name() == name
+
 template <class T, class Same, class Build, class Replaced>
 Vyr::Ptr<T> Root::ownedIs(Vyr::Ptr<T>& slot, AttrId id, void (NotifieeConst::*callback)(), Same same,
                           Build build, Replaced replaced) {
@@ -182,43 +186,11 @@ Vyr::Ptr<T> Root::ownedDel(Vyr::Ptr<T>& slot, AttrId id, void (NotifieeConst::*c
   return child;
 }
 
-Vyr::Ptr<BgpConfigSm> Root::bgpConfigSmIs(
-    const L3::VrfName& vrfName, const Vyr::Ptr<const Ip::Status>& ipStatus,
-    const Vyr::Ptr<const Ip6::Status>& ip6Status,
-    const Vyr::Ptr<const Routing::Bgp::Config>& defaultVrfConfig,
-    const Vyr::Ptr<const Routing::Bgp::Config>& config,
-    const Vyr::Ptr<const Routing::RoutingInfo>& routingStatus,
-    const Vyr::Ptr<const Routing6::RoutingInfo>& routing6Status,
-    const Vyr::Ptr<const Routing::Hardware::Status>& routingHwStatus,
-    const Vyr::Ptr<const Ip::AllVrfStatusLocal>& allVrfStatusLocal,
-    const Vyr::Ptr<const Ip::AllVrfNuvRelayStatusLocal>& allVrfNuvStatusLocal,
-    const Vyr::Ptr<RibReady::RouteConfig>& bgpRibReadyConfig,
-    const Vyr::Ptr<const Routing::Config>& routingConfig,
-    const Vyr::Ptr<const Routing6::Config>& routing6Config,
-    const Vyr::Ptr<const BgpMaintenanceProfile::ConfigDir>& bgpProfileDir,
-    const Vyr::Ptr<const Maintenance::Profile::DefaultProfile>& defaultBgpProfile,
-    const Vyr::Ptr<Routing::Bgp::BgpExportConfig>& bgpExportConfig, const Vyr::Ptr<Acl::Config>& aclConfig,
-    const Vyr::Ptr<Acl::HwConfig>& aclHwConfig, const Vyr::Ptr<Acl::Status>& aclStatus,
-    const Vyr::Ptr<Vyr::Dir>& aclStatusDpDir, const Vyr::Ptr<const Routing::AsnConfig>& asnConfig) {
+Vyr::Ptr<BgpConfigSm> Root::bgpConfigSmIs(CORVEX_BGP_CONFIG_SM_PARAMS) {
   auto same = [&](const BgpConfigSm& sm) {
-    return sm.vrfName() == vrfName && sm.ipStatus() == ipStatus && sm.ip6Status() == ip6Status &&
-           sm.defaultVrfConfig() == defaultVrfConfig && sm.config() == config &&
-           sm.routingStatus() == routingStatus && sm.routing6Status() == routing6Status &&
-           sm.routingHwStatus() == routingHwStatus && sm.allVrfStatusLocal() == allVrfStatusLocal &&
-           sm.allVrfNuvStatusLocal() == allVrfNuvStatusLocal && sm.bgpRibReadyConfig() == bgpRibReadyConfig &&
-           sm.routingConfig() == routingConfig && sm.routing6Config() == routing6Config &&
-           sm.bgpProfileDir() == bgpProfileDir && sm.defaultBgpProfile() == defaultBgpProfile &&
-           sm.bgpExportConfig() == bgpExportConfig && sm.aclConfig() == aclConfig &&
-           sm.aclHwConfig() == aclHwConfig && sm.aclStatus() == aclStatus &&
-           sm.aclStatusDpDir() == aclStatusDpDir && sm.asnConfig() == asnConfig;
+    return true CORVEX_BGP_CONFIG_SM_INPUTS(CORVEX_ROOT_SAME_INPUT, CORVEX_ROOT_SAME_INPUT);
   };
-  auto build = [&] {
-    return BgpConfigSm::BgpConfigSmIs(vrfName, ipStatus, ip6Status, defaultVrfConfig, config, routingStatus,
-                                      routing6Status, routingHwStatus, allVrfStatusLocal,
-                                      allVrfNuvStatusLocal, bgpRibReadyConfig, routingConfig, routing6Config,
-                                      bgpProfileDir, defaultBgpProfile, bgpExportConfig, aclConfig,
-                                      aclHwConfig, aclStatus, aclStatusDpDir, asnConfig);
-  };
+  auto build = [&] { return BgpConfigSm::BgpConfigSmIs(CORVEX_BGP_CONFIG_SM_ARGS); };
   // The new instance speaks for the VRF now: the old one's release must not
   // delete in the daemon what the new one has just made.
   auto replaced = [](BgpConfigSm& old) { old.replacedIs(true); };
@@ -229,37 +201,11 @@ Vyr::Ptr<BgpConfigSm> Root::bgpConfigSmDel() {
   return ownedDel(bgpConfigSm_, attrBgpConfigSm, &NotifieeConst::onBgpConfigSm);
 }
 
-Vyr::Ptr<VrfRootSm> Root::vrfRootSmIs(
-    const Vyr::Ptr<Routing::Bgp::VrfConfigDir>& bgpVrfConfigDir,
-    const Vyr::Ptr<Ip::AllVrfStatusLocal>& allVrfStatusLocal, const Vyr::Ptr<Vyr::Dir>& routingVrfStatusDir,
-    const Vyr::Ptr<Vyr::Dir>& routing6VrfStatusDir, const Vyr::Ptr<const Ip::Status>& ipStatus,
-    const Vyr::Ptr<const Ip6::Status>& ip6Status,
-    const Vyr::Ptr<const Routing::Bgp::Config>& defaultVrfConfig,
-    const Vyr::Ptr<const Routing::Hardware::Status>& routingHwStatus,
-    const Vyr::Ptr<const Ip::AllVrfNuvRelayStatusLocal>& allVrfNuvStatusLocal,
-    const Vyr::Ptr<const Routing::Bgp::VrfClearRequestDir>& vrfClearReqDir,
-    const Vyr::Ptr<Routing::Bgp::VrfClearResponseDir>& vrfClearRespDir,
-    const Vyr::Ptr<RequestMap>& requestMap, const Vyr::Ptr<RibReady::VrfConfigDir>& ribReadyVrfConfigDir,
-    const Vyr::Ptr<Vyr::Dir>& ribReadyVrfStatusDir,
-    const Vyr::Ptr<const Routing::VrfConfigDir>& routingVrfConfigDir,
-    const Vyr::Ptr<const Routing6::VrfConfigDir>& routing6VrfConfigDir,
-    const Vyr::Ptr<const BgpMaintenanceProfile::ConfigDir>& bgpProfileDir,
-    const Vyr::Ptr<const Maintenance::Profile::DefaultProfile>& defaultBgpProfile,
-    const Vyr::Ptr<Routing::Bgp::BgpExportConfig>& bgpExportConfig, const Vyr::Ptr<Acl::Config>& aclConfig,
-    const Vyr::Ptr<Acl::HwConfig>& aclHwConfig, const Vyr::Ptr<Acl::Status>& aclStatus,
-    const Vyr::Ptr<Vyr::Dir>& aclStatusDpDir, const Vyr::Ptr<const Routing::AsnConfig>& asnConfig) {
-  auto same = [&](const VrfRootSm& sm) {
-#define CORVEX_ROOT_SAME_INPUT(name, Name, type) &&sm.name() == name
-    return true CORVEX_VRF_ROOT_SM_ALL_INPUTS(CORVEX_ROOT_SAME_INPUT);
-#undef CORVEX_ROOT_SAME_INPUT
-  };
+Vyr::Ptr<VrfRootSm> Root::vrfRootSmIs(CORVEX_VRF_ROOT_SM_PARAMS) {
+  auto same = [&](const VrfRootSm& sm) { return true CORVEX_VRF_ROOT_SM_ALL_INPUTS(CORVEX_ROOT_SAME_INPUT); };
   Vyr::Ptr<VrfRootSm> built;
   auto build = [&] {
-    built = VrfRootSm::VrfRootSmIs(
-        bgpVrfConfigDir, allVrfStatusLocal, routingVrfStatusDir, routing6VrfStatusDir, ipStatus, ip6Status,
-        defaultVrfConfig, routingHwStatus, allVrfNuvStatusLocal, vrfClearReqDir, vrfClearRespDir, requestMap,
-        ribReadyVrfConfigDir, ribReadyVrfStatusDir, routingVrfConfigDir, routing6VrfConfigDir, bgpProfileDir,
-        defaultBgpProfile, bgpExportConfig, aclConfig, aclHwConfig, aclStatus, aclStatusDpDir, asnConfig);
+    built = VrfRootSm::VrfRootSmIs(CORVEX_VRF_ROOT_SM_ARGS);
     return built;
   };
   // The VRFs that the new VRF root has built are its own now: the old one's
@@ -309,36 +255,16 @@ Vyr::Ptr<RequestMap> Root::requestMapDel() {
   return map;
 }
 
-Vyr::Ptr<MaintenanceSm> Root::maintenanceSmIs(
-    const Vyr::Ptr<const Ip::Status>& ipStatus, const Vyr::Ptr<const Ip6::Status>& ip6Status,
-    const Vyr::Ptr<const IntfMaintenance::IntfToGroupDir>& intfToGroupDir,
-    const Vyr::Ptr<const BgpMaintenance::VrfBgpNeighborToGroupDir>& vrfNeighborToGroupDir,
-    const Vyr::Ptr<const Maintenance::GroupToUnitDir>& groupToUnitDir,
-    const Vyr::Ptr<const Maintenance::Unit::StatusDir>& unitStatusDir,
-    const Vyr::Ptr<const IntfGroup::StatusDir>& intfGroupDir,
-    const Vyr::Ptr<const BgpGroup::StatusDir>& bgpGroupDir,
-    const Vyr::Ptr<const BgpMaintenanceProfile::ConfigDir>& bgpProfileDir,
-    const Vyr::Ptr<const Maintenance::Profile::DefaultProfile>& defaultBgpProfile,
-    const Vyr::Ptr<const Stage::Status>& maintEnterStatus,
-    const Vyr::Ptr<const Stage::Status>& maintExitStatus,
-    const Vyr::Ptr<const Stage::ProgressDir>& maintEnterProgressDir,
-    const Vyr::Ptr<const Stage::ProgressDir>& maintExitProgressDir,
-    const Vyr::Ptr<const Stage::AgentConfig>& maintEnterAgentConfig,
-    const Vyr::Ptr<const Stage::AgentConfig>& maintExitAgentConfig) {
+Vyr::Ptr<MaintenanceSm> Root::maintenanceSmIs(CORVEX_MAINTENANCE_SM_PARAMS) {
   auto same = [&](const MaintenanceSm& sm) {
-#define CORVEX_ROOT_SAME_INPUT(name, type) &&sm.name() == name
     return true CORVEX_MAINTENANCE_SM_INPUTS(CORVEX_ROOT_SAME_INPUT);
-#undef CORVEX_ROOT_SAME_INPUT
   };
-  auto build = [&] {
-    return MaintenanceSm::MaintenanceSmIs(
-        ipStatus, ip6Status, intfToGroupDir, vrfNeighborToGroupDir, groupToUnitDir, unitStatusDir,
-        intfGroupDir, bgpGroupDir, bgpProfileDir, defaultBgpProfile, maintEnterStatus, maintExitStatus,
-        maintEnterProgressDir, maintExitProgressDir, maintEnterAgentConfig, maintExitAgentConfig);
-  };
+  auto build = [&] { return MaintenanceSm::MaintenanceSmIs(CORVEX_MAINTENANCE_SM_ARGS); };
   return ownedIs(maintenanceSm_, attrMaintenanceSm, &NotifieeConst::onMaintenanceSm, same, build,
                  plainRelease);
 }
+
+#undef CORVEX_ROOT_SAME_INPUT
 
 Vyr::Ptr<MaintenanceSm> Root::maintenanceSmDel() {
   return ownedDel(maintenanceSm_, attrMaintenanceSm, &NotifieeConst::onMaintenanceSm);

@@ -16,6 +16,7 @@
 
 #include "clear/bgp_clear_sm.h"
 #include "clear/request_map.h"
+#include "instance/bgp_config_sm_inputs.h"
 #include "maintenance/maintenance_sm.h"
 #include "model/acl.h"
 #include "model/bgp_maintenance.h"
@@ -28,13 +29,13 @@
 #include "model/routing6.h"
 #include "model/routing_bgp.h"
 #include "model/routing_hardware.h"
+#include "root/vrf_root_sm.h"
 #include "vyr/dir.h"
 #include "vyr/entity.h"
 
 namespace Corvex {
 
 class BgpConfigSm;
-class VrfRootSm;
 
 // The root's attributes in declaration order, one macro per kind:
 //   IN(attribute, Capitalised, held type, evaluation its setter runs)
@@ -105,51 +106,17 @@ class Root : public Vyr::Entity {
   CORVEX_ROOT_INPUTS(CORVEX_ROOT_ACCESSORS)
 #undef CORVEX_ROOT_ACCESSORS
 
-  // Owned attributes: each setter takes the child's constructor inputs and
-  // returns the child; each remover returns the removed child, or null.
+  // Owned attributes: each setter takes the child's constructor inputs (the
+  // rows of its input table) and returns the child; each remover returns the
+  // removed child, or null.
   const Vyr::Ptr<BgpConfigSm>& bgpConfigSm() const noexcept { return bgpConfigSm_; }
-  Vyr::Ptr<BgpConfigSm> bgpConfigSmIs(
-      const L3::VrfName& vrfName, const Vyr::Ptr<const Ip::Status>& ipStatus,
-      const Vyr::Ptr<const Ip6::Status>& ip6Status,
-      const Vyr::Ptr<const Routing::Bgp::Config>& defaultVrfConfig,
-      const Vyr::Ptr<const Routing::Bgp::Config>& config,
-      const Vyr::Ptr<const Routing::RoutingInfo>& routingStatus,
-      const Vyr::Ptr<const Routing6::RoutingInfo>& routing6Status,
-      const Vyr::Ptr<const Routing::Hardware::Status>& routingHwStatus,
-      const Vyr::Ptr<const Ip::AllVrfStatusLocal>& allVrfStatusLocal,
-      const Vyr::Ptr<const Ip::AllVrfNuvRelayStatusLocal>& allVrfNuvStatusLocal,
-      const Vyr::Ptr<RibReady::RouteConfig>& bgpRibReadyConfig,
-      const Vyr::Ptr<const Routing::Config>& routingConfig,
-      const Vyr::Ptr<const Routing6::Config>& routing6Config,
-      const Vyr::Ptr<const BgpMaintenanceProfile::ConfigDir>& bgpProfileDir,
-      const Vyr::Ptr<const Maintenance::Profile::DefaultProfile>& defaultBgpProfile,
-      const Vyr::Ptr<Routing::Bgp::BgpExportConfig>& bgpExportConfig, const Vyr::Ptr<Acl::Config>& aclConfig,
-      const Vyr::Ptr<Acl::HwConfig>& aclHwConfig, const Vyr::Ptr<Acl::Status>& aclStatus,
-      const Vyr::Ptr<Vyr::Dir>& aclStatusDpDir, const Vyr::Ptr<const Routing::AsnConfig>& asnConfig);
+  Vyr::Ptr<BgpConfigSm> bgpConfigSmIs(CORVEX_BGP_CONFIG_SM_PARAMS);
   Vyr::Ptr<BgpConfigSm> bgpConfigSmDel();
 
   // Every VRF but the default one (root/vrf_root_sm.h). A VRF root built
   // anew takes over the VRFs that it builds from the one it replaces.
   const Vyr::Ptr<VrfRootSm>& vrfRootSm() const noexcept { return vrfRootSm_; }
-  Vyr::Ptr<VrfRootSm> vrfRootSmIs(
-      const Vyr::Ptr<Routing::Bgp::VrfConfigDir>& bgpVrfConfigDir,
-      const Vyr::Ptr<Ip::AllVrfStatusLocal>& allVrfStatusLocal, const Vyr::Ptr<Vyr::Dir>& routingVrfStatusDir,
-      const Vyr::Ptr<Vyr::Dir>& routing6VrfStatusDir, const Vyr::Ptr<const Ip::Status>& ipStatus,
-      const Vyr::Ptr<const Ip6::Status>& ip6Status,
-      const Vyr::Ptr<const Routing::Bgp::Config>& defaultVrfConfig,
-      const Vyr::Ptr<const Routing::Hardware::Status>& routingHwStatus,
-      const Vyr::Ptr<const Ip::AllVrfNuvRelayStatusLocal>& allVrfNuvStatusLocal,
-      const Vyr::Ptr<const Routing::Bgp::VrfClearRequestDir>& vrfClearReqDir,
-      const Vyr::Ptr<Routing::Bgp::VrfClearResponseDir>& vrfClearRespDir,
-      const Vyr::Ptr<RequestMap>& requestMap, const Vyr::Ptr<RibReady::VrfConfigDir>& ribReadyVrfConfigDir,
-      const Vyr::Ptr<Vyr::Dir>& ribReadyVrfStatusDir,
-      const Vyr::Ptr<const Routing::VrfConfigDir>& routingVrfConfigDir,
-      const Vyr::Ptr<const Routing6::VrfConfigDir>& routing6VrfConfigDir,
-      const Vyr::Ptr<const BgpMaintenanceProfile::ConfigDir>& bgpProfileDir,
-      const Vyr::Ptr<const Maintenance::Profile::DefaultProfile>& defaultBgpProfile,
-      const Vyr::Ptr<Routing::Bgp::BgpExportConfig>& bgpExportConfig, const Vyr::Ptr<Acl::Config>& aclConfig,
-      const Vyr::Ptr<Acl::HwConfig>& aclHwConfig, const Vyr::Ptr<Acl::Status>& aclStatus,
-      const Vyr::Ptr<Vyr::Dir>& aclStatusDpDir, const Vyr::Ptr<const Routing::AsnConfig>& asnConfig);
+  Vyr::Ptr<VrfRootSm> vrfRootSmIs(CORVEX_VRF_ROOT_SM_PARAMS);
   Vyr::Ptr<VrfRootSm> vrfRootSmDel();
 
   const Vyr::Ptr<BgpClearSm>& bgpClearSm() const noexcept { return bgpClearSm_; }
@@ -166,22 +133,7 @@ class Root : public Vyr::Entity {
   Vyr::Ptr<RequestMap> requestMapDel();
 
   const Vyr::Ptr<MaintenanceSm>& maintenanceSm() const noexcept { return maintenanceSm_; }
-  Vyr::Ptr<MaintenanceSm> maintenanceSmIs(
-      const Vyr::Ptr<const Ip::Status>& ipStatus, const Vyr::Ptr<const Ip6::Status>& ip6Status,
-      const Vyr::Ptr<const IntfMaintenance::IntfToGroupDir>& intfToGroupDir,
-      const Vyr::Ptr<const BgpMaintenance::VrfBgpNeighborToGroupDir>& vrfNeighborToGroupDir,
-      const Vyr::Ptr<const Maintenance::GroupToUnitDir>& groupToUnitDir,
-      const Vyr::Ptr<const Maintenance::Unit::StatusDir>& unitStatusDir,
-      const Vyr::Ptr<const IntfGroup::StatusDir>& intfGroupDir,
-      const Vyr::Ptr<const BgpGroup::StatusDir>& bgpGroupDir,
-      const Vyr::Ptr<const BgpMaintenanceProfile::ConfigDir>& bgpProfileDir,
-      const Vyr::Ptr<const Maintenance::Profile::DefaultProfile>& defaultBgpProfile,
-      const Vyr::Ptr<const Stage::Status>& maintEnterStatus,
-      const Vyr::Ptr<const Stage::Status>& maintExitStatus,
-      const Vyr::Ptr<const Stage::ProgressDir>& maintEnterProgressDir,
-      const Vyr::Ptr<const Stage::ProgressDir>& maintExitProgressDir,
-      const Vyr::Ptr<const Stage::AgentConfig>& maintEnterAgentConfig,
-      const Vyr::Ptr<const Stage::AgentConfig>& maintExitAgentConfig);
+  Vyr::Ptr<MaintenanceSm> maintenanceSmIs(CORVEX_MAINTENANCE_SM_PARAMS);
   Vyr::Ptr<MaintenanceSm> maintenanceSmDel();
 
   // The default VRF's instance, built while every required input is there

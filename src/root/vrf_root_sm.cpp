@@ -34,68 +34,14 @@ void VrfRootSm::forEachWatcher(F&& f) {
 
 // --- construction --------------------------------------------------------------
 
-Vyr::Ptr<VrfRootSm> VrfRootSm::VrfRootSmIs(
-    const Vyr::Ptr<Routing::Bgp::VrfConfigDir>& bgpVrfConfigDir,
-    const Vyr::Ptr<Ip::AllVrfStatusLocal>& allVrfStatusLocal, const Vyr::Ptr<Vyr::Dir>& routingVrfStatusDir,
-    const Vyr::Ptr<Vyr::Dir>& routing6VrfStatusDir, const Vyr::Ptr<const Ip::Status>& ipStatus,
-    const Vyr::Ptr<const Ip6::Status>& ip6Status,
-    const Vyr::Ptr<const Routing::Bgp::Config>& defaultVrfConfig,
-    const Vyr::Ptr<const Routing::Hardware::Status>& routingHwStatus,
-    const Vyr::Ptr<const Ip::AllVrfNuvRelayStatusLocal>& allVrfNuvStatusLocal,
-    const Vyr::Ptr<const Routing::Bgp::VrfClearRequestDir>& vrfClearReqDir,
-    const Vyr::Ptr<Routing::Bgp::VrfClearResponseDir>& vrfClearRespDir,
-    const Vyr::Ptr<RequestMap>& requestMap, const Vyr::Ptr<RibReady::VrfConfigDir>& ribReadyVrfConfigDir,
-    const Vyr::Ptr<Vyr::Dir>& ribReadyVrfStatusDir,
-    const Vyr::Ptr<const Routing::VrfConfigDir>& routingVrfConfigDir,
-    const Vyr::Ptr<const Routing6::VrfConfigDir>& routing6VrfConfigDir,
-    const Vyr::Ptr<const BgpMaintenanceProfile::ConfigDir>& bgpProfileDir,
-    const Vyr::Ptr<const Maintenance::Profile::DefaultProfile>& defaultBgpProfile,
-    const Vyr::Ptr<Routing::Bgp::BgpExportConfig>& bgpExportConfig, const Vyr::Ptr<Acl::Config>& aclConfig,
-    const Vyr::Ptr<Acl::HwConfig>& aclHwConfig, const Vyr::Ptr<Acl::Status>& aclStatus,
-    const Vyr::Ptr<Vyr::Dir>& aclStatusDpDir, const Vyr::Ptr<const Routing::AsnConfig>& asnConfig) {
-  Vyr::Ptr<VrfRootSm> sm(new VrfRootSm(
-      bgpVrfConfigDir, allVrfStatusLocal, routingVrfStatusDir, routing6VrfStatusDir, ipStatus, ip6Status,
-      defaultVrfConfig, routingHwStatus, allVrfNuvStatusLocal, vrfClearReqDir, vrfClearRespDir, requestMap,
-      ribReadyVrfConfigDir, ribReadyVrfStatusDir, routingVrfConfigDir, routing6VrfConfigDir, bgpProfileDir,
-      defaultBgpProfile, bgpExportConfig, aclConfig, aclHwConfig, aclStatus, aclStatusDpDir, asnConfig));
+Vyr::Ptr<VrfRootSm> VrfRootSm::VrfRootSmIs(CORVEX_VRF_ROOT_SM_PARAMS) {
+  Vyr::Ptr<VrfRootSm> sm(new VrfRootSm(CORVEX_VRF_ROOT_SM_ARGS));
   sm->hasNotificationActiveIs(true);
   return sm;
 }
 
-VrfRootSm::VrfRootSm(const Vyr::Ptr<Routing::Bgp::VrfConfigDir>& bgpVrfConfigDir,
-                     const Vyr::Ptr<Ip::AllVrfStatusLocal>& allVrfStatusLocal,
-                     const Vyr::Ptr<Vyr::Dir>& routingVrfStatusDir,
-                     const Vyr::Ptr<Vyr::Dir>& routing6VrfStatusDir,
-                     const Vyr::Ptr<const Ip::Status>& ipStatus, const Vyr::Ptr<const Ip6::Status>& ip6Status,
-                     const Vyr::Ptr<const Routing::Bgp::Config>& defaultVrfConfig,
-                     const Vyr::Ptr<const Routing::Hardware::Status>& routingHwStatus,
-                     const Vyr::Ptr<const Ip::AllVrfNuvRelayStatusLocal>& allVrfNuvStatusLocal,
-                     const Vyr::Ptr<const Routing::Bgp::VrfClearRequestDir>& vrfClearReqDir,
-                     const Vyr::Ptr<Routing::Bgp::VrfClearResponseDir>& vrfClearRespDir,
-                     const Vyr::Ptr<RequestMap>& requestMap,
-                     const Vyr::Ptr<RibReady::VrfConfigDir>& ribReadyVrfConfigDir,
-                     const Vyr::Ptr<Vyr::Dir>& ribReadyVrfStatusDir,
-                     const Vyr::Ptr<const Routing::VrfConfigDir>& routingVrfConfigDir,
-                     const Vyr::Ptr<const Routing6::VrfConfigDir>& routing6VrfConfigDir,
-                     const Vyr::Ptr<const BgpMaintenanceProfile::ConfigDir>& bgpProfileDir,
-                     const Vyr::Ptr<const Maintenance::Profile::DefaultProfile>& defaultBgpProfile,
-                     const Vyr::Ptr<Routing::Bgp::BgpExportConfig>& bgpExportConfig,
-                     const Vyr::Ptr<Acl::Config>& aclConfig, const Vyr::Ptr<Acl::HwConfig>& aclHwConfig,
-                     const Vyr::Ptr<Acl::Status>& aclStatus, const Vyr::Ptr<Vyr::Dir>& aclStatusDpDir,
-                     const Vyr::Ptr<const Routing::AsnConfig>& asnConfig)
-    : ipStatus_(ipStatus),
-      ip6Status_(ip6Status),
-      defaultVrfConfig_(defaultVrfConfig),
-      routingHwStatus_(routingHwStatus),
-      vrfClearRespDir_(vrfClearRespDir),
-      requestMap_(requestMap),
-      bgpProfileDir_(bgpProfileDir),
-      defaultBgpProfile_(defaultBgpProfile),
-      bgpExportConfig_(bgpExportConfig),
-      aclConfig_(aclConfig),
-      aclHwConfig_(aclHwConfig),
-      aclStatus_(aclStatus),
-      aclStatusDpDir_(aclStatusDpDir) {
+VrfRootSm::VrfRootSm(CORVEX_VRF_ROOT_SM_PARAMS)
+    : CORVEX_INPUT_LIST(CORVEX_VRF_ROOT_SM_PLAIN_INPUTS(CORVEX_INPUT_INIT)) {
   // The watchers of the inputs that are there, in input order; they are
   // bound and registered and run nothing.
 #define CORVEX_VRF_ROOT_SM_MAKE_WATCHER(name, Name, Type) \
@@ -240,79 +186,21 @@ Vyr::Ptr<BgpConfigSm> VrfRootSm::bgpConfigSm(L3::VrfName vrfName) const {
   return sm ? *sm : nullptr;
 }
 
-Vyr::Ptr<BgpConfigSm> VrfRootSm::bgpConfigSmIs(
-    L3::VrfName vrfName, const Vyr::Ptr<const Ip::Status>& ipStatus,
-    const Vyr::Ptr<const Ip6::Status>& ip6Status,
-    const Vyr::Ptr<const Routing::Bgp::Config>& defaultVrfConfig,
-    const Vyr::Ptr<const Routing::Bgp::Config>& config,
-    const Vyr::Ptr<const Routing::RoutingInfo>& routingStatus,
-    const Vyr::Ptr<const Routing6::RoutingInfo>& routing6Status,
-    const Vyr::Ptr<const Routing::Hardware::Status>& routingHwStatus,
-    const Vyr::Ptr<const Ip::AllVrfStatusLocal>& allVrfStatusLocal,
-    const Vyr::Ptr<const Ip::AllVrfNuvRelayStatusLocal>& allVrfNuvStatusLocal,
-    const Vyr::Ptr<RibReady::RouteConfig>& bgpRibReadyConfig,
-    const Vyr::Ptr<const Routing::Config>& routingConfig,
-    const Vyr::Ptr<const Routing6::Config>& routing6Config,
-    const Vyr::Ptr<const BgpMaintenanceProfile::ConfigDir>& bgpProfileDir,
-    const Vyr::Ptr<const Maintenance::Profile::DefaultProfile>& defaultBgpProfile,
-    const Vyr::Ptr<Routing::Bgp::BgpExportConfig>& bgpExportConfig, const Vyr::Ptr<Acl::Config>& aclConfig,
-    const Vyr::Ptr<Acl::HwConfig>& aclHwConfig, const Vyr::Ptr<Acl::Status>& aclStatus,
-    const Vyr::Ptr<Vyr::Dir>& aclStatusDpDir, const Vyr::Ptr<const Routing::AsnConfig>& asnConfig) {
+Vyr::Ptr<BgpConfigSm> VrfRootSm::bgpConfigSmIs(L3::VrfName vrfName, CORVEX_BGP_CONFIG_SM_ENTITY_PARAMS) {
   if (const Vyr::Ptr<BgpConfigSm> sm = bgpConfigSm(vrfName)) {
+    // The name is the entry's key: the entities alone can differ.
+#define CORVEX_VRF_ROOT_SM_INPUT_PAIR(name, type) {"_" #name, name.ptr(), sm->name().ptr()},
     const InputPair inputs[] = {
-        {"_ipStatus", ipStatus.ptr(), sm->ipStatus().ptr()},
-        {"_ip6Status", ip6Status.ptr(), sm->ip6Status().ptr()},
-        {"_defaultVrfConfig", defaultVrfConfig.ptr(), sm->defaultVrfConfig().ptr()},
-        {"_config", config.ptr(), sm->config().ptr()},
-        {"_routingStatus", routingStatus.ptr(), sm->routingStatus().ptr()},
-        {"_routing6Status", routing6Status.ptr(), sm->routing6Status().ptr()},
-        {"_routingHwStatus", routingHwStatus.ptr(), sm->routingHwStatus().ptr()},
-        {"_allVrfStatusLocal", allVrfStatusLocal.ptr(), sm->allVrfStatusLocal().ptr()},
-        {"_allVrfNuvStatusLocal", allVrfNuvStatusLocal.ptr(), sm->allVrfNuvStatusLocal().ptr()},
-        {"_bgpRibReadyConfig", bgpRibReadyConfig.ptr(), sm->bgpRibReadyConfig().ptr()},
-        {"_routingConfig", routingConfig.ptr(), sm->routingConfig().ptr()},
-        {"_routing6Config", routing6Config.ptr(), sm->routing6Config().ptr()},
-        {"_bgpProfileDir", bgpProfileDir.ptr(), sm->bgpProfileDir().ptr()},
-        {"_defaultBgpProfile", defaultBgpProfile.ptr(), sm->defaultBgpProfile().ptr()},
-        {"_bgpExportConfig", bgpExportConfig.ptr(), sm->bgpExportConfig().ptr()},
-        {"_aclConfig", aclConfig.ptr(), sm->aclConfig().ptr()},
-        {"_aclHwConfig", aclHwConfig.ptr(), sm->aclHwConfig().ptr()},
-        {"_aclStatus", aclStatus.ptr(), sm->aclStatus().ptr()},
-        {"_aclStatusDpDir", aclStatusDpDir.ptr(), sm->aclStatusDpDir().ptr()},
-        {"_asnConfig", asnConfig.ptr(), sm->asnConfig().ptr()},
-    };
+        CORVEX_BGP_CONFIG_SM_INPUTS(CORVEX_INPUT_SKIP, CORVEX_VRF_ROOT_SM_INPUT_PAIR)};
+#undef CORVEX_VRF_ROOT_SM_INPUT_PAIR
     refuseOtherInputs(inputs);
     return sm;
   }
-  return newBgpConfigSm(vrfName, ipStatus, ip6Status, defaultVrfConfig, config, routingStatus, routing6Status,
-                        routingHwStatus, allVrfStatusLocal, allVrfNuvStatusLocal, bgpRibReadyConfig,
-                        routingConfig, routing6Config, bgpProfileDir, defaultBgpProfile, bgpExportConfig,
-                        aclConfig, aclHwConfig, aclStatus, aclStatusDpDir, asnConfig);
+  return newBgpConfigSm(CORVEX_BGP_CONFIG_SM_ARGS);
 }
 
-Vyr::Ptr<BgpConfigSm> VrfRootSm::newBgpConfigSm(
-    L3::VrfName vrfName, const Vyr::Ptr<const Ip::Status>& ipStatus,
-    const Vyr::Ptr<const Ip6::Status>& ip6Status,
-    const Vyr::Ptr<const Routing::Bgp::Config>& defaultVrfConfig,
-    const Vyr::Ptr<const Routing::Bgp::Config>& config,
-    const Vyr::Ptr<const Routing::RoutingInfo>& routingStatus,
-    const Vyr::Ptr<const Routing6::RoutingInfo>& routing6Status,
-    const Vyr::Ptr<const Routing::Hardware::Status>& routingHwStatus,
-    const Vyr::Ptr<const Ip::AllVrfStatusLocal>& allVrfStatusLocal,
-    const Vyr::Ptr<const Ip::AllVrfNuvRelayStatusLocal>& allVrfNuvStatusLocal,
-    const Vyr::Ptr<RibReady::RouteConfig>& bgpRibReadyConfig,
-    const Vyr::Ptr<const Routing::Config>& routingConfig,
-    const Vyr::Ptr<const Routing6::Config>& routing6Config,
-    const Vyr::Ptr<const BgpMaintenanceProfile::ConfigDir>& bgpProfileDir,
-    const Vyr::Ptr<const Maintenance::Profile::DefaultProfile>& defaultBgpProfile,
-    const Vyr::Ptr<Routing::Bgp::BgpExportConfig>& bgpExportConfig, const Vyr::Ptr<Acl::Config>& aclConfig,
-    const Vyr::Ptr<Acl::HwConfig>& aclHwConfig, const Vyr::Ptr<Acl::Status>& aclStatus,
-    const Vyr::Ptr<Vyr::Dir>& aclStatusDpDir, const Vyr::Ptr<const Routing::AsnConfig>& asnConfig) {
-  const Vyr::Ptr<BgpConfigSm> sm = BgpConfigSm::BgpConfigSmIs(
-      vrfName, ipStatus, ip6Status, defaultVrfConfig, config, routingStatus, routing6Status, routingHwStatus,
-      allVrfStatusLocal, allVrfNuvStatusLocal, bgpRibReadyConfig, routingConfig, routing6Config,
-      bgpProfileDir, defaultBgpProfile, bgpExportConfig, aclConfig, aclHwConfig, aclStatus, aclStatusDpDir,
-      asnConfig);
+Vyr::Ptr<BgpConfigSm> VrfRootSm::newBgpConfigSm(L3::VrfName vrfName, CORVEX_BGP_CONFIG_SM_ENTITY_PARAMS) {
+  const Vyr::Ptr<BgpConfigSm> sm = BgpConfigSm::BgpConfigSmIs(CORVEX_BGP_CONFIG_SM_ARGS);
   bgpConfigSm_.insertOrAssign(sm->vrfName(), sm);
   sm->hasNotificationActiveIs(true);
   return sm;

@@ -31,6 +31,7 @@
 
 #include "clear/bgp_clear_sm.h"
 #include "clear/request_map.h"
+#include "instance/bgp_config_sm_inputs.h"
 #include "model/acl.h"
 #include "model/bgp_maintenance_profile.h"
 #include "model/ip.h"
@@ -42,6 +43,7 @@
 #include "model/routing6.h"
 #include "model/routing_bgp.h"
 #include "model/routing_hardware.h"
+#include "root/input_lists.h"
 #include "vyr/collections.h"
 #include "vyr/dir.h"
 #include "vyr/ptr.h"
@@ -51,7 +53,8 @@ namespace Corvex {
 
 class BgpConfigSm;
 
-// The inputs in constructor order, one macro per kind:
+// One row per constructor input, in constructor order, one macro per kind
+// (the parameter is a const Vyr::Ptr<type>&, compared by identity):
 //   WATCHED(input, Capitalised, watched type): held through VyrCapitalised;
 //   PLAIN(input, Capitalised, type): a reference fixed at construction.
 #define CORVEX_VRF_ROOT_SM_INPUTS(WATCHED, PLAIN)                                          \
@@ -85,6 +88,11 @@ class BgpConfigSm;
 #define CORVEX_VRF_ROOT_SM_PLAIN_INPUTS(X) CORVEX_VRF_ROOT_SM_INPUTS(CORVEX_VRF_ROOT_SM_SKIP, X)
 #define CORVEX_VRF_ROOT_SM_ALL_INPUTS(X) CORVEX_VRF_ROOT_SM_INPUTS(X, X)
 
+#define CORVEX_VRF_ROOT_SM_PARAM(name, Name, Type) , const Vyr::Ptr<Type>& name
+// Every input as a parameter, and as the arguments that forward them.
+#define CORVEX_VRF_ROOT_SM_PARAMS CORVEX_INPUT_LIST(CORVEX_VRF_ROOT_SM_ALL_INPUTS(CORVEX_VRF_ROOT_SM_PARAM))
+#define CORVEX_VRF_ROOT_SM_ARGS CORVEX_INPUT_LIST(CORVEX_VRF_ROOT_SM_ALL_INPUTS(CORVEX_INPUT_ARG))
+
 class VrfRootSm : public Vyr::PtrInterface {
  public:
   // What every watcher shares (vrf_watchers.h).
@@ -117,25 +125,7 @@ class VrfRootSm : public Vyr::PtrInterface {
 
   // Constructs the VRF root with the inputs (any may be null) and switches
   // its notifications on.
-  static Vyr::Ptr<VrfRootSm> VrfRootSmIs(
-      const Vyr::Ptr<Routing::Bgp::VrfConfigDir>& bgpVrfConfigDir,
-      const Vyr::Ptr<Ip::AllVrfStatusLocal>& allVrfStatusLocal, const Vyr::Ptr<Vyr::Dir>& routingVrfStatusDir,
-      const Vyr::Ptr<Vyr::Dir>& routing6VrfStatusDir, const Vyr::Ptr<const Ip::Status>& ipStatus,
-      const Vyr::Ptr<const Ip6::Status>& ip6Status,
-      const Vyr::Ptr<const Routing::Bgp::Config>& defaultVrfConfig,
-      const Vyr::Ptr<const Routing::Hardware::Status>& routingHwStatus,
-      const Vyr::Ptr<const Ip::AllVrfNuvRelayStatusLocal>& allVrfNuvStatusLocal,
-      const Vyr::Ptr<const Routing::Bgp::VrfClearRequestDir>& vrfClearReqDir,
-      const Vyr::Ptr<Routing::Bgp::VrfClearResponseDir>& vrfClearRespDir,
-      const Vyr::Ptr<RequestMap>& requestMap, const Vyr::Ptr<RibReady::VrfConfigDir>& ribReadyVrfConfigDir,
-      const Vyr::Ptr<Vyr::Dir>& ribReadyVrfStatusDir,
-      const Vyr::Ptr<const Routing::VrfConfigDir>& routingVrfConfigDir,
-      const Vyr::Ptr<const Routing6::VrfConfigDir>& routing6VrfConfigDir,
-      const Vyr::Ptr<const BgpMaintenanceProfile::ConfigDir>& bgpProfileDir,
-      const Vyr::Ptr<const Maintenance::Profile::DefaultProfile>& defaultBgpProfile,
-      const Vyr::Ptr<Routing::Bgp::BgpExportConfig>& bgpExportConfig, const Vyr::Ptr<Acl::Config>& aclConfig,
-      const Vyr::Ptr<Acl::HwConfig>& aclHwConfig, const Vyr::Ptr<Acl::Status>& aclStatus,
-      const Vyr::Ptr<Vyr::Dir>& aclStatusDpDir, const Vyr::Ptr<const Routing::AsnConfig>& asnConfig);
+  static Vyr::Ptr<VrfRootSm> VrfRootSmIs(CORVEX_VRF_ROOT_SM_PARAMS);
 
   ~VrfRootSm() override;
 
@@ -196,42 +186,8 @@ class VrfRootSm : public Vyr::PtrInterface {
   // --- Instances and relays (vrf_root_sm.cpp) ------------------------------
   const BgpConfigSmColl& bgpConfigSmColl() const noexcept { return bgpConfigSm_; }
   Vyr::Ptr<BgpConfigSm> bgpConfigSm(L3::VrfName vrfName) const;
-  Vyr::Ptr<BgpConfigSm> bgpConfigSmIs(
-      L3::VrfName vrfName, const Vyr::Ptr<const Ip::Status>& ipStatus,
-      const Vyr::Ptr<const Ip6::Status>& ip6Status,
-      const Vyr::Ptr<const Routing::Bgp::Config>& defaultVrfConfig,
-      const Vyr::Ptr<const Routing::Bgp::Config>& config,
-      const Vyr::Ptr<const Routing::RoutingInfo>& routingStatus,
-      const Vyr::Ptr<const Routing6::RoutingInfo>& routing6Status,
-      const Vyr::Ptr<const Routing::Hardware::Status>& routingHwStatus,
-      const Vyr::Ptr<const Ip::AllVrfStatusLocal>& allVrfStatusLocal,
-      const Vyr::Ptr<const Ip::AllVrfNuvRelayStatusLocal>& allVrfNuvStatusLocal,
-      const Vyr::Ptr<RibReady::RouteConfig>& bgpRibReadyConfig,
-      const Vyr::Ptr<const Routing::Config>& routingConfig,
-      const Vyr::Ptr<const Routing6::Config>& routing6Config,
-      const Vyr::Ptr<const BgpMaintenanceProfile::ConfigDir>& bgpProfileDir,
-      const Vyr::Ptr<const Maintenance::Profile::DefaultProfile>& defaultBgpProfile,
-      const Vyr::Ptr<Routing::Bgp::BgpExportConfig>& bgpExportConfig, const Vyr::Ptr<Acl::Config>& aclConfig,
-      const Vyr::Ptr<Acl::HwConfig>& aclHwConfig, const Vyr::Ptr<Acl::Status>& aclStatus,
-      const Vyr::Ptr<Vyr::Dir>& aclStatusDpDir, const Vyr::Ptr<const Routing::AsnConfig>& asnConfig);
-  Vyr::Ptr<BgpConfigSm> newBgpConfigSm(
-      L3::VrfName vrfName, const Vyr::Ptr<const Ip::Status>& ipStatus,
-      const Vyr::Ptr<const Ip6::Status>& ip6Status,
-      const Vyr::Ptr<const Routing::Bgp::Config>& defaultVrfConfig,
-      const Vyr::Ptr<const Routing::Bgp::Config>& config,
-      const Vyr::Ptr<const Routing::RoutingInfo>& routingStatus,
-      const Vyr::Ptr<const Routing6::RoutingInfo>& routing6Status,
-      const Vyr::Ptr<const Routing::Hardware::Status>& routingHwStatus,
-      const Vyr::Ptr<const Ip::AllVrfStatusLocal>& allVrfStatusLocal,
-      const Vyr::Ptr<const Ip::AllVrfNuvRelayStatusLocal>& allVrfNuvStatusLocal,
-      const Vyr::Ptr<RibReady::RouteConfig>& bgpRibReadyConfig,
-      const Vyr::Ptr<const Routing::Config>& routingConfig,
-      const Vyr::Ptr<const Routing6::Config>& routing6Config,
-      const Vyr::Ptr<const BgpMaintenanceProfile::ConfigDir>& bgpProfileDir,
-      const Vyr::Ptr<const Maintenance::Profile::DefaultProfile>& defaultBgpProfile,
-      const Vyr::Ptr<Routing::Bgp::BgpExportConfig>& bgpExportConfig, const Vyr::Ptr<Acl::Config>& aclConfig,
-      const Vyr::Ptr<Acl::HwConfig>& aclHwConfig, const Vyr::Ptr<Acl::Status>& aclStatus,
-      const Vyr::Ptr<Vyr::Dir>& aclStatusDpDir, const Vyr::Ptr<const Routing::AsnConfig>& asnConfig);
+  Vyr::Ptr<BgpConfigSm> bgpConfigSmIs(L3::VrfName vrfName, CORVEX_BGP_CONFIG_SM_ENTITY_PARAMS);
+  Vyr::Ptr<BgpConfigSm> newBgpConfigSm(L3::VrfName vrfName, CORVEX_BGP_CONFIG_SM_ENTITY_PARAMS);
   Vyr::Ptr<BgpConfigSm> bgpConfigSmDel(L3::VrfName vrfName);
   // Leaves `it` at the next entry.
   Vyr::Ptr<BgpConfigSm> bgpConfigSmDel(BgpConfigSmColl::iterator& it);
@@ -277,26 +233,7 @@ class VrfRootSm : public Vyr::PtrInterface {
   void handleRibReadyVrfConfig();
 
  private:
-  VrfRootSm(const Vyr::Ptr<Routing::Bgp::VrfConfigDir>& bgpVrfConfigDir,
-            const Vyr::Ptr<Ip::AllVrfStatusLocal>& allVrfStatusLocal,
-            const Vyr::Ptr<Vyr::Dir>& routingVrfStatusDir, const Vyr::Ptr<Vyr::Dir>& routing6VrfStatusDir,
-            const Vyr::Ptr<const Ip::Status>& ipStatus, const Vyr::Ptr<const Ip6::Status>& ip6Status,
-            const Vyr::Ptr<const Routing::Bgp::Config>& defaultVrfConfig,
-            const Vyr::Ptr<const Routing::Hardware::Status>& routingHwStatus,
-            const Vyr::Ptr<const Ip::AllVrfNuvRelayStatusLocal>& allVrfNuvStatusLocal,
-            const Vyr::Ptr<const Routing::Bgp::VrfClearRequestDir>& vrfClearReqDir,
-            const Vyr::Ptr<Routing::Bgp::VrfClearResponseDir>& vrfClearRespDir,
-            const Vyr::Ptr<RequestMap>& requestMap,
-            const Vyr::Ptr<RibReady::VrfConfigDir>& ribReadyVrfConfigDir,
-            const Vyr::Ptr<Vyr::Dir>& ribReadyVrfStatusDir,
-            const Vyr::Ptr<const Routing::VrfConfigDir>& routingVrfConfigDir,
-            const Vyr::Ptr<const Routing6::VrfConfigDir>& routing6VrfConfigDir,
-            const Vyr::Ptr<const BgpMaintenanceProfile::ConfigDir>& bgpProfileDir,
-            const Vyr::Ptr<const Maintenance::Profile::DefaultProfile>& defaultBgpProfile,
-            const Vyr::Ptr<Routing::Bgp::BgpExportConfig>& bgpExportConfig,
-            const Vyr::Ptr<Acl::Config>& aclConfig, const Vyr::Ptr<Acl::HwConfig>& aclHwConfig,
-            const Vyr::Ptr<Acl::Status>& aclStatus, const Vyr::Ptr<Vyr::Dir>& aclStatusDpDir,
-            const Vyr::Ptr<const Routing::AsnConfig>& asnConfig);
+  VrfRootSm(CORVEX_VRF_ROOT_SM_PARAMS);
 
   // The setter family over one input watcher slot.
   template <class W>
