@@ -3,22 +3,11 @@
 #include "instance/as_settings.h"
 
 #include "instance/bgp_config_sm.h"
+#include "instance/bring_up.h"
 #include "root/nuv_root_path.h"
 #include "root/trace.h"
 
 namespace Corvex {
-
-namespace {
-
-// The AS object of the VRF (prefix, level 256), shared by "As", "AllowAs" and
-// "ConfedAs".
-Vyr::Ptr<Rib::NuvTagArray> asPath(const L3::VrfName& vrfName) {
-  Vyr::Ptr<Rib::NuvTagArray> path = getNuvRootPath(vrfName);
-  path->doPushPath(256);
-  return path;
-}
-
-}  // namespace
 
 bool confedPeerSet(const Routing::Bgp::Config& config, Kavel::AutonomousSystem peer,
                    Kavel::AutonomousSystem asNumber) {

@@ -36,9 +36,6 @@ Vyr::Ptr<Rib::NuvTagArray> prefixedPath(const L3::VrfName& vrfName, uint32_t lev
   return path;
 }
 
-// The AS object of the VRF (prefix, level 256): "As" and "ConfedAs" go here.
-Vyr::Ptr<Rib::NuvTagArray> asPath(const L3::VrfName& vrfName) { return prefixedPath(vrfName, 256); }
-
 // Whether the root's VRF root holds an instance for this VRF. An instance
 // that the VRF root is building is not in its collection yet.
 bool vrfRootHoldsInstance(const L3::VrfName& vrfName) {
@@ -80,6 +77,8 @@ Vyr::Ptr<Rib::NuvTagArray> bgpTraceFacilityPath(const L3::VrfName& vrfName) {
   path->doPushPath(2313);
   return path;
 }
+
+Vyr::Ptr<Rib::NuvTagArray> asPath(const L3::VrfName& vrfName) { return prefixedPath(vrfName, 256); }
 
 Vyr::Ptr<Rib::NuvTagArray> BgpConfigSm::nuvPath() const { return prefixedPath(vrfName_, 2304); }
 
