@@ -4,7 +4,6 @@
 
 #include "instance/bgp_config_sm.h"
 #include "instance/bring_up.h"
-#include "root/nuv_root_path.h"
 #include "root/trace.h"
 
 namespace Corvex {
