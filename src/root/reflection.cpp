@@ -92,6 +92,9 @@ Vyr::AttrInfo ownedRequestMap() {
 
 // The VRF root's inputs, in constructor order, as the host passes them: a
 // mount of each name, and the root's own request map.
+// An input forwarded from the parsed arguments.
+#define CORVEX_ROOT_IN_ARG(name, ...) , in.name
+
 struct VrfRootInputs {
 #define CORVEX_ROOT_VRF_ROOT_MEMBER(name, Name, type) Vyr::Ptr<type> name;
   CORVEX_VRF_ROOT_SM_ALL_INPUTS(CORVEX_ROOT_VRF_ROOT_MEMBER)
@@ -116,13 +119,7 @@ Vyr::AttrInfo ownedVrfRootSm() {
   in.name = entityArg<type>("vrfRootSm", #name, #type, args, i++);
     CORVEX_VRF_ROOT_SM_ALL_INPUTS(CORVEX_ROOT_VRF_ROOT_ARG)
 #undef CORVEX_ROOT_VRF_ROOT_ARG
-    static_cast<Root&>(e).vrfRootSmIs(
-        in.bgpVrfConfigDir, in.allVrfStatusLocal, in.routingVrfStatusDir, in.routing6VrfStatusDir,
-        in.ipStatus, in.ip6Status, in.defaultVrfConfig, in.routingHwStatus, in.allVrfNuvStatusLocal,
-        in.vrfClearReqDir, in.vrfClearRespDir, in.requestMap, in.ribReadyVrfConfigDir,
-        in.ribReadyVrfStatusDir, in.routingVrfConfigDir, in.routing6VrfConfigDir, in.bgpProfileDir,
-        in.defaultBgpProfile, in.bgpExportConfig, in.aclConfig, in.aclHwConfig, in.aclStatus,
-        in.aclStatusDpDir, in.asnConfig);
+    static_cast<Root&>(e).vrfRootSmIs(CORVEX_INPUT_LIST(CORVEX_VRF_ROOT_SM_ALL_INPUTS(CORVEX_ROOT_IN_ARG)));
     return Vyr::Ptr<Vyr::Entity>();
   };
   a.delOwned = [](Vyr::Entity& e) { static_cast<Root&>(e).vrfRootSmDel(); };
@@ -155,10 +152,7 @@ Vyr::AttrInfo ownedMaintenanceSm() {
     CORVEX_MAINTENANCE_SM_INPUTS(CORVEX_ROOT_MAINTENANCE_ARG)
 #undef CORVEX_ROOT_MAINTENANCE_ARG
     static_cast<Root&>(e).maintenanceSmIs(
-        in.ipStatus, in.ip6Status, in.intfToGroupDir, in.vrfNeighborToGroupDir, in.groupToUnitDir,
-        in.unitStatusDir, in.intfGroupDir, in.bgpGroupDir, in.bgpProfileDir, in.defaultBgpProfile,
-        in.maintEnterStatus, in.maintExitStatus, in.maintEnterProgressDir, in.maintExitProgressDir,
-        in.maintEnterAgentConfig, in.maintExitAgentConfig);
+        CORVEX_INPUT_LIST(CORVEX_MAINTENANCE_SM_INPUTS(CORVEX_ROOT_IN_ARG)));
     return Vyr::Ptr<Vyr::Entity>();
   };
   a.delOwned = [](Vyr::Entity& e) { static_cast<Root&>(e).maintenanceSmDel(); };
