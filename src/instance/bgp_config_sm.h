@@ -279,6 +279,31 @@ class BgpConfigSm : public Vyr::PtrInterface {
   void handleListenRange(const Vyr::String8& peergroupName);
   void handleListenRange();
 
+  // --- Daemon objects of dynamic peer groups, per-peer pushes
+  // (peers/daemon_objects.cpp). Each builds its operations from its
+  // arguments, executes and commits them and reports nothing. The allow-list
+  // operations and the group deletion send nothing while the daemon does not
+  // serve the VRF (vrfNuvStatusEnabled).
+  void doCreateStandardAcl(const Vyr::String8& peergroupName);
+  void doDeleteStandardAcl(const Vyr::String8& name);
+  void doPushStandardAclEntry(const Vyr::String8& peergroupName, const Kavel::IpGenPrefix& network,
+                              bool reset, uint32_t seqno);
+  void doCreatePeerGroup(const Vyr::String8& peergroupName);
+  void doDeletePeerGroup(const Vyr::String8& peergroupName);
+  void doPushPeerGroupNetworkListEntry(const Vyr::String8& peergroupName, const Kavel::IpGenPrefix& network,
+                                       uint32_t remoteAs, const Vyr::String8& filterName, bool reset);
+  // `config` is the configuration whose value applies (null: reset); for a
+  // peer-group key `prefix` is the listen-range prefix's text.
+  void doPushRemovePrivateAs(const Routing::Bgp::PeerConfigKey& key,
+                             const Vyr::Ptr<const Routing::Bgp::PeerConfig>& config, uint32_t peerAsNum,
+                             const Vyr::String8& prefix);
+  void doPushForceUpdateSrcAddr(const Routing::Bgp::PeerConfigKey& key,
+                                const Vyr::Ptr<const Routing::Bgp::PeerConfig>& config,
+                                const Vyr::String8& prefix);
+  // The log-neighbor-changes setting of the VRF: this VRF's value, else the
+  // default VRF's, else on.
+  bool logNeighborChangesEnabled() const;
+
   // --- Neighbor sessions (neighbor/session_handlers.cpp) -------------------
   void handleLogNeighborChanges();
   void handleAutoLocalAddr();

@@ -44,31 +44,4 @@ void Sm::VyrNeighborConfig::vyrDoZombieReactors(bool zombie) {
   if (retire) bgpConfigSm()->vyr_handleNeighborConfig(this);
 }
 
-#define CORVEX_NEIGHBOR_STUB(name) \
-  void Sm::VyrNeighborConfig::name() { CORVEX_TRACE(8, this, "for " << key()); }
-CORVEX_NEIGHBOR_STUB(deletePeer)
-CORVEX_NEIGHBOR_STUB(handleAutoLocalAddr)
-CORVEX_NEIGHBOR_STUB(handleAfV4Uni)
-CORVEX_NEIGHBOR_STUB(handleAfV6Uni)
-CORVEX_NEIGHBOR_STUB(handleGracefulRestart)
-CORVEX_NEIGHBOR_STUB(handleGrHelper)
-CORVEX_NEIGHBOR_STUB(handleAPRecv)
-CORVEX_NEIGHBOR_STUB(handleAPRecvIPv4Uni)
-CORVEX_NEIGHBOR_STUB(handleAPRecvIPv6Uni)
-CORVEX_NEIGHBOR_STUB(handleAPRecvIPv4LabeledUni)
-CORVEX_NEIGHBOR_STUB(handleV6NextHop)
-CORVEX_NEIGHBOR_STUB(handleEnforceFirstAs)
-CORVEX_NEIGHBOR_STUB(handleRemovePrivateAs)
-#undef CORVEX_NEIGHBOR_STUB
-
-void Sm::VyrNeighborConfig::handleAPSend(Routing::Bgp::AddPathAppType app) {
-  CORVEX_TRACE(8, this, "for " << key() << " app " << app);
-}
-void Sm::VyrNeighborConfig::handleAPSendIPv4Uni(Routing::Bgp::AddPathAppType app) {
-  CORVEX_TRACE(8, this, "for " << key() << " app " << app);
-}
-void Sm::VyrNeighborConfig::handleAPSendIPv6Uni(Routing::Bgp::AddPathAppType app) {
-  CORVEX_TRACE(8, this, "for " << key() << " app " << app);
-}
-
 }  // namespace Corvex

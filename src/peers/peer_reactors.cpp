@@ -23,10 +23,6 @@ void Sm::VyrNeighborAsConfig::vyrDoZombieReactors(bool zombie) {
   if (retire) bgpConfigSm()->vyr_handleNeighborAsConfig(this);
 }
 
-void Sm::VyrNeighborAsConfig::handleAsNumber() { CORVEX_TRACE(8, this, "for " << key()); }
-void Sm::VyrNeighborAsConfig::handlePeerGroup() { CORVEX_TRACE(8, this, "for " << key()); }
-void Sm::VyrNeighborAsConfig::deletePeer() { CORVEX_TRACE(8, this, "for " << key()); }
-
 Sm::VyrDefaultNeighborAsConfig::VyrDefaultNeighborAsConfig(
     const Vyr::Ptr<const Routing::Bgp::PeerConfig>& config, BgpConfigSm* instance)
     : Reactor(config, instance) {}
@@ -40,8 +36,6 @@ void Sm::VyrDefaultNeighborAsConfig::vyrDoZombieReactors(bool zombie) {
   Reactor::vyrDoZombieReactors(zombie);
   if (retire) bgpConfigSm()->vyr_handleDefaultNeighborAsConfig(this);
 }
-
-void Sm::VyrDefaultNeighborAsConfig::deletePeerGroup() { CORVEX_TRACE(8, this, "for " << key()); }
 
 Sm::VyrDynamicPeerGroup::VyrDynamicPeerGroup(const Vyr::Ptr<const Routing::Bgp::ListenRange>& range,
                                              BgpConfigSm* instance)
@@ -59,11 +53,6 @@ void Sm::VyrListenRange::vyrDoZombieReactors(bool zombie) {
   const bool retire = retiring(zombie);
   Reactor::vyrDoZombieReactors(zombie);
   if (retire) bgpConfigSm()->vyr_handleListenRange(this);
-}
-
-void Sm::VyrListenRange::deleteListenRange() {
-  if (!initialized_) return;
-  CORVEX_TRACE(8, this, "for peer-group " << key());
 }
 
 }  // namespace Corvex

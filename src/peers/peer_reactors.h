@@ -1,40 +1,124 @@
 // Members of the instance's remote-AS and listen-range collections.
 //
 // A remote-AS gate (VyrNeighborAsConfig) watches one neighbor or peer group
-// of the VRF's real configuration; a group reactor (VyrDefaultNeighborAsConfig)
-// one entry of the default VRF's neighbor collection; a dynamic peer group
-// holder and a listen-range worker one listen range. Gates, group reactors
-// and workers run the instance's removal handler once when they are retired
-// while attached.
+// of the VRF's real configuration and decides when the neighbor is a peer
+// (its effective remote AS is non-zero) and which peer group it belongs to.
+// A group reactor (VyrDefaultNeighborAsConfig) watches one entry of the
+// default VRF's neighbor collection and holds the group's member set. A
+// dynamic peer group holder and a listen-range worker watch one listen range;
+// the worker owns the range's daemon objects. Gates, group reactors and
+// workers run the instance's removal handler once when they are retired while
+// attached; every callback does nothing while its reactor is being retired.
 #pragma once
+
+#include <cstdint>
 
 #include "instance/bgp_config_sm.h"
 
 namespace Corvex {
+
+// The AS that a listen-range prefix admits (0 for a peer filter), and the
+// peer-filter name (".PEER_FILTER." and the name; empty for an AS).
+uint32_t getAsFromPeerSpec(const Routing::Bgp::PeerSpecifier& spec);
+Vyr::String8 getPeerFilterFromPeerSpec(const Routing::Bgp::PeerSpecifier& spec);
 
 class BgpConfigSm::VyrNeighborAsConfig : public Reactor<Routing::Bgp::PeerConfig> {
  public:
   VyrNeighborAsConfig(const Vyr::Ptr<const Routing::Bgp::PeerConfig>& config, BgpConfigSm* instance);
 
   Routing::Bgp::PeerConfigKey key() const;
+
+  // The group the neighbor is attached to: a member of its member set, or
+  // waiting for it in the pending set. Plain setter.
+  const Vyr::Ptr<const Routing::Bgp::PeerConfig>& oldPeerGroupAttr() const noexcept {
+    return oldPeerGroupAttr_;
+  }
+  void oldPeerGroupAttrIs(const Vyr::Ptr<const Routing::Bgp::PeerConfig>& group) {
+    oldPeerGroupAttr_ = group;
+  }
+  // The neighbor's effective peer group (its group link); null: none. A new
+  // object runs the membership step.
+  const Vyr::Ptr<const Routing::Bgp::PeerConfig>& peerGroupConfig() const noexcept {
+    return peerGroupConfig_;
+  }
+  void peerGroupConfigIs(const Vyr::Ptr<const Routing::Bgp::PeerConfig>& group);
+  bool initialized() const noexcept { return initialized_; }
+  void initializedIs(bool v) noexcept { initialized_ = v; }
+
+  // The remote-AS gate.
+  void handleAsNumber();
+  // Recomputes peerGroupConfig from the neighbor's peer-group attribute.
+  void handlePeerGroup();
+  // The membership step: leave the old group, join the new one, run the gate.
+  void handlePeerGroupConfig();
+  void handleInitialized();
+  // Deletion handler: leaves the member set and the pending set.
+  void deletePeer();
+
+  void notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) override;
+  void onAsNumber() override;
+  void onAsNumberPresent() override;
+  void onPeerGroupAttr() override;
   void vyrDoZombieReactors(bool zombie) override;
 
-  // The remote-AS step and the peer-group membership step.
-  void handleAsNumber();
-  void handlePeerGroup();
-  // Takes the neighbor out of its group's member set and the pending set.
-  void deletePeer();
+ private:
+  Vyr::Ptr<const Routing::Bgp::PeerConfig> oldPeerGroupAttr_;
+  Vyr::Ptr<const Routing::Bgp::PeerConfig> peerGroupConfig_;
+  bool initialized_ = false;
 };
 
 class BgpConfigSm::VyrDefaultNeighborAsConfig : public Reactor<Routing::Bgp::PeerConfig> {
  public:
+  // One member of the group: the member neighbor's configuration.
+  class VyrPeerGroupPeer : public Vyr::PtrInterface {
+   public:
+    explicit VyrPeerGroupPeer(const Vyr::Ptr<const Routing::Bgp::PeerConfig>& config) : config_(config) {}
+    const Vyr::Ptr<const Routing::Bgp::PeerConfig>& config() const noexcept { return config_; }
+    void configIs(const Vyr::Ptr<const Routing::Bgp::PeerConfig>& config) { config_ = config; }
+    Routing::Bgp::PeerConfigKey key() const {
+      return config_ ? config_->key() : Routing::Bgp::PeerConfigKey();
+    }
+
+   private:
+    Vyr::Ptr<const Routing::Bgp::PeerConfig> config_;
+  };
+  using PeerGroupPeerColl = Vyr::HashMap<Routing::Bgp::PeerConfigKey, Vyr::Ptr<VyrPeerGroupPeer>>;
+
   VyrDefaultNeighborAsConfig(const Vyr::Ptr<const Routing::Bgp::PeerConfig>& config, BgpConfigSm* instance);
+  // Discards the member set without running anything.
+  ~VyrDefaultNeighborAsConfig() override;
 
   Routing::Bgp::PeerConfigKey key() const;
+
+  // The member set. Changes notify nobody.
+  const PeerGroupPeerColl& peerGroupPeerColl() const noexcept { return peerGroupPeer_; }
+  Vyr::Ptr<const Routing::Bgp::PeerConfig> peerGroupPeer(const Routing::Bgp::PeerConfigKey& key) const;
+  Vyr::Ptr<VyrPeerGroupPeer> newPeerGroupPeer(const Vyr::Ptr<const Routing::Bgp::PeerConfig>& config);
+  // Null throws Vyr::RangeException.
+  void peerGroupPeerIs(const Vyr::Ptr<const Routing::Bgp::PeerConfig>& config);
+  Vyr::Ptr<const Routing::Bgp::PeerConfig> peerGroupPeerDel(const Routing::Bgp::PeerConfigKey& key);
+  Vyr::Ptr<const Routing::Bgp::PeerConfig> peerGroupPeerDel(PeerGroupPeerColl::const_iterator it);
+  void peerGroupPeerDelAll();
+  void peerGroupPeerNotify(const Routing::Bgp::PeerConfigKey&) {}
+
+  bool initialized() const noexcept { return initialized_; }
+  void initializedIs(bool v) noexcept { initialized_ = v; }
+
+  // Adopts the neighbors that wait for this group.
+  void handleInitialized();
+  // Makes a dynamic group a peer and re-runs the members' gates.
+  void handlePeerGroupAsNumber();
+  // Deletion handler: releases every member.
+  void deletePeerGroup();
+
+  void notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) override;
+  void onAsNumber() override;
+  void onAsNumberPresent() override;
   void vyrDoZombieReactors(bool zombie) override;
 
-  // Detaches every member neighbor from the group.
-  void deletePeerGroup();
+ private:
+  PeerGroupPeerColl peerGroupPeer_;
+  bool initialized_ = false;
 };
 
 class BgpConfigSm::VyrDynamicPeerGroup : public Reactor<Routing::Bgp::ListenRange> {
@@ -47,19 +131,45 @@ class BgpConfigSm::VyrDynamicPeerGroup : public Reactor<Routing::Bgp::ListenRang
 
 class BgpConfigSm::VyrListenRange : public Reactor<Routing::Bgp::ListenRange> {
  public:
+  using PrefixToSeqnoColl = Vyr::RbTreeMap<Kavel::IpGenPrefix, uint32_t>;
+
+  // Binds and registers, then creates the group's daemon objects and pushes
+  // every prefix (handleInitialized).
   VyrListenRange(const Vyr::Ptr<const Routing::Bgp::ListenRange>& range, BgpConfigSm* instance);
+  // Retires the worker (no effect if it is retired already), then empties
+  // prefixToSeqno.
+  ~VyrListenRange() override;
 
   Vyr::String8 key() const;
+
+  uint32_t prefixCounter() const noexcept { return prefixCounter_; }
+  void prefixCounterIs(uint32_t n) noexcept { prefixCounter_ = n; }
+  // The sequence number of every prefix that has an allow-list entry.
+  const PrefixToSeqnoColl& prefixToSeqnoColl() const noexcept { return prefixToSeqno_; }
+  uint32_t prefixToSeqno(const Kavel::IpGenPrefix& prefix) const;  // 0: none
+  void prefixToSeqnoIs(const Kavel::IpGenPrefix& prefix, uint32_t seqno);
+  void prefixToSeqnoDel(const Kavel::IpGenPrefix& prefix);
+  void prefixToSeqnoDelAll();
+  void prefixToSeqnoNotify(const Kavel::IpGenPrefix&) {}
   // Set once the group's daemon objects were created.
   bool initialized() const noexcept { return initialized_; }
   void initializedIs(bool v) noexcept { initialized_ = v; }
-  void vyrDoZombieReactors(bool zombie) override;
 
-  // Removes the range's allow list and peer group; nothing for a worker that
-  // was never initialized.
+  void handleInitialized();
+  void handleListenRangePrefix();
+  void handleListenRangePrefix(const Kavel::IpGenPrefix& prefix);
+  // Removes the range's allow lists and peer group; nothing for a worker
+  // that was never initialized.
   void deleteListenRange();
 
+  void notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) override;
+  void onPrefixList(const Kavel::IpGenPrefix& prefix) override;
+  void onPrefixListvyrImmediate() override;
+  void vyrDoZombieReactors(bool zombie) override;
+
  private:
+  uint32_t prefixCounter_ = 0;
+  PrefixToSeqnoColl prefixToSeqno_;
   bool initialized_ = false;
 };
 

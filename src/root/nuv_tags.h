@@ -1,0 +1,116 @@
+// The daemon's path elements and value tags, by name.
+//
+// A path element is a level of the daemon's tree (pushed with doPushPath) or
+// a keyed element (pushed with its value); a value tag names one value of an
+// operation. Tags are only unique within their operation, so the same number
+// appears under several names. A per-neighbor value has one tag for a
+// neighbor and one for a dynamic peer group (PeerTag); docs/transcript.md has
+// the same table.
+#pragma once
+
+#include <cstdint>
+
+namespace Corvex::Nuv {
+
+// A per-neighbor value's tag for a neighbor and for a dynamic peer group.
+struct PeerTag {
+  uint32_t peer;
+  uint32_t group;
+  constexpr uint32_t of(bool dynamicPeerGroup) const noexcept { return dynamicPeerGroup ? group : peer; }
+};
+
+// --- Path elements --------------------------------------------------------
+namespace Path {
+inline constexpr uint32_t bgpInstance = 2304;       // level: the VRF's BGP instance
+inline constexpr uint32_t peerAddress = 2314;       // address: a neighbor below the instance
+inline constexpr uint32_t peerGroupName = 2307;     // string: a peer group below the instance
+inline constexpr uint32_t networkList = 2325;       // string: a group's network list (the group name)
+inline constexpr uint32_t networkListEntry = 2326;  // string: one listen-range prefix of it
+inline constexpr uint32_t vrfConfig = 512;          // level: the VRF's configuration objects
+inline constexpr uint32_t allowList = 602;          // level: the allow lists
+inline constexpr uint32_t allowListV4 = 517;        // string: an IPv4 allow list by name
+inline constexpr uint32_t allowListV6 = 617;        // string: an IPv6 allow list by name
+inline constexpr uint32_t allowListSeqno = 518;     // u32: an allow-list entry by sequence number
+inline constexpr uint32_t aggregateInstance = 540;  // u32: the aggregate protocol instance (0)
+}  // namespace Path
+
+// --- Dynamic peer groups: allow lists, group object, network list ----------
+namespace AllowAcl {
+inline constexpr uint32_t name = 0;  // string
+}
+namespace AllowAclEntry {
+inline constexpr uint32_t seqno = 9;  // u32
+inline constexpr uint32_t deny = 8;   // flag, always false
+inline constexpr uint32_t addr4 = 0;  // IPv4 address
+inline constexpr uint32_t mask4 = 4;  // IPv4 netmask
+inline constexpr uint32_t addr6 = 1;  // IPv6 address
+inline constexpr uint32_t mask6 = 5;  // IPv6 mask
+}  // namespace AllowAclEntry
+namespace PeerGroup {
+inline constexpr uint32_t name = 1;                 // string
+inline constexpr uint32_t allowList = 2;            // string: the group's allow-list name
+inline constexpr uint32_t logNeighborChanges = 36;  // flag
+inline constexpr uint32_t dynamic = 9;              // flag, always true
+inline constexpr uint32_t sendCommunity = 42;       // flag, always true
+inline constexpr uint32_t afV4Uni = 11;             // flag
+inline constexpr uint32_t afV6Uni = 16;             // flag
+inline constexpr uint32_t maxRoutes = 22;           // u32
+inline constexpr uint32_t maxAcceptedRoutes = 117;  // u32
+inline constexpr uint32_t defaultMaxRoutes = 12000;
+}  // namespace PeerGroup
+namespace NetworkList {
+inline constexpr uint32_t groupName = 1;  // string
+}
+namespace NetworkListEntry {
+inline constexpr uint32_t addr4 = 1;        // IPv4 address
+inline constexpr uint32_t addr6 = 2;        // IPv6 address
+inline constexpr uint32_t length = 3;       // u32: prefix length
+inline constexpr uint32_t remoteAs = 4;     // u32
+inline constexpr uint32_t peerFilter = 11;  // string
+}  // namespace NetworkListEntry
+
+// A count that is not set.
+inline constexpr uint32_t unsetU32 = 0xFFFFFFFF;
+
+// --- Peers ------------------------------------------------------------------
+namespace Peer {
+inline constexpr uint32_t addr4 = 2;                // IPv4 address
+inline constexpr uint32_t addr6 = 3;                // IPv6 address
+inline constexpr uint32_t remoteAs = 43;            // u32
+inline constexpr uint32_t peerGroup = 44;           // string: the group name
+inline constexpr uint32_t logNeighborChanges = 13;  // flag
+inline constexpr uint32_t active = 48;              // flag, always true
+}  // namespace Peer
+
+// Per-neighbor values (peer tag / dynamic peer group tag).
+inline constexpr PeerTag removePrivateAs1{33, 7};
+inline constexpr PeerTag removePrivateAs2{85, 8};
+inline constexpr PeerTag removePrivateAs3{86, 9};
+inline constexpr PeerTag forceLocalAddress{107, 10};
+inline constexpr PeerTag keepaliveTime{27, 50};
+inline constexpr PeerTag holdTime{26, 49};
+inline constexpr PeerTag idleHoldTime{102, 105};
+inline constexpr PeerTag localAsNumber{40, 5};
+inline constexpr PeerTag localAsFlag{123, 28};
+inline constexpr PeerTag password{15, 38};
+inline constexpr PeerTag description{72, 76};
+inline constexpr PeerTag dontCapabilityNegotiate{84, 7};
+inline constexpr uint32_t stallOne = 75;  // neighbors only
+inline constexpr uint32_t stallTwo = 76;  // neighbors only
+inline constexpr PeerTag routeToPeer{21, 44};
+inline constexpr PeerTag remotePort{116, 116};
+inline constexpr PeerTag bfdEnabledState{83, 86};
+inline constexpr PeerTag sockFault{82, 85};
+inline constexpr PeerTag neighborShutdown{42, 31};
+inline constexpr PeerTag passive{14, 37};
+inline constexpr PeerTag localIp6Addr{38, 61};
+inline constexpr PeerTag localIp4Addr{37, 60};
+inline constexpr PeerTag autoLocalAddr{101, 104};
+inline constexpr PeerTag remoteIp6Addr{5, 103};
+inline constexpr PeerTag ebgpMultiHop{73, 77};
+inline constexpr PeerTag ttl{22, 45};  // shared by multihop and TTL security
+inline constexpr PeerTag bgpTtlSecMaxHop{121, 119};
+inline constexpr uint32_t ttlSecurityTtl = 255;
+inline constexpr PeerTag afV6Uni{46, 16};
+
+}  // namespace Corvex::Nuv
