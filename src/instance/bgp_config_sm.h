@@ -513,53 +513,52 @@ class BgpConfigSm::Reactor : public T::NotifieeConst {
   BgpConfigSm* bgpConfigSm_;
 };
 
-#define CORVEX_DECLARE_ON(Attr, handler) void on##Attr() override;
-#define CORVEX_DECLARE_ON2(Attr, first, second) void on##Attr() override;
-#define CORVEX_DECLARE_COLL(Attr, Key, handler) \
-  void on##Attr(const Key& key) override;       \
-  void on##Attr##vyrImmediate() override;
-
+// The callbacks of the three reactors on a Routing::Bgp::Config are the rows
+// of CORVEX_BGP_CONFIG_ROWS (config_callbacks.h).
+#define CORVEX_CONFIG_REACTOR VyrConfig
 class BgpConfigSm::VyrConfig : public Reactor<Routing::Bgp::Config> {
  public:
   VyrConfig(const Vyr::Ptr<const Routing::Bgp::Config>& config, BgpConfigSm* instance)
       : Reactor(config, instance) {}
   static std::span<const Handler> replayList();
   void notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) override;
-  CORVEX_CONFIG_CALLBACKS(CORVEX_DECLARE_ON, CORVEX_DECLARE_ON2, CORVEX_DECLARE_COLL)
+  CORVEX_CONFIG_DECLARATIONS
 };
+#undef CORVEX_CONFIG_REACTOR
 
 // Present only while the instance runs with an AS; the upkeep of the
 // remote-AS gates comes first in its replay.
+#define CORVEX_CONFIG_REACTOR VyrRealConfig
 class BgpConfigSm::VyrRealConfig : public Reactor<Routing::Bgp::Config> {
  public:
   VyrRealConfig(const Vyr::Ptr<const Routing::Bgp::Config>& config, BgpConfigSm* instance)
       : Reactor(config, instance) {}
+  // The replay after the upkeep.
   static std::span<const Handler> replayList();
   void notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) override;
   // The gate upkeep must follow the collection even while marked.
   bool deliversWhileZombie() const override { return true; }
   void onNeighborConfig(const Routing::Bgp::PeerConfigKey& key) override;
   void onNeighborConfigvyrImmediate() override;
-  CORVEX_REAL_CONFIG_CALLBACKS(CORVEX_DECLARE_ON, CORVEX_DECLARE_ON2, CORVEX_DECLARE_COLL)
+  CORVEX_CONFIG_DECLARATIONS
 };
+#undef CORVEX_CONFIG_REACTOR
 
+#define CORVEX_CONFIG_REACTOR VyrDefaultVrfConfig
 class BgpConfigSm::VyrDefaultVrfConfig : public Reactor<Routing::Bgp::Config> {
  public:
   VyrDefaultVrfConfig(const Vyr::Ptr<const Routing::Bgp::Config>& config, BgpConfigSm* instance)
       : Reactor(config, instance) {}
-  // The replay: these, the gate upkeep, then replayAfterUpkeep().
+  // The replay: these, the upkeep of the group reactors, then replayAfterUpkeep().
   static std::span<const Handler> replayBeforeUpkeep();
   static std::span<const Handler> replayAfterUpkeep();
   void notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) override;
   bool deliversWhileZombie() const override { return true; }
   void onNeighborConfig(const Routing::Bgp::PeerConfigKey& key) override;
   void onNeighborConfigvyrImmediate() override;
-  CORVEX_DEFAULT_VRF_CONFIG_CALLBACKS(CORVEX_DECLARE_ON, CORVEX_DECLARE_ON2, CORVEX_DECLARE_COLL)
+  CORVEX_CONFIG_DECLARATIONS
 };
-
-#undef CORVEX_DECLARE_ON
-#undef CORVEX_DECLARE_ON2
-#undef CORVEX_DECLARE_COLL
+#undef CORVEX_CONFIG_REACTOR
 
 class BgpConfigSm::VyrRoutingConfig : public Reactor<Routing::Config> {
  public:

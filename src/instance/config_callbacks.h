@@ -1,159 +1,157 @@
-// Which handlers the instance's reactors on a Routing::Bgp::Config run for
-// each callback, one row a callback, in the observer interface's order.
+// The instance's three reactors on a Routing::Bgp::Config (VyrConfig,
+// VyrRealConfig, VyrDefaultVrfConfig) as one table: one row per attribute
+// they hear, and one per replay step that has no callback of its own. A row
+// says which callback it is, which handlers that callback runs, and for each
+// reactor whether it hears the attribute and whether, and where, its replay
+// runs the row. The callback declarations (bgp_config_sm.h), their
+// definitions and the replay lists (reactors.cpp) are all generated from it,
+// so they cannot drift apart.
 //
-//   ON(Attr, handler)          onAttr() runs handler().
-//   ON2(Attr, first, second)   onAttr() runs first(), then second() unless the
-//                              reactor was marked as being deleted meanwhile.
-//   COLL(Attr, Key, handler)   onAttr(key) runs handler(key) and
-//                              onAttrvyrImmediate() runs handler().
+// Rows, the three columns first (C: VyrConfig, R: VyrRealConfig,
+// D: VyrDefaultVrfConfig):
+//   ON(C, R, D, Attr, handler)          onAttr() runs handler().
+//   ON2(C, R, D, Attr, first, second)   onAttr() runs first(), then second()
+//                                       unless the reactor was marked as being
+//                                       deleted meanwhile.
+//   COLL(C, R, D, Attr, Key, handler)   onAttr(key) runs handler(key) and
+//                                       onAttrvyrImmediate() runs handler().
+//   STEP(C, R, D, handler)              no callback: a replay step only.
 //
-// The neighbor collection is not a row: its callbacks first keep the
-// remote-AS gates in step with the collection (reactors.cpp).
+// Column values:
+//   no    the reactor neither hears the row nor replays it
+//   on    it hears it; its replay does not run it
+//   re    it hears it, and its replay runs the row's handlers (a COLL row's
+//         whole-collection form)
+//   re1   it hears an ON2 row; its replay runs the first handler only
+//   pre   D only: it hears it, and its replay runs it before the upkeep of
+//         the group reactors (`pre` in C or R does not compile)
+//
+// A replay runs its rows in table order, so the rows stand in replay order;
+// a row that no reactor replays may stand anywhere. VyrRealConfig's replay
+// begins with the upkeep of the remote-AS gates, VyrDefaultVrfConfig's runs
+// that of the group reactors after its `pre` rows. The neighbor collection has
+// no callback row: its callbacks first keep those gates in step and are
+// written by hand (reactors.cpp); only its walkers are rows.
 #pragma once
 
-// On the VRF's own configuration while it runs with an AS.
-#define CORVEX_REAL_CONFIG_CALLBACKS(ON, ON2, COLL)                                  \
-  ON(ListenLimit, handleListenLimit)                                                 \
-  COLL(ListenRange, Vyr::String8, handleListenRange)                                 \
-  ON(LuFibInstall, handleLuFibInstall)                                               \
-  ON(FibSync, handleFibSync)                                                         \
-  ON2(Shutdown, handleAggregateOnShutdown, handleShutdown)                           \
-  ON(ConfedId, handleConfedId)                                                       \
-  ON(LogNeighborChanges, handleLogNeighborChanges)                                   \
-  ON(KeepaliveTime, handleKeepaliveTime)                                             \
-  ON(HoldTime, handleHoldTime)                                                       \
-  ON(RouterId, handleRouterId)                                                       \
-  COLL(ConfedPeer, Kavel::AutonomousSystem, handleConfedPeer)                        \
-  COLL(NetworkList, Kavel::IpGenPrefix, handleNetworkList)                           \
-  COLL(AggregateList, Kavel::IpGenPrefix, handleAggAddressList)                      \
-  COLL(RedistributeConfig, Routing::Rib::RouteProto, handleRedistributeConfig)       \
-  COLL(RedistributeConfigAfV4, Routing::Rib::RouteProto, handleRedistributeConfigV4) \
-  COLL(RedistributeConfigAfV6, Routing::Rib::RouteProto, handleRedistributeConfigV6) \
-  ON(BgpRedistInternal, handleBgpRedistInternal)                                     \
-  ON(BgpRedistInternalAfV4, handleBgpRedistInternalAfV4)                             \
-  ON(BgpRedistInternalAfV6, handleBgpRedistInternalAfV6)                             \
-  ON(InternalDistance, handleInternalDistance)                                       \
-  ON(ExternalDistance, handleExternalDistance)                                       \
-  ON(LocalDistance, handleLocalDistance)                                             \
-  ON2(MaxPaths, handleMaxPaths, handleMaxUcmp)                                       \
-  ON2(MaxEcmp, handleMaxEcmp, handleMaxUcmp)                                         \
-  ON(UcmpMode, handleMaxUcmp)                                                        \
-  ON(MaxUcmp, handleMaxUcmp)                                                         \
-  ON(UcmpDeviation, handleMaxUcmp)                                                   \
-  ON(UcmpLinkbwDelay, handleUcmpLinkbwDelay)                                         \
-  ON(UcmpLinkbwWeighted, handleUcmpLinkbwWeighted)                                   \
-  ON(UcmpTriggerFecThreshold, handleUcmpTriggerFecThreshold)                         \
-  ON(UcmpClearFecThreshold, handleUcmpClearFecThreshold)                             \
-  ON(BgpClusterId, handleBgpClusterId)                                               \
-  ON(RrDisabled, handleRRDisabled)                                                   \
-  ON(DefaultV4Uni, handleDefaultIPv4Uni)                                             \
-  ON(DefaultV4UniOverV6, handleDefaultIPv4UniOverIPv6)                               \
-  ON(DefaultV6Uni, handleDefaultIPv6Uni)                                             \
-  ON(AsPathCmpIncNh, handleAsPathCmpIncNh)                                           \
-  ON(EcmpFast, handleEcmpFast)                                                       \
-  ON(EcmpTbOnAge, handleEcmpTbOnAge)                                                 \
-  ON(EcmpTbOnRouterId, handleEcmpTbOnRouterId)                                       \
-  ON(EcmpTbOnOrigId, handleEcmpTbOnOrigId)                                           \
-  ON(EcmpTbOnClusterListLen, handleEcmpTbOnClusterListLen)                           \
-  ON(GracefulRestart, handleGlobalGracefulRestart)                                   \
-  ON(GracefulRestartAfV4, handleGlobalGracefulRestart)                               \
-  ON(GracefulRestartAfV6, handleGlobalGracefulRestart)                               \
-  ON(GrHelper, handleGlobalGrHelper)                                                 \
-  ON(GrRestartTime, handleGrRestartTime)                                             \
-  ON(GrStalepathTime, handleGrStalepathTime)                                         \
-  ON(ConvergenceTime, handleConvergenceTime)                                         \
-  ON(ConvergenceIdlePeerTime, handleConvergenceIdlePeerTime)                         \
-  ON(ConvergenceNoSync, handleConvergenceNoSync)                                     \
-  ON(PeerMacResolutionTimeout, handlePeerMacResolutionTimeout)                       \
-  ON(EnforceFirstAs, handleEnforceFirstAs)                                           \
-  ON(ListenPort, handleListenPort)                                                   \
-  ON(DefaultMetric, handleDefaultMetric)                                             \
-  ON(DefaultMetricPresent, handleDefaultMetric)                                      \
-  ON(AlwaysCompareMed, handleAlwaysCompareMed)                                       \
-  ON(MedMissingAsWorst, handleMedMissingAsWorst)                                     \
-  ON(MedConfed, handleMedConfed)                                                     \
-  ON(MedConfedMissingAsWorst, handleMedConfedMissingAsWorst)                         \
-  ON(AsPathMultiPathRelax, handleAsPathMultiPathRelax)                               \
-  ON(IgnoreAsPathLen, handleIgnoreAsPathLen)                                         \
-  ON(ReflectedRouteAttr, handleReflectedRouteAttr)                                   \
-  ON(PicIPv4Uni, handlePicIPv4Uni)                                                   \
-  ON(PicIPv6Uni, handlePicIPv6Uni)                                                   \
-  ON(AdvertiseInactive, handleAdvertiseInactive)                                     \
-  ON(AutoLocalAddr, handleAutoLocalAddr)                                             \
-  ON(ApRecv, handleAPRecv)                                                           \
-  ON(ApRecvIPv4Uni, handleAPRecvIPv4Uni)                                             \
-  ON(ApRecvIPv6Uni, handleAPRecvIPv6Uni)                                             \
-  ON(ApRecvIPv4LabeledUni, handleAPRecvIPv4LabeledUni)                               \
-  COLL(ApSend, Routing::Bgp::AddPathAppType, handleAPSend)                           \
-  COLL(ApSendIPv4Uni, Routing::Bgp::AddPathAppType, handleAPSendIPv4Uni)             \
-  COLL(ApSendIPv6Uni, Routing::Bgp::AddPathAppType, handleAPSendIPv6Uni)             \
-  ON(RouteInstallMap, handleRouteInstallMap)                                         \
-  ON(RouteInstallMapV4Uni, handleRouteInstallMapV4Uni)                               \
-  ON(RouteInstallMapV6Uni, handleRouteInstallMapV6Uni)                               \
-  ON(V6NextHopAfV4Uni, handleV6NextHop)                                              \
-  ON(MissingPolicyActionIn, handleMissingPolicyActionIn)                             \
-  ON(MissingPolicyActionOut, handleMissingPolicyActionOut)
+// clang-format off
+#define CORVEX_BGP_CONFIG_ROWS(ON, ON2, COLL, STEP)                                                       \
+/*     C   R    D                                                                                    */  \
+  ON(  re, no,  pre, AllowAs,                  handleAllowAs)                                             \
+  ON(  re, no,  pre, AsNumber,                 handleAsNumber)                                            \
+  ON2( no, re,  no,  Shutdown,                 handleAggregateOnShutdown, handleShutdown)                 \
+  ON(  no, re,  no,  RouterId,                 handleRouterId)                                            \
+  ON(  no, re,  re,  KeepaliveTime,            handleKeepaliveTime)                                       \
+  ON(  no, re,  re,  HoldTime,                 handleHoldTime)                                            \
+  COLL(no, re,  no,  ListenRange,              Vyr::String8, handleListenRange)                           \
+  STEP(no, re,  no,                            handleNeighborConfig)                                      \
+  STEP(no, no,  re,                            handleDefaultNeighborConfig)                               \
+  COLL(no, re,  no,  ConfedPeer,               Kavel::AutonomousSystem, handleConfedPeer)                 \
+  ON(  no, re,  re,  LogNeighborChanges,       handleLogNeighborChanges)                                  \
+  COLL(no, re,  no,  RedistributeConfig,       Routing::Rib::RouteProto, handleRedistributeConfig)        \
+  COLL(no, re,  no,  RedistributeConfigAfV4,   Routing::Rib::RouteProto, handleRedistributeConfigV4)      \
+  COLL(no, re,  no,  RedistributeConfigAfV6,   Routing::Rib::RouteProto, handleRedistributeConfigV6)      \
+  ON(  no, re,  no,  BgpRedistInternal,        handleBgpRedistInternal)                                   \
+  ON(  no, re,  no,  BgpRedistInternalAfV4,    handleBgpRedistInternalAfV4)                               \
+  ON(  no, re,  no,  BgpRedistInternalAfV6,    handleBgpRedistInternalAfV6)                               \
+  COLL(no, re,  no,  NetworkList,              Kavel::IpGenPrefix, handleNetworkList)                     \
+  COLL(no, re,  no,  AggregateList,            Kavel::IpGenPrefix, handleAggAddressList)                  \
+  ON(  no, re,  re,  ListenLimit,              handleListenLimit)                                         \
+  ON(  no, re,  re,  DefaultV4Uni,             handleDefaultIPv4Uni)                                      \
+  ON(  no, re,  re,  DefaultV4UniOverV6,       handleDefaultIPv4UniOverIPv6)                              \
+  ON(  no, re,  re,  DefaultV6Uni,             handleDefaultIPv6Uni)                                      \
+  ON(  no, re,  re,  MissingPolicyActionIn,    handleMissingPolicyActionIn)                               \
+  ON(  no, re,  re,  MissingPolicyActionOut,   handleMissingPolicyActionOut)                              \
+  ON(  no, re,  re,  InternalDistance,         handleInternalDistance)                                    \
+  ON(  no, re,  re,  ExternalDistance,         handleExternalDistance)                                    \
+  ON(  no, re,  re,  LocalDistance,            handleLocalDistance)                                       \
+  ON2( no, re1, re1, MaxPaths,                 handleMaxPaths, handleMaxUcmp)                             \
+  ON(  no, re,  re,  MaxUcmp,                  handleMaxUcmp)                                             \
+  ON(  no, on,  on,  UcmpMode,                 handleMaxUcmp)                                             \
+  ON(  no, on,  on,  UcmpDeviation,            handleMaxUcmp)                                             \
+  ON2( no, re1, re1, MaxEcmp,                  handleMaxEcmp, handleMaxUcmp)                              \
+  ON(  no, re,  no,  ConfedId,                 handleConfedId)                                            \
+  ON(  no, re,  re,  UcmpLinkbwDelay,          handleUcmpLinkbwDelay)                                     \
+  ON(  no, re,  re,  UcmpLinkbwWeighted,       handleUcmpLinkbwWeighted)                                  \
+  ON(  no, re,  re,  UcmpTriggerFecThreshold,  handleUcmpTriggerFecThreshold)                             \
+  ON(  no, re,  re,  UcmpClearFecThreshold,    handleUcmpClearFecThreshold)                               \
+  ON(  no, re,  no,  RrDisabled,               handleRRDisabled)                                          \
+  ON(  no, re,  no,  BgpClusterId,             handleBgpClusterId)                                        \
+  ON(  no, re,  re,  AsPathCmpIncNh,           handleAsPathCmpIncNh)                                      \
+  ON(  no, re,  re,  EcmpFast,                 handleEcmpFast)                                            \
+  ON(  no, re,  re,  EcmpTbOnAge,              handleEcmpTbOnAge)                                         \
+  ON(  no, re,  re,  EcmpTbOnRouterId,         handleEcmpTbOnRouterId)                                    \
+  ON(  no, re,  re,  EcmpTbOnOrigId,           handleEcmpTbOnOrigId)                                      \
+  ON(  no, re,  re,  EcmpTbOnClusterListLen,   handleEcmpTbOnClusterListLen)                              \
+  ON(  no, re,  re,  GrRestartTime,            handleGrRestartTime)                                       \
+  ON(  no, re,  re,  AdvertiseInactive,        handleAdvertiseInactive)                                   \
+  ON(  no, re,  re,  LuFibInstall,             handleLuFibInstall)                                        \
+  ON(  no, re,  re,  GrStalepathTime,          handleGrStalepathTime)                                     \
+  ON(  no, re,  no,  RouteInstallMap,          handleRouteInstallMap)                                     \
+  ON(  no, re,  no,  RouteInstallMapV4Uni,     handleRouteInstallMapV4Uni)                                \
+  ON(  no, re,  no,  RouteInstallMapV6Uni,     handleRouteInstallMapV6Uni)                                \
+  ON(  no, re,  re,  AutoLocalAddr,            handleAutoLocalAddr)                                       \
+  ON(  no, re,  re,  GracefulRestart,          handleGlobalGracefulRestart)                               \
+  ON(  no, on,  on,  GracefulRestartAfV4,      handleGlobalGracefulRestart)                               \
+  ON(  no, on,  on,  GracefulRestartAfV6,      handleGlobalGracefulRestart)                               \
+  ON(  no, re,  re,  GrHelper,                 handleGlobalGrHelper)                                      \
+  ON(  no, re,  re,  ConvergenceTime,          handleConvergenceTime)                                     \
+  ON(  no, re,  re,  EnforceFirstAs,           handleEnforceFirstAs)                                      \
+  ON(  no, re,  re,  ListenPort,               handleListenPort)                                          \
+  ON(  no, re,  re,  ReflectedRouteAttr,       handleReflectedRouteAttr)                                  \
+  ON(  no, re,  no,  FibSync,                  handleFibSync)                                             \
+  ON(  no, re,  re,  ConvergenceIdlePeerTime,  handleConvergenceIdlePeerTime)                             \
+  ON(  no, re,  no,  ConvergenceNoSync,        handleConvergenceNoSync)                                   \
+  ON(  no, re,  re,  PeerMacResolutionTimeout, handlePeerMacResolutionTimeout)                            \
+  ON(  no, re,  re,  DefaultMetric,            handleDefaultMetric)                                       \
+  ON(  no, on,  on,  DefaultMetricPresent,     handleDefaultMetric)                                       \
+  ON(  no, re,  re,  AlwaysCompareMed,         handleAlwaysCompareMed)                                    \
+  ON(  no, re,  re,  MedMissingAsWorst,        handleMedMissingAsWorst)                                   \
+  ON(  no, re,  re,  MedConfed,                handleMedConfed)                                           \
+  ON(  no, re,  re,  MedConfedMissingAsWorst,  handleMedConfedMissingAsWorst)                             \
+  ON(  no, re,  re,  AsPathMultiPathRelax,     handleAsPathMultiPathRelax)                                \
+  ON(  no, re,  re,  IgnoreAsPathLen,          handleIgnoreAsPathLen)                                     \
+  ON(  no, re,  no,  PicIPv4Uni,               handlePicIPv4Uni)                                          \
+  ON(  no, re,  no,  PicIPv6Uni,               handlePicIPv6Uni)                                          \
+  ON(  no, re,  re,  ApRecv,                   handleAPRecv)                                              \
+  ON(  no, re,  re,  ApRecvIPv4Uni,            handleAPRecvIPv4Uni)                                       \
+  ON(  no, re,  re,  ApRecvIPv6Uni,            handleAPRecvIPv6Uni)                                       \
+  ON(  no, re,  re,  ApRecvIPv4LabeledUni,     handleAPRecvIPv4LabeledUni)                                \
+  ON(  no, re,  no,  V6NextHopAfV4Uni,         handleV6NextHop)                                           \
+  COLL(no, re,  no,  ApSend,                   Routing::Bgp::AddPathAppType, handleAPSend)                \
+  COLL(no, re,  no,  ApSendIPv4Uni,            Routing::Bgp::AddPathAppType, handleAPSendIPv4Uni)         \
+  COLL(no, re,  no,  ApSendIPv6Uni,            Routing::Bgp::AddPathAppType, handleAPSendIPv6Uni)
+// clang-format on
 
-// On the default VRF's configuration: the values a VRF inherits.
-#define CORVEX_DEFAULT_VRF_CONFIG_CALLBACKS(ON, ON2, COLL)     \
-  ON(ListenLimit, handleListenLimit)                           \
-  ON(AsNumber, handleAsNumber)                                 \
-  ON(LuFibInstall, handleLuFibInstall)                         \
-  ON(AllowAs, handleAllowAs)                                   \
-  ON(LogNeighborChanges, handleLogNeighborChanges)             \
-  ON(KeepaliveTime, handleKeepaliveTime)                       \
-  ON(HoldTime, handleHoldTime)                                 \
-  ON(InternalDistance, handleInternalDistance)                 \
-  ON(ExternalDistance, handleExternalDistance)                 \
-  ON(LocalDistance, handleLocalDistance)                       \
-  ON2(MaxPaths, handleMaxPaths, handleMaxUcmp)                 \
-  ON2(MaxEcmp, handleMaxEcmp, handleMaxUcmp)                   \
-  ON(UcmpMode, handleMaxUcmp)                                  \
-  ON(MaxUcmp, handleMaxUcmp)                                   \
-  ON(UcmpDeviation, handleMaxUcmp)                             \
-  ON(UcmpLinkbwDelay, handleUcmpLinkbwDelay)                   \
-  ON(UcmpLinkbwWeighted, handleUcmpLinkbwWeighted)             \
-  ON(UcmpTriggerFecThreshold, handleUcmpTriggerFecThreshold)   \
-  ON(UcmpClearFecThreshold, handleUcmpClearFecThreshold)       \
-  ON(DefaultV4Uni, handleDefaultIPv4Uni)                       \
-  ON(DefaultV4UniOverV6, handleDefaultIPv4UniOverIPv6)         \
-  ON(DefaultV6Uni, handleDefaultIPv6Uni)                       \
-  ON(AsPathCmpIncNh, handleAsPathCmpIncNh)                     \
-  ON(EcmpFast, handleEcmpFast)                                 \
-  ON(EcmpTbOnAge, handleEcmpTbOnAge)                           \
-  ON(EcmpTbOnRouterId, handleEcmpTbOnRouterId)                 \
-  ON(EcmpTbOnOrigId, handleEcmpTbOnOrigId)                     \
-  ON(EcmpTbOnClusterListLen, handleEcmpTbOnClusterListLen)     \
-  ON(GracefulRestart, handleGlobalGracefulRestart)             \
-  ON(GracefulRestartAfV4, handleGlobalGracefulRestart)         \
-  ON(GracefulRestartAfV6, handleGlobalGracefulRestart)         \
-  ON(GrHelper, handleGlobalGrHelper)                           \
-  ON(GrRestartTime, handleGrRestartTime)                       \
-  ON(GrStalepathTime, handleGrStalepathTime)                   \
-  ON(ConvergenceTime, handleConvergenceTime)                   \
-  ON(ConvergenceIdlePeerTime, handleConvergenceIdlePeerTime)   \
-  ON(PeerMacResolutionTimeout, handlePeerMacResolutionTimeout) \
-  ON(EnforceFirstAs, handleEnforceFirstAs)                     \
-  ON(ListenPort, handleListenPort)                             \
-  ON(DefaultMetric, handleDefaultMetric)                       \
-  ON(DefaultMetricPresent, handleDefaultMetric)                \
-  ON(AlwaysCompareMed, handleAlwaysCompareMed)                 \
-  ON(MedMissingAsWorst, handleMedMissingAsWorst)               \
-  ON(MedConfed, handleMedConfed)                               \
-  ON(MedConfedMissingAsWorst, handleMedConfedMissingAsWorst)   \
-  ON(AsPathMultiPathRelax, handleAsPathMultiPathRelax)         \
-  ON(IgnoreAsPathLen, handleIgnoreAsPathLen)                   \
-  ON(ReflectedRouteAttr, handleReflectedRouteAttr)             \
-  ON(AdvertiseInactive, handleAdvertiseInactive)               \
-  ON(AutoLocalAddr, handleAutoLocalAddr)                       \
-  ON(ApRecv, handleAPRecv)                                     \
-  ON(ApRecvIPv4Uni, handleAPRecvIPv4Uni)                       \
-  ON(ApRecvIPv6Uni, handleAPRecvIPv6Uni)                       \
-  ON(ApRecvIPv4LabeledUni, handleAPRecvIPv4LabeledUni)         \
-  ON(MissingPolicyActionIn, handleMissingPolicyActionIn)       \
-  ON(MissingPolicyActionOut, handleMissingPolicyActionOut)
+// --- Expanding the rows for one reactor ---------------------------------------
+// The reactor is named by CORVEX_CONFIG_REACTOR (VyrConfig, VyrRealConfig or
+// VyrDefaultVrfConfig), defined around each expansion.
 
-// On the VRF's own configuration, whether or not it has an AS.
-#define CORVEX_CONFIG_CALLBACKS(ON, ON2, COLL) \
-  ON(AsNumber, handleAsNumber)                 \
-  ON(AllowAs, handleAllowAs)
+#define CORVEX_CONFIG_CAT(a, b) CORVEX_CONFIG_CAT_(a, b)
+#define CORVEX_CONFIG_CAT_(a, b) a##b
+
+// The reactor's column of a row.
+#define CORVEX_CONFIG_COLUMN(c, r, d) CORVEX_CONFIG_CAT(CORVEX_CONFIG_COLUMN_, CORVEX_CONFIG_REACTOR)(c, r, d)
+#define CORVEX_CONFIG_COLUMN_VyrConfig(c, r, d) c
+#define CORVEX_CONFIG_COLUMN_VyrRealConfig(c, r, d) r
+#define CORVEX_CONFIG_COLUMN_VyrDefaultVrfConfig(c, r, d) d
+
+// The tokens that follow `col` when the reactor hears the row, else nothing.
+#define CORVEX_CONFIG_IF_HEARD(col, ...) CORVEX_CONFIG_CAT(CORVEX_CONFIG_HEARD_, col)(__VA_ARGS__)
+#define CORVEX_CONFIG_HEARD_no(...)
+#define CORVEX_CONFIG_HEARD_on(...) __VA_ARGS__
+#define CORVEX_CONFIG_HEARD_re(...) __VA_ARGS__
+#define CORVEX_CONFIG_HEARD_re1(...) __VA_ARGS__
+#define CORVEX_CONFIG_HEARD_pre(...) __VA_ARGS__
+
+#define CORVEX_CONFIG_NO_CALLBACK(...)
+
+// The callback declarations of the reactor's class.
+#define CORVEX_CONFIG_DECLARE_ON(c, r, d, Attr, ...) \
+  CORVEX_CONFIG_IF_HEARD(CORVEX_CONFIG_COLUMN(c, r, d), void on##Attr() override;)
+#define CORVEX_CONFIG_DECLARE_COLL(c, r, d, Attr, Key, handler)                                 \
+  CORVEX_CONFIG_IF_HEARD(CORVEX_CONFIG_COLUMN(c, r, d), void on##Attr(const Key& key) override; \
+                         void on##Attr##vyrImmediate() override;)
+#define CORVEX_CONFIG_DECLARATIONS                                                                       \
+  CORVEX_BGP_CONFIG_ROWS(CORVEX_CONFIG_DECLARE_ON, CORVEX_CONFIG_DECLARE_ON, CORVEX_CONFIG_DECLARE_COLL, \
+                         CORVEX_CONFIG_NO_CALLBACK)

@@ -10,149 +10,66 @@ namespace Corvex {
 
 using Sm = BgpConfigSm;
 
+// --- The replay lists of the configuration reactors, from the rows --------------
+
+// One row's replay steps in one list, by the reactor's column value (the
+// families below): WHOLE for a replay in one part (VyrConfig; VyrRealConfig
+// after the upkeep that opens it), BEFORE and AFTER for the parts of
+// VyrDefaultVrfConfig's around its upkeep. WHOLE has no `pre`.
+#define CORVEX_CONFIG_STEPS_OF(col, ...) CORVEX_CONFIG_CAT(CORVEX_CONFIG_STEPS, col)(__VA_ARGS__)
+#define CORVEX_CONFIG_WHOLE_no(...)
+#define CORVEX_CONFIG_WHOLE_on(...)
+#define CORVEX_CONFIG_WHOLE_re(...) __VA_ARGS__,
+#define CORVEX_CONFIG_WHOLE_re1(first, second) first,
+#define CORVEX_CONFIG_BEFORE_no(...)
+#define CORVEX_CONFIG_BEFORE_on(...)
+#define CORVEX_CONFIG_BEFORE_re(...)
+#define CORVEX_CONFIG_BEFORE_re1(first, second)
+#define CORVEX_CONFIG_BEFORE_pre(...) __VA_ARGS__,
+#define CORVEX_CONFIG_AFTER_no(...)
+#define CORVEX_CONFIG_AFTER_on(...)
+#define CORVEX_CONFIG_AFTER_re(...) __VA_ARGS__,
+#define CORVEX_CONFIG_AFTER_re1(first, second) first,
+#define CORVEX_CONFIG_AFTER_pre(...)
+
+#define CORVEX_CONFIG_REPLAY_ON(c, r, d, Attr, handler) \
+  CORVEX_CONFIG_STEPS_OF(CORVEX_CONFIG_COLUMN(c, r, d), &Sm::handler)
+#define CORVEX_CONFIG_REPLAY_ON2(c, r, d, Attr, first, second) \
+  CORVEX_CONFIG_STEPS_OF(CORVEX_CONFIG_COLUMN(c, r, d), &Sm::first, &Sm::second)
+#define CORVEX_CONFIG_REPLAY_COLL(c, r, d, Attr, Key, handler) \
+  CORVEX_CONFIG_STEPS_OF(CORVEX_CONFIG_COLUMN(c, r, d), &Sm::handler)
+#define CORVEX_CONFIG_REPLAY_STEP(c, r, d, handler) \
+  CORVEX_CONFIG_STEPS_OF(CORVEX_CONFIG_COLUMN(c, r, d), &Sm::handler)
+#define CORVEX_CONFIG_REPLAY                                                                           \
+  CORVEX_BGP_CONFIG_ROWS(CORVEX_CONFIG_REPLAY_ON, CORVEX_CONFIG_REPLAY_ON2, CORVEX_CONFIG_REPLAY_COLL, \
+                         CORVEX_CONFIG_REPLAY_STEP)
+
 namespace {
 
-constexpr std::array<Sm::Handler, 2> kConfigReplay = {&Sm::handleAllowAs, &Sm::handleAsNumber};
+#define CORVEX_CONFIG_REACTOR VyrConfig
+#define CORVEX_CONFIG_STEPS CORVEX_CONFIG_WHOLE_
+constexpr Sm::Handler kConfigReplay[] = {CORVEX_CONFIG_REPLAY};
+#undef CORVEX_CONFIG_STEPS
+#undef CORVEX_CONFIG_REACTOR
 
 // After the upkeep of the remote-AS gates: every router-level value of the
 // VRF reaches the new daemon instance in this order.
-constexpr std::array<Sm::Handler, 77> kRealConfigReplay = {
-    &Sm::handleAggregateOnShutdown,
-    &Sm::handleShutdown,
-    &Sm::handleRouterId,
-    &Sm::handleKeepaliveTime,
-    &Sm::handleHoldTime,
-    &Sm::handleListenRange,
-    &Sm::handleNeighborConfig,
-    &Sm::handleConfedPeer,
-    &Sm::handleLogNeighborChanges,
-    &Sm::handleRedistributeConfig,
-    &Sm::handleRedistributeConfigV4,
-    &Sm::handleRedistributeConfigV6,
-    &Sm::handleBgpRedistInternal,
-    &Sm::handleBgpRedistInternalAfV4,
-    &Sm::handleBgpRedistInternalAfV6,
-    &Sm::handleNetworkList,
-    &Sm::handleAggAddressList,
-    &Sm::handleListenLimit,
-    &Sm::handleDefaultIPv4Uni,
-    &Sm::handleDefaultIPv4UniOverIPv6,
-    &Sm::handleDefaultIPv6Uni,
-    &Sm::handleMissingPolicyActionIn,
-    &Sm::handleMissingPolicyActionOut,
-    &Sm::handleInternalDistance,
-    &Sm::handleExternalDistance,
-    &Sm::handleLocalDistance,
-    &Sm::handleMaxPaths,
-    &Sm::handleMaxUcmp,
-    &Sm::handleMaxEcmp,
-    &Sm::handleConfedId,
-    &Sm::handleUcmpLinkbwDelay,
-    &Sm::handleUcmpLinkbwWeighted,
-    &Sm::handleUcmpTriggerFecThreshold,
-    &Sm::handleUcmpClearFecThreshold,
-    &Sm::handleRRDisabled,
-    &Sm::handleBgpClusterId,
-    &Sm::handleAsPathCmpIncNh,
-    &Sm::handleEcmpFast,
-    &Sm::handleEcmpTbOnAge,
-    &Sm::handleEcmpTbOnRouterId,
-    &Sm::handleEcmpTbOnOrigId,
-    &Sm::handleEcmpTbOnClusterListLen,
-    &Sm::handleGrRestartTime,
-    &Sm::handleAdvertiseInactive,
-    &Sm::handleLuFibInstall,
-    &Sm::handleGrStalepathTime,
-    &Sm::handleRouteInstallMap,
-    &Sm::handleRouteInstallMapV4Uni,
-    &Sm::handleRouteInstallMapV6Uni,
-    &Sm::handleAutoLocalAddr,
-    &Sm::handleGlobalGracefulRestart,
-    &Sm::handleGlobalGrHelper,
-    &Sm::handleConvergenceTime,
-    &Sm::handleEnforceFirstAs,
-    &Sm::handleListenPort,
-    &Sm::handleReflectedRouteAttr,
-    &Sm::handleFibSync,
-    &Sm::handleConvergenceIdlePeerTime,
-    &Sm::handleConvergenceNoSync,
-    &Sm::handlePeerMacResolutionTimeout,
-    &Sm::handleDefaultMetric,
-    &Sm::handleAlwaysCompareMed,
-    &Sm::handleMedMissingAsWorst,
-    &Sm::handleMedConfed,
-    &Sm::handleMedConfedMissingAsWorst,
-    &Sm::handleAsPathMultiPathRelax,
-    &Sm::handleIgnoreAsPathLen,
-    &Sm::handlePicIPv4Uni,
-    &Sm::handlePicIPv6Uni,
-    &Sm::handleAPRecv,
-    &Sm::handleAPRecvIPv4Uni,
-    &Sm::handleAPRecvIPv6Uni,
-    &Sm::handleAPRecvIPv4LabeledUni,
-    &Sm::handleV6NextHop,
-    &Sm::handleAPSend,
-    &Sm::handleAPSendIPv4Uni,
-    &Sm::handleAPSendIPv6Uni,
-};
+#define CORVEX_CONFIG_REACTOR VyrRealConfig
+#define CORVEX_CONFIG_STEPS CORVEX_CONFIG_WHOLE_
+constexpr Sm::Handler kRealConfigReplay[] = {CORVEX_CONFIG_REPLAY};
+#undef CORVEX_CONFIG_STEPS
+#undef CORVEX_CONFIG_REACTOR
 
-// Before the upkeep of the group reactors.
-constexpr std::array<Sm::Handler, 2> kDefaultVrfConfigReplayBeforeUpkeep = {&Sm::handleAllowAs,
-                                                                            &Sm::handleAsNumber};
-
-// After it: the values every VRF inherits from the default VRF.
-constexpr std::array<Sm::Handler, 50> kDefaultVrfConfigReplayAfterUpkeep = {
-    &Sm::handleKeepaliveTime,
-    &Sm::handleHoldTime,
-    &Sm::handleDefaultNeighborConfig,
-    &Sm::handleLogNeighborChanges,
-    &Sm::handleListenLimit,
-    &Sm::handleDefaultIPv4Uni,
-    &Sm::handleDefaultIPv4UniOverIPv6,
-    &Sm::handleDefaultIPv6Uni,
-    &Sm::handleMissingPolicyActionIn,
-    &Sm::handleMissingPolicyActionOut,
-    &Sm::handleInternalDistance,
-    &Sm::handleExternalDistance,
-    &Sm::handleLocalDistance,
-    &Sm::handleMaxPaths,
-    &Sm::handleMaxUcmp,
-    &Sm::handleMaxEcmp,
-    &Sm::handleUcmpLinkbwDelay,
-    &Sm::handleUcmpLinkbwWeighted,
-    &Sm::handleUcmpTriggerFecThreshold,
-    &Sm::handleUcmpClearFecThreshold,
-    &Sm::handleAsPathCmpIncNh,
-    &Sm::handleEcmpFast,
-    &Sm::handleEcmpTbOnAge,
-    &Sm::handleEcmpTbOnRouterId,
-    &Sm::handleEcmpTbOnOrigId,
-    &Sm::handleEcmpTbOnClusterListLen,
-    &Sm::handleGrRestartTime,
-    &Sm::handleAdvertiseInactive,
-    &Sm::handleLuFibInstall,
-    &Sm::handleGrStalepathTime,
-    &Sm::handleAutoLocalAddr,
-    &Sm::handleGlobalGracefulRestart,
-    &Sm::handleGlobalGrHelper,
-    &Sm::handleConvergenceTime,
-    &Sm::handleEnforceFirstAs,
-    &Sm::handleListenPort,
-    &Sm::handleReflectedRouteAttr,
-    &Sm::handleConvergenceIdlePeerTime,
-    &Sm::handlePeerMacResolutionTimeout,
-    &Sm::handleDefaultMetric,
-    &Sm::handleAlwaysCompareMed,
-    &Sm::handleMedMissingAsWorst,
-    &Sm::handleMedConfed,
-    &Sm::handleMedConfedMissingAsWorst,
-    &Sm::handleAsPathMultiPathRelax,
-    &Sm::handleIgnoreAsPathLen,
-    &Sm::handleAPRecv,
-    &Sm::handleAPRecvIPv4Uni,
-    &Sm::handleAPRecvIPv6Uni,
-    &Sm::handleAPRecvIPv4LabeledUni,
-};
+// Around the upkeep of the group reactors: before it the AS, after it the
+// values every VRF inherits from the default VRF.
+#define CORVEX_CONFIG_REACTOR VyrDefaultVrfConfig
+#define CORVEX_CONFIG_STEPS CORVEX_CONFIG_BEFORE_
+constexpr Sm::Handler kDefaultVrfConfigReplayBeforeUpkeep[] = {CORVEX_CONFIG_REPLAY};
+#undef CORVEX_CONFIG_STEPS
+#define CORVEX_CONFIG_STEPS CORVEX_CONFIG_AFTER_
+constexpr Sm::Handler kDefaultVrfConfigReplayAfterUpkeep[] = {CORVEX_CONFIG_REPLAY};
+#undef CORVEX_CONFIG_STEPS
+#undef CORVEX_CONFIG_REACTOR
 
 constexpr std::array<Sm::Handler, 1> kRoutingConfigReplay = {&Sm::handleShutdown};
 constexpr std::array<Sm::Handler, 2> kRoutingStatusReplay = {&Sm::handleAggregateOnShutdown,
@@ -213,27 +130,34 @@ void Sm::VyrDefaultVrfConfig::notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>
 
 // --- Callbacks -----------------------------------------------------------------
 
-#define CORVEX_DEFINE_ON(Attr, handler) \
-  void Sm::CORVEX_REACTOR::on##Attr() { run(&Sm::handler); }
-#define CORVEX_DEFINE_ON2(Attr, first, second) \
-  void Sm::CORVEX_REACTOR::on##Attr() { run(&Sm::first, &Sm::second); }
-#define CORVEX_DEFINE_COLL(Attr, Key, handler)                                       \
-  void Sm::CORVEX_REACTOR::on##Attr(const Key& key) { runKeyed(&Sm::handler, key); } \
-  void Sm::CORVEX_REACTOR::on##Attr##vyrImmediate() { run(&Sm::handler); }
+// The rows' callbacks, on the reactor named by CORVEX_CONFIG_REACTOR.
+#define CORVEX_CONFIG_DEFINE_ON(c, r, d, Attr, handler) \
+  CORVEX_CONFIG_IF_HEARD(                               \
+      CORVEX_CONFIG_COLUMN(c, r, d), void Sm::CORVEX_CONFIG_REACTOR::on##Attr() { run(&Sm::handler); })
+#define CORVEX_CONFIG_DEFINE_ON2(c, r, d, Attr, first, second) \
+  CORVEX_CONFIG_IF_HEARD(                                      \
+      CORVEX_CONFIG_COLUMN(c, r, d),                           \
+      void Sm::CORVEX_CONFIG_REACTOR::on##Attr() { run(&Sm::first, &Sm::second); })
+#define CORVEX_CONFIG_DEFINE_COLL(c, r, d, Attr, Key, handler)                                   \
+  CORVEX_CONFIG_IF_HEARD(                                                                        \
+      CORVEX_CONFIG_COLUMN(c, r, d),                                                             \
+      void Sm::CORVEX_CONFIG_REACTOR::on##Attr(const Key& key) { runKeyed(&Sm::handler, key); }) \
+  CORVEX_CONFIG_IF_HEARD(                                                                        \
+      CORVEX_CONFIG_COLUMN(c, r, d),                                                             \
+      void Sm::CORVEX_CONFIG_REACTOR::on##Attr##vyrImmediate() { run(&Sm::handler); })
+#define CORVEX_CONFIG_DEFINITIONS                                                                      \
+  CORVEX_BGP_CONFIG_ROWS(CORVEX_CONFIG_DEFINE_ON, CORVEX_CONFIG_DEFINE_ON2, CORVEX_CONFIG_DEFINE_COLL, \
+                         CORVEX_CONFIG_NO_CALLBACK)
 
-#define CORVEX_REACTOR VyrConfig
-CORVEX_CONFIG_CALLBACKS(CORVEX_DEFINE_ON, CORVEX_DEFINE_ON2, CORVEX_DEFINE_COLL)
-#undef CORVEX_REACTOR
-#define CORVEX_REACTOR VyrRealConfig
-CORVEX_REAL_CONFIG_CALLBACKS(CORVEX_DEFINE_ON, CORVEX_DEFINE_ON2, CORVEX_DEFINE_COLL)
-#undef CORVEX_REACTOR
-#define CORVEX_REACTOR VyrDefaultVrfConfig
-CORVEX_DEFAULT_VRF_CONFIG_CALLBACKS(CORVEX_DEFINE_ON, CORVEX_DEFINE_ON2, CORVEX_DEFINE_COLL)
-#undef CORVEX_REACTOR
-
-#undef CORVEX_DEFINE_ON
-#undef CORVEX_DEFINE_ON2
-#undef CORVEX_DEFINE_COLL
+#define CORVEX_CONFIG_REACTOR VyrConfig
+CORVEX_CONFIG_DEFINITIONS
+#undef CORVEX_CONFIG_REACTOR
+#define CORVEX_CONFIG_REACTOR VyrRealConfig
+CORVEX_CONFIG_DEFINITIONS
+#undef CORVEX_CONFIG_REACTOR
+#define CORVEX_CONFIG_REACTOR VyrDefaultVrfConfig
+CORVEX_CONFIG_DEFINITIONS
+#undef CORVEX_CONFIG_REACTOR
 
 void Sm::VyrRoutingConfig::onRouting() { run(&Sm::handleShutdown); }
 void Sm::VyrRouting6Config::onRouting() { run(&Sm::handleShutdown); }
