@@ -4,6 +4,7 @@
 
 #include "instance/bgp_config_sm.h"
 #include "instance/bring_up.h"
+#include "root/nuv_tags.h"
 #include "root/trace.h"
 
 namespace Corvex {
@@ -26,7 +27,7 @@ void BgpConfigSm::handleAsnConfig() {
   CORVEX_TRACE_TEXT(8, __PRETTY_FUNCTION__ << " switching to " << asnNotation);
 
   Vyr::Ptr<Rib::NuvOp> op = Rib::NuvOp::NuvOpIs("AsnConfig", nuvPath());
-  op->doSetU32(82, asnNotation, 1);
+  op->doSetU32(Nuv::AsnConfig::notation, asnNotation, Nuv::AsnConfig::defaultNotation);
   op->doExecute();
   Rib::NuvCommit::doCommit();
 }
@@ -37,8 +38,8 @@ void BgpConfigSm::handleAllowAs() {
   CORVEX_TRACE(8, this, "for VRF " << vrfName_ << " allowAs " << unsigned{real->allowAs()});
 
   Vyr::Ptr<Rib::NuvOp> op = Rib::NuvOp::NuvOpIs("AllowAs", asPath(vrfName_));
-  op->doSetU32(0, asNumber_.value(), 0);
-  op->doSetU32(1, real->allowAs(), 0);
+  op->doSetU32(Nuv::AsSettings::asNumber, asNumber_.value(), 0);
+  op->doSetU32(Nuv::AsSettings::allowAs, real->allowAs(), 0);
   op->doExecute();
   Rib::NuvCommit::doCommit();
 }
@@ -49,7 +50,7 @@ void BgpConfigSm::handleConfedId() {
   if (!real) return;  // only reached while the instance runs
 
   Vyr::Ptr<Rib::NuvOp> op = Rib::NuvOp::NuvOpIs("ConfedAs", asPath(vrfName_));
-  op->doSetU32(2, real->confedId().value(), 0);
+  op->doSetU32(Nuv::AsSettings::confedId, real->confedId().value(), 0);
   op->doExecute();
   Rib::NuvCommit::doCommit();
 
@@ -73,12 +74,12 @@ void BgpConfigSm::handleConfedPeer(Kavel::AutonomousSystem as) {
 void BgpConfigSm::handleConfedPeerOne(Kavel::AutonomousSystem as, bool reset) {
   CORVEX_TRACE(8, this, as << " reset: " << (reset ? 1 : 0));
   Vyr::Ptr<Rib::NuvTagArray> path = nuvPath();
-  path->doPushU32(2319, as.value());
+  path->doPushU32(Nuv::Path::confedPeer, as.value());
   Vyr::Ptr<Rib::NuvOp> op = Rib::NuvOp::NuvOpIs("confed-as-number", path);
   if (reset) {
     op->deletionIs(true);
   } else {
-    op->doSetU32(1, as.value(), 0);
+    op->doSetU32(Nuv::ConfedAsNumber::as, as.value(), 0);
   }
   op->doExecute();
   Rib::NuvCommit::doCommit();

@@ -10,6 +10,7 @@
 #include "rib/routemap.h"
 #include "root/load_time.h"
 #include "root/nuv_root_path.h"
+#include "root/nuv_tags.h"
 #include "root/root.h"
 #include "root/trace.h"
 #include "root/vrf_root_sm.h"
@@ -28,6 +29,13 @@ const Vyr::String8 maintenanceReceiverMap = ".MAINTENANCE-RECEIVER";
 // The well-known graceful-shutdown community 65535:0.
 constexpr uint64_t gshutCommunity = uint64_t{65535} << 16;
 constexpr uint32_t gshutEntrySeqNo = 1;
+// The route-map interface's numbers for the two maintenance maps: the
+// sequence both match in, the integer setting (19) both set to 0 there, and
+// the receiver's permitting sequence after it.
+constexpr uint32_t maintenanceMapSeq = 10;
+constexpr uint32_t maintenanceIntSetting = 19;
+constexpr uint32_t maintenanceIntValue = 0;
+constexpr uint32_t receiverPermitSeq = 50;
 
 // The VRF's prefix followed by one level.
 Vyr::Ptr<Rib::NuvTagArray> prefixedPath(const L3::VrfName& vrfName, uint32_t level) {
@@ -48,13 +56,16 @@ void addMaintenanceRouteMaps(RibRouteMap::Nuv& routeMap) {
   routeMap.doAddCommunityList(gshutCommunityList);
   routeMap.doAddCommunityList(gshutExactCommunityList);
   routeMap.doAddCommunityListEntry(gshutCommunityList, entry);
-  routeMap.doAddMapSequence(maintenanceInitiatorMap, Acl::MatchPermit, 10);
-  routeMap.doSetIntValue(maintenanceInitiatorMap, 10, 19, 0);
-  routeMap.doApplyCommListToRouteMap(maintenanceInitiatorMap, 10, gshutCommunityList, Acl::CommSetFlag);
-  routeMap.doAddMapSequence(maintenanceReceiverMap, Acl::MatchPermit, 10);
-  routeMap.doSetIntValue(maintenanceReceiverMap, 10, 19, 0);
-  routeMap.doAddMatchCommunity(maintenanceReceiverMap, 10, gshutCommunityList, false, false);
-  routeMap.doAddMapSequence(maintenanceReceiverMap, Acl::MatchPermit, 50);
+  routeMap.doAddMapSequence(maintenanceInitiatorMap, Acl::MatchPermit, maintenanceMapSeq);
+  routeMap.doSetIntValue(maintenanceInitiatorMap, maintenanceMapSeq, maintenanceIntSetting,
+                         maintenanceIntValue);
+  routeMap.doApplyCommListToRouteMap(maintenanceInitiatorMap, maintenanceMapSeq, gshutCommunityList,
+                                     Acl::CommSetFlag);
+  routeMap.doAddMapSequence(maintenanceReceiverMap, Acl::MatchPermit, maintenanceMapSeq);
+  routeMap.doSetIntValue(maintenanceReceiverMap, maintenanceMapSeq, maintenanceIntSetting,
+                         maintenanceIntValue);
+  routeMap.doAddMatchCommunity(maintenanceReceiverMap, maintenanceMapSeq, gshutCommunityList, false, false);
+  routeMap.doAddMapSequence(maintenanceReceiverMap, Acl::MatchPermit, receiverPermitSeq);
 }
 
 void deleteMaintenanceRouteMaps(RibRouteMap::Nuv& routeMap) {
@@ -73,14 +84,18 @@ Vyr::String8 bgpTraceFacilityName(const L3::VrfName& vrfName) {
 }
 
 Vyr::Ptr<Rib::NuvTagArray> bgpTraceFacilityPath(const L3::VrfName& vrfName) {
-  Vyr::Ptr<Rib::NuvTagArray> path = prefixedPath(vrfName, 2304);
-  path->doPushPath(2313);
+  Vyr::Ptr<Rib::NuvTagArray> path = prefixedPath(vrfName, Nuv::Path::bgpInstance);
+  path->doPushPath(Nuv::Path::traceFacilities);
   return path;
 }
 
-Vyr::Ptr<Rib::NuvTagArray> asPath(const L3::VrfName& vrfName) { return prefixedPath(vrfName, 256); }
+Vyr::Ptr<Rib::NuvTagArray> asPath(const L3::VrfName& vrfName) {
+  return prefixedPath(vrfName, Nuv::Path::asSettings);
+}
 
-Vyr::Ptr<Rib::NuvTagArray> BgpConfigSm::nuvPath() const { return prefixedPath(vrfName_, 2304); }
+Vyr::Ptr<Rib::NuvTagArray> BgpConfigSm::nuvPath() const {
+  return prefixedPath(vrfName_, Nuv::Path::bgpInstance);
+}
 
 bool BgpConfigSm::vrfNuvStatusEnabled() const {
   // A replaced instance no longer speaks for its VRF: what its release would
@@ -131,8 +146,8 @@ void BgpConfigSm::handleAsNumber() {
 
   // Bring-up.
   Vyr::Ptr<Rib::NuvOp> as = Rib::NuvOp::NuvOpIs("As", asPath(vrfName_));
-  as->doSetU32(0, newAs.value(), 0);
-  as->doSetU32(1, own->allowAs(), 0);
+  as->doSetU32(Nuv::AsSettings::asNumber, newAs.value(), 0);
+  as->doSetU32(Nuv::AsSettings::allowAs, own->allowAs(), 0);
   as->doExecute();
 
   if (bgpExportConfig_) {
@@ -142,7 +157,7 @@ void BgpConfigSm::handleAsNumber() {
   }
 
   Vyr::Ptr<Rib::NuvOp> bgp = Rib::NuvOp::NuvOpIs("Bgp", nuvPath());
-  bgp->doSetFlag(31, true, false);
+  bgp->doSetFlag(Nuv::BgpInstance::enabled, true, false);
   bgp->doExecute();
 
   realConfigIs(own);
@@ -160,10 +175,10 @@ void BgpConfigSm::handleAsNumber() {
   Vyr::Ptr<Rib::NuvOp> redistribute;
   for (const uint32_t proto : bgpRedistributeProtos) {
     Vyr::Ptr<Rib::NuvTagArray> path = nuvPath();
-    path->doPushPath(2315);
-    path->doPushU32(2316, proto);
+    path->doPushPath(Nuv::Path::redistribute);
+    path->doPushU32(Nuv::Path::redistributeProto, proto);
     redistribute = Rib::NuvOp::NuvOpIs("BgpRedistribute", path);
-    redistribute->doSetU32(1, proto, 0);
+    redistribute->doSetU32(Nuv::BgpRedistribute::protocol, proto, 0);
     redistribute->doExecute();
   }
 
@@ -204,11 +219,11 @@ void BgpConfigSm::cleanupBgpConfig() {
 
   if (vrfNuvStatusEnabled()) {
     Vyr::Ptr<Rib::NuvOp> as = Rib::NuvOp::NuvOpIs("As", asPath(vrfName_));
-    as->doSetU32(0, 0, 0);
+    as->doSetU32(Nuv::AsSettings::asNumber, 0, 0);
     as->doExecute();
 
     Vyr::Ptr<Rib::NuvOp> confedAs = Rib::NuvOp::NuvOpIs("ConfedAs", asPath(vrfName_));
-    confedAs->doSetU32(2, 0, 0);
+    confedAs->doSetU32(Nuv::AsSettings::confedId, 0, 0);
     confedAs->doExecute();
 
     if (bgpExportConfig_) bgpExportConfig_->ourAsDel(vrfName_);
@@ -218,8 +233,8 @@ void BgpConfigSm::cleanupBgpConfig() {
     bgp->doExecute();
     Rib::NuvCommit::doCommit();
 
-    Vyr::Ptr<Rib::NuvTagArray> aggregatePath = prefixedPath(vrfName_, 512);
-    aggregatePath->doPushU32(540, 0);
+    Vyr::Ptr<Rib::NuvTagArray> aggregatePath = prefixedPath(vrfName_, Nuv::Path::vrfConfig);
+    aggregatePath->doPushU32(Nuv::Path::aggregateInstance, 0);
     Vyr::Ptr<Rib::NuvOp> aggregate = Rib::NuvOp::NuvOpIs("Bgp aggregate", aggregatePath);
     aggregate->deletionIs(true);
     aggregate->doExecute();

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "instance/bgp_config_sm.h"
+#include "root/nuv_tags.h"
 #include "root/root.h"
 #include "root/trace.h"
 #include "transport/bgp_ttl_sec_acl_sm.h"
@@ -46,7 +47,8 @@ void BgpConfigSm::handleDefaultBgpProfile() {
   CORVEX_TRACE(8, this, "default profile " << profile->profileName());
 
   Vyr::Ptr<Rib::NuvOp> op = Rib::NuvOp::NuvOpIs("BgpDefaultMaintenanceRouteMap", nuvPath());
-  op->doSetString(61, defaultMaintenanceRouteMap(profile->profileName(), *bgpProfileDir_), "");
+  op->doSetString(Nuv::DefaultMaintenanceRouteMap::routeMap,
+                  defaultMaintenanceRouteMap(profile->profileName(), *bgpProfileDir_), "");
   op->doExecute();
   Rib::NuvCommit::doCommit();
 }

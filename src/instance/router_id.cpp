@@ -5,6 +5,7 @@
 
 #include "instance/bgp_config_sm.h"
 #include "root/nuv_root_path.h"
+#include "root/nuv_tags.h"
 #include "root/trace.h"
 
 namespace Corvex {
@@ -43,7 +44,7 @@ void BgpConfigSm::handleRouterId() {
   }
   CORVEX_TRACE_TEXT(1, "Picked router ID " << routerId);
 
-  op->value()->doPushIpAddr(26, routerId);
+  op->value()->doPushIpAddr(Nuv::RouterId::routerId, routerId);
   op->doExecute();
   Rib::NuvCommit::doCommit();
 }
@@ -62,7 +63,7 @@ void BgpConfigSm::handleShutdown() {
 
   Vyr::Ptr<Rib::NuvOp> op = Rib::NuvOp::NuvOpIs("Shutdown", nuvPath());
   CORVEX_TRACE_TEXT(8, "Enabled: " << (enabled ? 1 : 0));
-  op->value()->doPushFlag(22, enabled);
+  op->value()->doPushFlag(Nuv::Shutdown::enabled, enabled);
 
   if (bgpRibReadyConfig_) {
     const Vyr::Ptr<const Routing::Config> config4 = routingConfig();

@@ -113,4 +113,49 @@ inline constexpr PeerTag bgpTtlSecMaxHop{121, 119};
 inline constexpr uint32_t ttlSecurityTtl = 255;
 inline constexpr PeerTag afV6Uni{46, 16};
 
+// --- The BGP instance: VRF path, AS settings, instance, router id, shutdown --
+namespace Path {
+// The prefix of every path of a VRF other than the default VRF.
+inline constexpr uint32_t vrf = 7936;           // level: a VRF by name
+inline constexpr uint32_t vrfName = 7937;       // string: the VRF's name
+inline constexpr uint32_t vrfNameAgain = 7938;  // string: the VRF's name, a second time
+inline constexpr uint32_t vrfObjects = 7940;    // level: the VRF's objects
+// Below the VRF prefix.
+inline constexpr uint32_t asSettings = 256;  // level: the AS settings ("As", "AllowAs", "ConfedAs")
+// Below the BGP instance.
+inline constexpr uint32_t traceFacilities = 2313;    // level: the instance's daemon trace facilities
+inline constexpr uint32_t redistribute = 2315;       // level: the redistribution entries
+inline constexpr uint32_t redistributeProto = 2316;  // u32: one entry by route protocol
+inline constexpr uint32_t confedPeer = 2319;         // u32: a confederation peer by AS
+}  // namespace Path
+
+// "As" (bring-up and teardown), "AllowAs" and "ConfedAs": one object.
+namespace AsSettings {
+inline constexpr uint32_t asNumber = 0;  // u32: the instance's AS
+inline constexpr uint32_t allowAs = 1;   // u32: this VRF's own allow-as count
+inline constexpr uint32_t confedId = 2;  // u32: the confederation id
+}  // namespace AsSettings
+namespace BgpInstance {                  // "Bgp"
+inline constexpr uint32_t enabled = 31;  // flag: true at bring-up
+}
+namespace BgpRedistribute {              // "BgpRedistribute", at bring-up
+inline constexpr uint32_t protocol = 1;  // u32: the route protocol
+}
+namespace AsnConfig {                           // "AsnConfig"
+inline constexpr uint32_t notation = 82;        // u32: the AS-number notation
+inline constexpr uint32_t defaultNotation = 1;  // its default
+}  // namespace AsnConfig
+namespace ConfedAsNumber {         // "confed-as-number"
+inline constexpr uint32_t as = 1;  // u32: the peer AS
+}
+namespace RouterId {                      // "RouterId"
+inline constexpr uint32_t routerId = 26;  // IPv4 address
+}
+namespace Shutdown {                     // "Shutdown"
+inline constexpr uint32_t enabled = 22;  // flag: the instance runs
+}
+namespace DefaultMaintenanceRouteMap {    // "BgpDefaultMaintenanceRouteMap"
+inline constexpr uint32_t routeMap = 61;  // string: the default profile's route map
+}
+
 }  // namespace Corvex::Nuv
