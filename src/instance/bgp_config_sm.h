@@ -203,8 +203,14 @@ class BgpConfigSm : public Vyr::PtrInterface {
                                              const Vyr::Ptr<Acl::HwConfig>& aclHwConfig,
                                              const Vyr::Ptr<Acl::Status>& aclStatus,
                                              const Vyr::Ptr<Vyr::Dir>& aclStatusDpDir, L3::VrfName vrfName);
+  // Queues the request unless the effective listen port is set to another
+  // port than 179; an earlier request for the same address leaves first.
   void addToBgpTtlSecConfigBacklog(const Kavel::IpGenAddrWithMask& addr,
                                    const Routing::Bgp::TtlSecurityConfig& ttlSecConf);
+  // The port the VRF listens on: its own `listenPort` if set (non-zero),
+  // else the default VRF's, else 0 (unset). Every decision by the listen
+  // port takes this one.
+  uint32_t effectiveListenPort() const;
 
   // --- Reactor collections (peers/peer_collections.cpp) --------------------
   // xIs(e): null throws Vyr::RangeException; an entry on e: nothing; an entry

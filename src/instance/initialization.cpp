@@ -33,6 +33,14 @@ Vyr::String8 defaultMaintenanceRouteMap(const Vyr::String8& profileName,
 
 bool ttlSecRequestsQueued(uint32_t listenPort) { return listenPort == 0 || listenPort == standardBgpPort; }
 
+uint32_t BgpConfigSm::effectiveListenPort() const {
+  if (const Vyr::Ptr<const Routing::Bgp::Config> own = config(); own && own->listenPort() != 0)
+    return own->listenPort();
+  if (const Vyr::Ptr<const Routing::Bgp::Config> inherited = defaultVrfConfig())
+    return inherited->listenPort();
+  return 0;
+}
+
 void BgpConfigSm::handleDefaultBgpProfile() {
   if (!realConfig()) return;
   const Vyr::Ptr<const Maintenance::Profile::DefaultProfile> profile = defaultBgpProfile();
@@ -68,17 +76,14 @@ void BgpConfigSm::handleInitialized() {
 
 void BgpConfigSm::addToBgpTtlSecConfigBacklog(const Kavel::IpGenAddrWithMask& addr,
                                               const Routing::Bgp::TtlSecurityConfig& ttlSecConf) {
-  CORVEX_TRACE_TEXT(8, __PRETTY_FUNCTION__ << "for " << addr);
+  CORVEX_TRACE_TEXT(8, __PRETTY_FUNCTION__ << " for " << addr);
   const Vyr::Ptr<Routing::Bgp::TtlSecurityConfigBacklog> backlog = bgpTtlSecConfigBacklogIs();
 
-  // Only this VRF's own port counts; unset stands for the standard port.
-  uint32_t listenPort = 0;
-  if (const Vyr::Ptr<const Routing::Bgp::Config> own = config()) {
-    listenPort = own->listenPort();
-  } else {
-    CORVEX_TRACE(1, this, "no configuration for VRF " << vrfName_ << ": standard listen port assumed");
-  }
-  if (!ttlSecRequestsQueued(listenPort)) return;
+  // The port the VRF listens on, as the listen-port handler takes it: on
+  // another port the service rules would filter the wrong one.
+  if (!config())
+    CORVEX_TRACE(1, this, "no configuration for VRF " << vrfName_ << ": its own listen port counts as unset");
+  if (!ttlSecRequestsQueued(effectiveListenPort())) return;
 
   // A new request always enters as a new entry, even with an equal value.
   backlog->backlogDel(addr);

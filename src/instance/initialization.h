@@ -14,8 +14,9 @@ namespace Corvex {
 Vyr::String8 defaultMaintenanceRouteMap(const Vyr::String8& profileName,
                                         const BgpMaintenanceProfile::ConfigDir& profileDir);
 
-// Whether TTL-security requests are queued for a VRF whose own listen port is
-// `listenPort`: only on the standard port, unset (0) or 179.
+// Whether TTL-security requests are queued for a VRF whose effective listen
+// port (BgpConfigSm::effectiveListenPort) is `listenPort`: only on the
+// standard port, unset (0) or 179.
 bool ttlSecRequestsQueued(uint32_t listenPort);
 
 }  // namespace Corvex

@@ -86,14 +86,29 @@ TEST_F(AbsentInputTest, AVrfWithoutTheDefaultVrfConfigurationRunsOnlyWithItsOwnA
   EXPECT_EQ(instance->realConfig(), red);
 }
 
-TEST_F(AbsentInputTest, TtlRequestWithoutConfigurationIsQueuedAsOnTheStandardPort) {
+// Without its own configuration a VRF's own port counts as unset: the
+// default VRF's decides, and without that one too the port is unset.
+TEST_F(AbsentInputTest, TtlRequestWithoutConfigurationTakesTheDefaultVrfsPort) {
   auto red = Vyr::make<Routing::Bgp::Config>("red");
+  red->listenPortIs(179);
   instance = build("red", red, nullptr);
   instance->configDel();
   const auto key = Kavel::IpGenAddrWithMask::fromString("10.0.0.1/32");
-  instance->addToBgpTtlSecConfigBacklog(key, Routing::Bgp::TtlSecurityConfig{key, 1, false, true, false});
+  const Routing::Bgp::TtlSecurityConfig request{key, 1, false, true, false};
+
+  instance->addToBgpTtlSecConfigBacklog(key, request);
   EXPECT_TRUE(instance->bgpTtlSecConfigBacklog()->backlogContains(key));
-  EXPECT_TRUE(errorSaid("standard listen port assumed"));
+  EXPECT_TRUE(errorSaid("no configuration for VRF red: its own listen port counts as unset"));
+
+  instance->bgpTtlSecConfigBacklog()->backlogDelAll();
+  config->listenPortIs(1179);
+  instance->addToBgpTtlSecConfigBacklog(key, request);
+  EXPECT_FALSE(instance->bgpTtlSecConfigBacklog()->backlogContains(key));
+
+  instance->defaultVrfConfigDel();
+  EXPECT_EQ(instance->effectiveListenPort(), 0u);
+  instance->addToBgpTtlSecConfigBacklog(key, request);
+  EXPECT_TRUE(instance->bgpTtlSecConfigBacklog()->backlogContains(key));
 }
 
 }  // namespace

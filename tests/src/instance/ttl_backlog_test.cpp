@@ -1,6 +1,11 @@
 // The TTL-security request queue: the listen-port gate, replacement of an
 // earlier request, and the backlog and ACL state machine that initialisation
 // leaves behind.
+//
+// The gate takes the port the VRF listens on, as the listen-port handler
+// does: its own if set, else the default VRF's. Requests are queued only
+// while that port is unset or 179, so that the service rules never filter a
+// port the VRF does not listen on.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -27,9 +32,9 @@ class BacklogObserver : public Routing::Bgp::TtlSecurityConfigBacklog::NotifieeC
 };
 
 struct PortCase {
-  const char* label;
   uint32_t ownPort;
   uint32_t defaultVrfPort;
+  uint32_t effectivePort;
   bool queued;
 };
 
@@ -39,12 +44,13 @@ class ListenPortGateTest : public InstanceInputsFixture, public testing::WithPar
 
 // A VRF other than the default, so that its own port and the default VRF's
 // differ.
-TEST_P(ListenPortGateTest, OnlyTheVrfsOwnPortCounts) {
+TEST_P(ListenPortGateTest, TheEffectivePortDecides) {
   const PortCase& c = GetParam();
   auto own = Vyr::make<Routing::Bgp::Config>("red");
   own->listenPortIs(c.ownPort);
   config->listenPortIs(c.defaultVrfPort);
   instance = build("red", own, nullptr);
+  EXPECT_EQ(instance->effectiveListenPort(), c.effectivePort);
 
   instance->addToBgpTtlSecConfigBacklog(addr("10.0.0.1/32"), request("10.0.0.1/32", 2));
 
@@ -53,12 +59,32 @@ TEST_P(ListenPortGateTest, OnlyTheVrfsOwnPortCounts) {
   EXPECT_EQ(backlog.backlogSize(), c.queued ? 1u : 0u);
 }
 
+// Own port × default VRF's port.
 INSTANTIATE_TEST_SUITE_P(Cases, ListenPortGateTest,
-                         testing::Values(PortCase{"Unset", 0, 0, true}, PortCase{"Standard", 179, 0, true},
-                                         PortCase{"Other", 1179, 0, false},
-                                         PortCase{"DefaultVrfPortIgnored", 0, 1179, true},
-                                         PortCase{"OwnOtherPortWinsOverStandardDefault", 1179, 179, false}),
-                         [](const testing::TestParamInfo<PortCase>& info) { return info.param.label; });
+                         testing::Values(PortCase{0, 0, 0, true}, PortCase{0, 179, 179, true},
+                                         PortCase{0, 1179, 1179, false}, PortCase{179, 0, 179, true},
+                                         PortCase{179, 179, 179, true}, PortCase{179, 1179, 179, true},
+                                         PortCase{1179, 0, 1179, false}, PortCase{1179, 179, 1179, false},
+                                         PortCase{1179, 1179, 1179, false}),
+                         [](const testing::TestParamInfo<PortCase>& info) {
+                           return "Own" + std::to_string(info.param.ownPort) + "Default" +
+                                  std::to_string(info.param.defaultVrfPort);
+                         });
+
+// A request dropped on another port does not disturb one queued earlier.
+TEST_F(TtlBacklogTest, RequestOnAnotherPortLeavesTheQueuedOnesAlone) {
+  auto own = Vyr::make<Routing::Bgp::Config>("red");
+  instance = build("red", own, nullptr);
+  instance->addToBgpTtlSecConfigBacklog(addr("10.0.0.1/32"), request("10.0.0.1/32", 2));
+
+  config->listenPortIs(1179);  // inherited
+  instance->addToBgpTtlSecConfigBacklog(addr("10.0.0.1/32"), request("10.0.0.1/32", 5));
+  instance->addToBgpTtlSecConfigBacklog(addr("10.0.0.2/32"), request("10.0.0.2/32", 5));
+
+  const auto& backlog = *instance->bgpTtlSecConfigBacklog();
+  EXPECT_EQ(backlog.backlogSize(), 1u);
+  EXPECT_EQ(backlog.backlog(addr("10.0.0.1/32")).ttl, 2u);
+}
 
 TEST_F(TtlBacklogTest, SecondRequestForTheSameAddressReplacesTheFirstAsANewEntry) {
   instance = buildDefault();
@@ -128,7 +154,7 @@ TEST_F(TtlBacklogTest, QueueEntryTraceNamesTheFullSignature) {
   ASSERT_FALSE(texts.empty());
   EXPECT_EQ(texts.front(),
             "void Corvex::BgpConfigSm::addToBgpTtlSecConfigBacklog(const Kavel::IpGenAddrWithMask&, const "
-            "Routing::Bgp::TtlSecurityConfig&)for 10.0.0.1/32");
+            "Routing::Bgp::TtlSecurityConfig&) for 10.0.0.1/32");
 }
 
 TEST_F(TtlBacklogTest, TeardownEmptiesTheBacklogAndKeepsBothObjects) {
