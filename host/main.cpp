@@ -12,7 +12,7 @@
 namespace {
 
 const char* const usage =
-    "usage: corvex-host [--plugin PATH] [--trace LEVEL] SCENARIO\n"
+    "usage: corvex-host [--plugin PATH] [--trace LEVEL] [--reveal-secrets] SCENARIO\n"
     "\n"
     "Loads the plug-in, runs the scenario file and exits with 0 when it ran\n"
     "and every expect block matched, 1 when an expect block did not match\n"
@@ -22,6 +22,8 @@ const char* const usage =
     "\n"
     "  --plugin PATH   the plug-in to load (default: libcorvex.so beside this program)\n"
     "  --trace LEVEL   print trace lines of every facility up to LEVEL on standard error\n"
+    "  --reveal-secrets  show secret values (passwords) in the transcript and the\n"
+    "                  daemon's tree instead of <set>; for testing only\n"
     "  --help          this text\n";
 
 int usageError(const std::string& reason) {
@@ -34,12 +36,16 @@ int usageError(const std::string& reason) {
 int main(int argc, char** argv) {
   std::string plugin = CorvexHost::defaultPluginPath();
   std::string scenario;
-  int traceLevel = -1;
+  CorvexHost::RunOptions options;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--help" || arg == "-h") {
       std::cout << usage;
       return 0;
+    }
+    if (arg == "--reveal-secrets") {
+      options.revealSecrets = true;
+      continue;
     }
     if (arg == "--plugin" || arg == "--trace") {
       if (i + 1 == argc) return usageError(arg + " needs a value");
@@ -49,7 +55,7 @@ int main(int argc, char** argv) {
         continue;
       }
       try {
-        traceLevel = Vyr::ValueTraits<int>::parse(value);
+        options.traceLevel = Vyr::ValueTraits<int>::parse(value);
       } catch (const Vyr::Exception&) {
         return usageError("--trace needs a level, got '" + value + "'");
       }
@@ -61,15 +67,16 @@ int main(int argc, char** argv) {
   }
   if (scenario.empty()) return usageError("no scenario given");
 
-  if (traceLevel >= 0) {
+  if (options.traceLevel >= 0) {
+    // Also while the plug-in loads; the run writes the same lines itself.
     Vyr::traceSinkIs([](const Vyr::TraceRecord& r) { std::cerr << r.text << "\n"; });
-    Vyr::traceLevelIs("*", traceLevel);
+    Vyr::traceLevelIs("*", options.traceLevel);
   }
   if (const std::string reason = CorvexHost::loadPlugin(plugin); !reason.empty()) {
     std::cerr << "corvex-host: cannot load the plug-in " << plugin << ": " << reason << "\n";
     return 2;
   }
-  const int status = CorvexHost::runFile(scenario, {}, std::cout, std::cerr);
+  const int status = CorvexHost::runFile(scenario, options, std::cout, std::cerr);
   std::cout.flush();
   return status;
 }

@@ -39,14 +39,14 @@ class Widget : public Vyr::Entity {
   void colourIs(const std::string& colour) {
     if (colour == colour_) return;
     colour_ = colour;
-    if (Vyr::changeHookSet()) Vyr::reportChange({this, "colour", {}, false, colour});
+    if (Vyr::changesWatched()) Vyr::reportChange({this, "colour", {}, false, colour});
     notify<NotifieeConst>(colourAttrId, [](NotifieeConst& n) { n.onColour(); });
   }
   unsigned size() const { return size_; }
   void sizeIs(unsigned size) {
     if (size == size_) return;
     size_ = size;
-    if (Vyr::changeHookSet()) Vyr::reportChange({this, "size", {}, false, std::to_string(size)});
+    if (Vyr::changesWatched()) Vyr::reportChange({this, "size", {}, false, std::to_string(size)});
     notify<NotifieeConst>(sizeAttrId, [](NotifieeConst& n) { n.onSize(); });
   }
   void partIs(const std::string& key, int value) {
@@ -289,11 +289,11 @@ TEST_F(EntityTest, ChangeHookSeesStoredValueBeforeObservers) {
     seen.push_back(c.entity->name() + " " + c.attr + "=" + c.value + " observers told " +
                    std::to_string(log.size()));
   });
-  EXPECT_TRUE(Vyr::changeHookSet());
+  EXPECT_TRUE(Vyr::changesWatched());
   widget->sizeIs(7);
   widget->sizeIs(7);
   Vyr::changeHookIs(nullptr);
-  EXPECT_FALSE(Vyr::changeHookSet());
+  EXPECT_FALSE(Vyr::changesWatched());
   widget->sizeIs(8);
   EXPECT_EQ(seen, (Log{"w1 size=7 observers told 0"}));
 }
