@@ -1,6 +1,7 @@
 #include "vyr/reflect.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <unordered_map>
 #include <utility>
 
@@ -47,9 +48,16 @@ ChangeHook& hook() {
   return h;
 }
 
+// The entities are kept disguised (their addresses inverted), so that a leak
+// checker still finds an entity that nothing else holds: the list must not
+// hide the leaks it is there to mend.
+using Disguised = std::uintptr_t;
+Disguised disguise(const Entity* e) { return ~reinterpret_cast<Disguised>(e); }
+Entity* reveal(Disguised d) { return reinterpret_cast<Entity*>(~d); }
+
 struct Holders {
   std::uint64_t next = 0;
-  std::unordered_map<const Entity*, std::uint64_t> serial;  // entity -> when it entered
+  std::unordered_map<Disguised, std::uint64_t> serial;  // entity -> when it entered
 };
 // Never destroyed: generated entities in other libraries' statics leave it at exit.
 Holders& holders() {
@@ -80,17 +88,19 @@ bool reportChange(const Change& change) {
 
 void referenceHolderIs(const Entity* entity) {
   Holders& h = holders();
-  if (h.serial.try_emplace(entity, h.next).second) ++h.next;
+  if (h.serial.try_emplace(disguise(entity), h.next).second) ++h.next;
 }
 
-void referenceHolderDel(const Entity* entity) noexcept { holders().serial.erase(entity); }
+void referenceHolderDel(const Entity* entity) noexcept { holders().serial.erase(disguise(entity)); }
 
 std::uint64_t referenceHolderSerial() noexcept { return holders().next; }
 
 std::vector<Ptr<Entity>> referenceHolders(std::uint64_t since) {
   std::vector<std::pair<std::uint64_t, Entity*>> found;
-  for (const auto& [entity, serial] : holders().serial)
-    if (serial >= since && entity->references() > 0) found.emplace_back(serial, const_cast<Entity*>(entity));
+  for (const auto& [disguised, serial] : holders().serial) {
+    Entity* entity = reveal(disguised);
+    if (serial >= since && entity->references() > 0) found.emplace_back(serial, entity);
+  }
   std::sort(found.begin(), found.end());
   std::vector<Ptr<Entity>> out;
   out.reserve(found.size());

@@ -122,7 +122,9 @@ bool reportChange(const Change& change);
 // cycle of references (a peer group that names itself) keeps its entities
 // alive once nothing else holds them, so a host that lets go of its state
 // withdraws the references of these. Generated reference setters enter their
-// entity when it gets a reference; generated destructors take it out.
+// entity when it gets a reference; generated destructors take it out. The
+// list does not keep an entity alive, nor does it hide one from a leak
+// checker.
 void referenceHolderIs(const Entity* entity);
 void referenceHolderDel(const Entity* entity) noexcept;
 // The holders that are counted now, in the order they entered, from the

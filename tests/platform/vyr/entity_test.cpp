@@ -298,6 +298,40 @@ TEST_F(EntityTest, ChangeHookSeesStoredValueBeforeObservers) {
   EXPECT_EQ(seen, (Log{"w1 size=7 observers told 0"}));
 }
 
+template <class T>
+class Templated : public Widget::NotifieeConst {};
+
+TEST_F(EntityTest, ObserversAreListedAndNamedInRegistrationOrder) {
+  auto a = recorder("a"), b = recorder("b");
+  auto t = Vyr::make<Templated<std::vector<int>>>();
+  t->notifierIs(widget);
+  a->isRegisteredNotifieeIs(false);
+  a->isRegisteredNotifieeIs(true);  // now last
+  EXPECT_EQ(widget->notifiees(), (std::vector<Vyr::NotifieeBase*>{b.ptr(), t.ptr(), a.ptr()}));
+  // The last component of the dynamic type, namespaces and "::" inside
+  // template arguments left out.
+  EXPECT_EQ(a->notifieeName(), "Recorder");
+  EXPECT_TRUE(t->notifieeName().starts_with("Templated<std::vector<int")) << t->notifieeName();
+}
+
+TEST_F(EntityTest, DeliverTellsTheChosenInTheirOrderWithTheRulesOfAWalk) {
+  auto a = recorder("a"), b = recorder("b"), c = recorder("c"), zombie = recorder("zombie");
+  auto elsewhere = recorder("elsewhere", Vyr::make<Widget>("w2"));
+  zombie->vyrDoZombieReactors(true);
+  auto size = [](Vyr::NotifieeBase& n) { static_cast<Widget::NotifieeConst&>(n).onSize(); };
+  widget->deliver(Widget::sizeAttrId, {c.ptr(), zombie.ptr(), elsewhere.ptr(), a.ptr()}, size);
+  EXPECT_EQ(log, (Log{"c:size", "a:size"}));
+
+  // One dropped by an earlier callback is skipped; an exception goes to the
+  // observer that threw, and the others are still told.
+  log.clear();
+  c->onColourDo = [&] { b->isRegisteredNotifieeIs(false); };
+  a->onColourDo = [] { throw std::runtime_error("boom"); };
+  auto colour = [](Vyr::NotifieeBase& n) { static_cast<Widget::NotifieeConst&>(n).onColour(); };
+  widget->deliver(Widget::colourAttrId, {c.ptr(), b.ptr(), a.ptr(), c.ptr()}, colour);
+  EXPECT_EQ(log, (Log{"c:colour", "a:colour", "a:exception 1", "c:colour"}));
+}
+
 TEST_F(EntityTest, ParentAndType) {
   auto child = Vyr::make<Widget>("c");
   child->parentIs(widget.ptr(), "part");
