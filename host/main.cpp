@@ -20,11 +20,11 @@ const char* const usage =
     "scenario or the command line. A scenario without expect blocks prints\n"
     "its transcript on standard output. The language: docs/scenarios.md.\n"
     "\n"
-    "  --plugin PATH   the plug-in to load (default: libcorvex.so beside this program)\n"
-    "  --trace LEVEL   print trace lines of every facility up to LEVEL on standard error\n"
-    "  --reveal-secrets  show secret values (passwords) in the transcript and the\n"
-    "                  daemon's tree instead of <set>; for testing only\n"
-    "  --help          this text\n";
+    "  --plugin PATH     the plug-in to load (default: libcorvex.so beside this program)\n"
+    "  --trace LEVEL     print trace lines of every facility up to LEVEL on standard error\n"
+    "  --reveal-secrets  show secret values (passwords) as they are in the transcript\n"
+    "                    and the daemon's tree, not as <set>; for testing only\n"
+    "  --help            this text\n";
 
 int usageError(const std::string& reason) {
   std::cerr << "corvex-host: " << reason << "\n" << usage;

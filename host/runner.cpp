@@ -557,23 +557,10 @@ void Runner::notify(const Command& cmd) {
   auto it = cmd.args.begin() + 2;
   const bool whole = it != cmd.args.end() && *it == "whole";
   if (whole) ++it;
-  std::optional<std::vector<Vyr::NotifieeBase*>> chosen;
-  if (it != cmd.args.end()) {
+  const bool chosen = it != cmd.args.end();
+  if (chosen) {
     if (*it != "to") fail("expected 'to OBSERVER ...', got '" + *it + "'");
     if (++it == cmd.args.end()) fail("'to' needs the names of observers");
-    const auto named = namedObservers(*e);
-    chosen.emplace();
-    for (; it != cmd.args.end(); ++it) {
-      const std::string name = unquote(*it);
-      auto found = std::find_if(named.begin(), named.end(), [&](const auto& n) { return n.first == name; });
-      if (found == named.end()) {
-        std::string known;
-        for (const auto& n : named) known += (known.empty() ? "" : ", ") + n.first;
-        fail("no observer '" + name + "' of " + path.text() +
-             (known.empty() ? std::string(" (it has none)") : " (it has: " + known + ")"));
-      }
-      chosen->push_back(found->second);
-    }
   }
 
   const AttrInfo& a = attrOf(*e, step.attr, path.text());
@@ -586,7 +573,22 @@ void Runner::notify(const Command& cmd) {
     fail("'" + step.attr + "' of " + type + " is not a collection");
   }
   if (!a.deliver) fail("'" + step.attr + "' of " + type + " tells no observers");
-  a.deliver(*e, chosen ? *chosen : e->notifiees(), step.key ? &*step.key : nullptr);
+
+  std::vector<Vyr::NotifieeBase*> targets;
+  if (!chosen) targets = e->notifiees();
+  const auto named = chosen ? namedObservers(*e) : decltype(namedObservers(*e)){};
+  for (; it != cmd.args.end(); ++it) {
+    const std::string name = unquote(*it);
+    auto found = std::find_if(named.begin(), named.end(), [&](const auto& n) { return n.first == name; });
+    if (found == named.end()) {
+      std::string known;
+      for (const auto& n : named) known += (known.empty() ? "" : ", ") + n.first;
+      fail("no observer '" + name + "' of " + path.text() +
+           (known.empty() ? std::string(" (it has none)") : " (it has: " + known + ")"));
+    }
+    targets.push_back(found->second);
+  }
+  a.deliver(*e, targets, step.key ? &*step.key : nullptr);
 }
 
 void Runner::observers(const Command& cmd) {
