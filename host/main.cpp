@@ -12,7 +12,7 @@
 namespace {
 
 const char* const usage =
-    "usage: corvex-host [--plugin PATH] [--trace LEVEL] SCENARIO\n"
+    "usage: corvex-host [--plugin PATH] [--trace LEVEL] [--reveal-secrets] SCENARIO\n"
     "\n"
     "Loads the plug-in, runs the scenario file and exits with 0 when it ran\n"
     "and every expect block matched, 1 when an expect block did not match\n"
@@ -20,9 +20,11 @@ const char* const usage =
     "scenario or the command line. A scenario without expect blocks prints\n"
     "its transcript on standard output. The language: docs/scenarios.md.\n"
     "\n"
-    "  --plugin PATH   the plug-in to load (default: libcorvex.so beside this program)\n"
-    "  --trace LEVEL   print trace lines of every facility up to LEVEL on standard error\n"
-    "  --help          this text\n";
+    "  --plugin PATH     the plug-in to load (default: libcorvex.so beside this program)\n"
+    "  --trace LEVEL     print trace lines of every facility up to LEVEL on standard error\n"
+    "  --reveal-secrets  show secret values (passwords) as they are in the transcript\n"
+    "                    and the daemon's tree, not as <set>; for testing only\n"
+    "  --help            this text\n";
 
 int usageError(const std::string& reason) {
   std::cerr << "corvex-host: " << reason << "\n" << usage;
@@ -34,12 +36,16 @@ int usageError(const std::string& reason) {
 int main(int argc, char** argv) {
   std::string plugin = CorvexHost::defaultPluginPath();
   std::string scenario;
-  int traceLevel = -1;
+  CorvexHost::RunOptions options;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--help" || arg == "-h") {
       std::cout << usage;
       return 0;
+    }
+    if (arg == "--reveal-secrets") {
+      options.revealSecrets = true;
+      continue;
     }
     if (arg == "--plugin" || arg == "--trace") {
       if (i + 1 == argc) return usageError(arg + " needs a value");
@@ -49,7 +55,7 @@ int main(int argc, char** argv) {
         continue;
       }
       try {
-        traceLevel = Vyr::ValueTraits<int>::parse(value);
+        options.traceLevel = Vyr::ValueTraits<int>::parse(value);
       } catch (const Vyr::Exception&) {
         return usageError("--trace needs a level, got '" + value + "'");
       }
@@ -61,15 +67,16 @@ int main(int argc, char** argv) {
   }
   if (scenario.empty()) return usageError("no scenario given");
 
-  if (traceLevel >= 0) {
+  if (options.traceLevel >= 0) {
+    // Also while the plug-in loads; the run writes the same lines itself.
     Vyr::traceSinkIs([](const Vyr::TraceRecord& r) { std::cerr << r.text << "\n"; });
-    Vyr::traceLevelIs("*", traceLevel);
+    Vyr::traceLevelIs("*", options.traceLevel);
   }
   if (const std::string reason = CorvexHost::loadPlugin(plugin); !reason.empty()) {
     std::cerr << "corvex-host: cannot load the plug-in " << plugin << ": " << reason << "\n";
     return 2;
   }
-  const int status = CorvexHost::runFile(scenario, {}, std::cout, std::cerr);
+  const int status = CorvexHost::runFile(scenario, options, std::cout, std::cerr);
   std::cout.flush();
   return status;
 }

@@ -72,6 +72,19 @@ Path parsePath(const std::string& text, std::size_t& pos) {
   return path;
 }
 
+PathStep parseStep(const std::string& text) {
+  std::size_t pos = 0;
+  PathStep step;
+  step.attr = readName(text, pos, "an attribute name");
+  if (pos < text.size() && text[pos] == '[') {
+    ++pos;
+    step.key = readKey(text, pos);
+  }
+  if (pos != text.size())
+    throw std::invalid_argument("unexpected '" + text.substr(pos) + "' after '" + text.substr(0, pos) + "'");
+  return step;
+}
+
 Path parsePath(const std::string& text) {
   std::size_t pos = 0;
   Path path = parsePath(text, pos);

@@ -38,5 +38,7 @@ struct Path {
 Path parsePath(const std::string& text, std::size_t& pos);
 // The whole text must be one path.
 Path parsePath(const std::string& text);
+// One step alone, "ATTR" or "ATTR[KEY]" (the attribute of `notify`).
+PathStep parseStep(const std::string& text);
 
 }  // namespace CorvexHost

@@ -16,6 +16,7 @@
 #include "text.h"
 #include "vyr/clock.h"
 #include "vyr/exception.h"
+#include "vyr/state_view.h"
 #include "vyr/value_traits.h"
 
 namespace CorvexHost {
@@ -34,6 +35,8 @@ using Vyr::AttrKind;
 using Vyr::Entity;
 
 const char* const rootMount = "root";
+// The plug-in's trace facility.
+const char* const traceFacility = "Rib::Bgp";
 
 // Clears a pointer when the scope ends, also on a throw.
 class Resetting {
@@ -58,7 +61,46 @@ std::pair<std::string, std::string> splitPair(const std::string& token) {
 
 }  // namespace
 
-Runner::Runner(RunOptions options) : options_(std::move(options)) {}
+const std::vector<std::string>& secretOperations() {
+  static const std::vector<std::string> names = {"Password"};
+  return names;
+}
+
+std::vector<std::pair<std::string, Vyr::NotifieeBase*>> namedObservers(const Entity& e) {
+  std::vector<std::pair<std::string, Vyr::NotifieeBase*>> out;
+  std::map<std::string, int> seen;
+  for (Vyr::NotifieeBase* n : e.notifiees()) {
+    std::string name = n->notifieeName();
+    if (const int count = ++seen[name]; count > 1) name += "#" + std::to_string(count);
+    out.emplace_back(std::move(name), n);
+  }
+  return out;
+}
+
+std::string traceLine(const Vyr::TraceRecord& r) {
+  std::string text = r.messageAt ? r.function + ":" : std::string();
+  const std::string message = r.message();
+  if (!text.empty() && !message.empty()) text += ' ';
+  text += message;
+  std::string out = "trace " + std::to_string(r.level);
+  if (!text.empty()) out += ' ';
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7f) {
+      static const char hex[] = "0123456789abcdef";
+      out += "\\x";
+      out += hex[byte >> 4];
+      out += hex[byte & 0xf];
+    } else {
+      out += c;
+    }
+  }
+  while (out.back() == ' ') out.pop_back();
+  return out;
+}
+
+Runner::Runner(RunOptions options)
+    : options_(std::move(options)), holdersFrom_(Vyr::referenceHolderSerial()) {}
 
 Runner::~Runner() {
   Vyr::changeHookIs(nullptr);
@@ -69,34 +111,17 @@ void Runner::teardown() {
   root_ = nullptr;
   releasePluginRoot();
   // References among the state entities may form a cycle (a peer group that
-  // names itself, say) that counting never frees: with the root gone, every
-  // reference in the mounted trees is withdrawn before the mounts go.
-  std::vector<Vyr::Ptr<Entity>> todo;
-  for (const MountSpec& spec : mountTable())
-    if (Vyr::Ptr<Entity> e = mounts_.entity(spec.names.front())) todo.push_back(e);
-  std::set<const Entity*> seen;
-  std::vector<Vyr::Ptr<Entity>> found;  // held while references go
-  while (!todo.empty()) {
-    Vyr::Ptr<Entity> e = std::move(todo.back());
-    todo.pop_back();
-    if (!seen.insert(e.ptr()).second || !e->typeInfo()) continue;
-    found.push_back(e);
-    for (const AttrInfo& a : e->typeInfo()->attrs) {
-      try {
-        if (a.kind == AttrKind::Ref && a.getRef) {
-          if (Vyr::Ptr<Entity> target = a.getRef(*e)) todo.push_back(target);
-        } else if (a.kind == AttrKind::EntityColl && a.keys && a.member) {
-          for (const std::string& key : a.keys(*e))
-            if (Vyr::Ptr<Entity> m = a.member(*e, key)) todo.push_back(m);
-        }
-      } catch (const std::exception&) {
-        // A key that does not read back: that part is left as it is.
-      }
-    }
-  }
-  for (const Vyr::Ptr<Entity>& e : found)
-    for (const AttrInfo& a : e->typeInfo()->attrs)
+  // names itself, two that name each other) that counting never frees, also
+  // once the entities have left the mounted trees: with the root gone, every
+  // entity that took a reference during the run lets go of its references
+  // before the mounts go.
+  for (const Vyr::Ptr<Entity>& e : Vyr::referenceHolders(holdersFrom_)) {
+    const Vyr::TypeInfo* info = e->typeInfo();
+    if (!info) continue;
+    for (const AttrInfo& a : info->attrs)
       if (a.kind == AttrKind::Ref && a.getRef && a.setRef && a.getRef(*e)) a.setRef(*e, nullptr);
+  }
+  holdersFrom_ = Vyr::referenceHolderSerial();
   mounts_.clear();
 }
 
@@ -115,9 +140,28 @@ int Runner::run(const std::string& text, const std::string& file, std::ostream& 
   }
 
   Vyr::changeHookIs([this](const Vyr::Change& c) { onChange(c); });
-  struct Unhook {
-    ~Unhook() { Vyr::changeHookIs(nullptr); }
-  } unhook;
+  for (const std::string& name : secretOperations()) {
+    if (options_.revealSecrets)
+      Rib::secretOperationDel(name);
+    else
+      Rib::secretOperationIs(name);
+  }
+  // The plug-in's traces: to the error stream as --trace asks, and into the
+  // transcript after a `trace` command. What was set before comes back after
+  // the run.
+  err_ = &err;
+  transcriptTrace_ = -1;
+  struct Restore {
+    Vyr::TraceSink sink = Vyr::traceSink();
+    int level = Vyr::traceLevel(traceFacility);
+    ~Restore() {
+      Vyr::changeHookIs(nullptr);
+      Vyr::changesQuietIs(false);
+      Vyr::traceSinkIs(std::move(sink));
+      Vyr::traceLevelIs(traceFacility, level);
+    }
+  } restore;
+  Vyr::traceSinkIs([this](const Vyr::TraceRecord& r) { onTrace(r); });
 
   auto printTranscript = [&] {
     if (scenario.hasExpect) return;
@@ -171,6 +215,10 @@ void Runner::execute(const Command& cmd) {
   if (cmd.word == "show") return show(cmd);
   if (cmd.word == "respond") return respond(cmd.args);
   if (cmd.word == "expect") return expect(cmd);
+  if (cmd.word == "quiet") return quiet(cmd);
+  if (cmd.word == "notify") return notify(cmd);
+  if (cmd.word == "observers") return observers(cmd);
+  if (cmd.word == "trace") return trace(cmd);
   fail("unknown command '" + cmd.word + "'");
 }
 
@@ -419,7 +467,8 @@ void Runner::time(const Command& cmd) {
 }
 
 void Runner::show(const Command& cmd) {
-  if (cmd.args.size() != 1) fail("show needs a path or 'daemon'");
+  if (cmd.args.size() == 2) return showView(cmd);
+  if (cmd.args.size() != 1) fail("show needs a path, 'daemon', or a state view and its key");
   if (cmd.args[0] == "daemon") {
     line("show daemon");
     for (const std::string& l : Rib::daemonTreeLines()) line("  " + l);
@@ -455,6 +504,21 @@ void Runner::show(const Command& cmd) {
   }
 }
 
+void Runner::showView(const Command& cmd) {
+  const std::string& name = cmd.args[0];
+  const Vyr::StateView* view = Vyr::stateView(name);
+  if (!view) {
+    std::string known;
+    for (const std::string& n : Vyr::stateViewNames()) known += (known.empty() ? "" : ", ") + n;
+    fail("no state view '" + name + "'" + (known.empty() ? std::string() : " (there are: " + known + ")"));
+  }
+  const std::string key = unquote(cmd.args[1]);
+  const std::optional<std::vector<std::string>> lines = (*view)(key);
+  if (!lines) fail("the state view '" + name + "' has nothing for '" + key + "'");
+  line("show " + name + " " + quoteIfNeeded(key));
+  for (const std::string& l : *lines) line("  " + l);
+}
+
 void Runner::expect(const Command& cmd) {
   const std::vector<std::string>& all = Rib::transcript().lines();
   if (expectFrom_ > all.size()) expectFrom_ = 0;  // someone cleared the transcript
@@ -462,6 +526,94 @@ void Runner::expect(const Command& cmd) {
   expectFrom_ = all.size();
   const bool ok = cmd.subset ? inOrder(cmd.expected, actual) : cmd.expected == actual;
   if (!ok) throw Failed{cmd.line, cmd.subset, cmd.expected, std::move(actual)};
+}
+
+// --- quiet / notify / observers / trace -------------------------------------
+
+void Runner::quiet(const Command& cmd) {
+  if (cmd.args.empty() || (cmd.args[0] != "set" && cmd.args[0] != "add" && cmd.args[0] != "del"))
+    fail("quiet takes a set, add or del command");
+  Command inner = cmd;
+  inner.word = cmd.args[0];
+  inner.args.erase(inner.args.begin());
+  if (!inner.args.empty()) {
+    std::size_t pos = 0;
+    // The root's setters run the plug-in's handlers themselves: nothing there waits to be told.
+    if (parsePath(inner.args[0], pos).mount == rootMount)
+      fail("quiet changes are for the mounted state, not for the root");
+  }
+  struct Loud {
+    ~Loud() { Vyr::changesQuietIs(false); }
+  } loud;
+  Vyr::changesQuietIs(true);
+  execute(inner);
+}
+
+void Runner::notify(const Command& cmd) {
+  if (cmd.args.size() < 2) fail("notify needs a path and ATTR, COLLECTION[KEY] or COLLECTION whole");
+  const Path path = parsePath(cmd.args[0]);
+  Vyr::Ptr<Entity> e = resolve(path);
+  const PathStep step = parseStep(cmd.args[1]);
+  auto it = cmd.args.begin() + 2;
+  const bool whole = it != cmd.args.end() && *it == "whole";
+  if (whole) ++it;
+  const bool chosen = it != cmd.args.end();
+  if (chosen) {
+    if (*it != "to") fail("expected 'to OBSERVER ...', got '" + *it + "'");
+    if (++it == cmd.args.end()) fail("'to' needs the names of observers");
+  }
+
+  const AttrInfo& a = attrOf(*e, step.attr, path.text());
+  const std::string type = e->fwkType();
+  if (isCollection(a.kind)) {
+    if (!step.key && !whole)
+      fail("'" + step.attr + "' of " + type + " is a collection: give a key, or 'whole' for all of it");
+    if (step.key && whole) fail("a key or 'whole', not both");
+  } else if (step.key || whole) {
+    fail("'" + step.attr + "' of " + type + " is not a collection");
+  }
+  if (!a.deliver) fail("'" + step.attr + "' of " + type + " tells no observers");
+
+  std::vector<Vyr::NotifieeBase*> targets;
+  if (!chosen) targets = e->notifiees();
+  const auto named = chosen ? namedObservers(*e) : decltype(namedObservers(*e)){};
+  for (; it != cmd.args.end(); ++it) {
+    const std::string name = unquote(*it);
+    auto found = std::find_if(named.begin(), named.end(), [&](const auto& n) { return n.first == name; });
+    if (found == named.end()) {
+      std::string known;
+      for (const auto& n : named) known += (known.empty() ? "" : ", ") + n.first;
+      fail("no observer '" + name + "' of " + path.text() +
+           (known.empty() ? std::string(" (it has none)") : " (it has: " + known + ")"));
+    }
+    targets.push_back(found->second);
+  }
+  a.deliver(*e, targets, step.key ? &*step.key : nullptr);
+}
+
+void Runner::observers(const Command& cmd) {
+  if (cmd.args.size() != 1) fail("observers needs a path");
+  const Path path = parsePath(cmd.args[0]);
+  Vyr::Ptr<Entity> e = resolve(path);
+  line("observers " + pathOf(e.ptr(), true).value_or(path.text()));
+  for (const auto& [name, n] : namedObservers(*e)) line("  " + quoteIfNeeded(name));
+}
+
+void Runner::trace(const Command& cmd) {
+  if (cmd.args.size() != 1) fail("trace needs a level or 'off'");
+  if (cmd.args[0] == "off") {
+    transcriptTrace_ = -1;
+  } else {
+    const int level = Vyr::ValueTraits<int>::parse(cmd.args[0]);
+    if (level < 0) fail("trace needs a level of 0 or more, got '" + cmd.args[0] + "'");
+    transcriptTrace_ = level;
+  }
+  Vyr::traceLevelIs(traceFacility, std::max(transcriptTrace_, options_.traceLevel));
+}
+
+void Runner::onTrace(const Vyr::TraceRecord& r) {
+  if (r.level <= options_.traceLevel && err_) *err_ << r.text << "\n";
+  if (r.facility == traceFacility && r.level <= transcriptTrace_) line(traceLine(r));
 }
 
 // --- paths ------------------------------------------------------------------

@@ -18,10 +18,18 @@
 // reports for the entity and attribute it addresses is its own; the changes
 // reported after it come from the plug-in's observers.
 //
+// It also writes the plug-in's trace records of the facility "Rib::Bgp" up to
+// the level of a `trace` command ("trace LEVEL FUNCTION: MESSAGE", or "trace
+// LEVEL MESSAGE" for a message that has no prefix), the lines of state views
+// (`show VIEW KEY`) and the observers of an entity (`observers PATH`). It
+// names to the stand-in daemon the operations whose strings are secrets
+// (secretOperations()), unless the options reveal them.
+//
 // Exit statuses: 0 success, 1 an expect block that does not match (with a
 // unified diff), 2 a fault in the scenario ("FILE:LINE: reason").
 #pragma once
 
+#include <cstdint>
 #include <iosfwd>
 #include <map>
 #include <optional>
@@ -33,12 +41,31 @@
 #include "path.h"
 #include "scenario.h"
 #include "vyr/reflect.h"
+#include "vyr/trace.h"
 
 namespace CorvexHost {
 
 struct RunOptions {
   std::string rootType = "Corvex::Root";
+  // Trace records of every facility up to this level go to the error stream
+  // (--trace); -1: none.
+  int traceLevel = -1;
+  // The daemon shows secret values as they are (--reveal-secrets).
+  bool revealSecrets = false;
 };
+
+// The plug-in's daemon operations whose string values are secrets: "Password".
+const std::vector<std::string>& secretOperations();
+
+// The observers of `e` in registration order with their names: the observer's
+// notifieeName(), and "#2", "#3", ... added for the second, third, ... one of
+// a name.
+std::vector<std::pair<std::string, Vyr::NotifieeBase*>> namedObservers(const Vyr::Entity& e);
+
+// The transcript line of a trace record: "trace LEVEL FUNCTION: MESSAGE" when
+// the record marks its message apart from a prefix, else "trace LEVEL TEXT";
+// bytes below 0x20 and 0x7f are written \xNN and trailing blanks dropped.
+std::string traceLine(const Vyr::TraceRecord& record);
 
 class Runner {
  public:
@@ -75,7 +102,13 @@ class Runner {
   void del(const Command& cmd);
   void time(const Command& cmd);
   void show(const Command& cmd);
+  void showView(const Command& cmd);
   void expect(const Command& cmd);
+  void quiet(const Command& cmd);
+  void notify(const Command& cmd);
+  void observers(const Command& cmd);
+  void trace(const Command& cmd);
+  void onTrace(const Vyr::TraceRecord& record);
 
   [[noreturn]] void fail(const std::string& reason) const;
   const Vyr::TypeInfo& typeOf(const Vyr::Entity& e, const std::string& at) const;
@@ -97,6 +130,10 @@ class Runner {
 
   RunOptions options_;
   int line_ = 0;
+  std::ostream* err_ = nullptr;  // while a run goes on
+  int transcriptTrace_ = -1;     // `trace LEVEL`; -1: off
+  // Reference holders (vyr/reflect.h) that entered since the run began.
+  std::uint64_t holdersFrom_ = 0;
   Mounts mounts_;
   Vyr::Ptr<Vyr::Entity> root_;
   std::size_t expectFrom_ = 0;

@@ -8,8 +8,9 @@
 namespace CorvexHost {
 
 const std::vector<std::string>& commandWords() {
-  static const std::vector<std::string> words = {"boot", "wire", "unwire", "set",     "add",
-                                                 "del",  "time", "show",   "respond", "expect"};
+  static const std::vector<std::string> words = {"boot",  "wire",   "unwire",    "set",     "add",
+                                                 "del",   "time",   "show",      "respond", "expect",
+                                                 "quiet", "notify", "observers", "trace"};
   return words;
 }
 

@@ -26,7 +26,8 @@ class ScenarioError : public std::runtime_error {
 
 struct Command {
   int line = 0;
-  std::string word;               // boot, wire, unwire, set, add, del, time, respond, show, expect
+  std::string word;               // boot, wire, unwire, set, add, del, time, respond, show, expect,
+                                  // quiet, notify, observers, trace
   std::vector<std::string> args;  // the tokens after the word, as written
   bool subset = false;            // expect subset
   std::vector<std::string> expected;

@@ -9,6 +9,12 @@
 // removes the object and every object whose path begins with its path; the
 // values it carries are ignored. Commits change nothing in the tree.
 //
+// Secrets. The host names the operations whose string values are secrets
+// (a neighbor's password, say); the daemon knows nothing of what they mean.
+// Their string values, set or pushed, read <set> (an empty one "") in the
+// operation's transcript line and in the tree, so neither shows the secret.
+// The list stays until changed; daemonReset() leaves it alone.
+//
 // Dump (daemonTreeLines): one line per object, "[PATH]" followed by
 // " TYPE:TAG=VALUE" for each value in ascending tag order (no default, no
 // trailing blank for an object without values). Objects are sorted by path,
@@ -41,6 +47,10 @@ namespace Rib {
 
 std::vector<std::string> daemonTreeLines();
 void daemonTreeClear();
+
+void secretOperationIs(const Vyr::Name& name);
+void secretOperationDel(const Vyr::Name& name);
+bool secretOperation(const Vyr::Name& name);
 
 struct DgetResponse {
   Vyr::Ptr<NuvValueTagArray> first;

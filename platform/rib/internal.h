@@ -1,15 +1,21 @@
 // Shared between the stand-in daemon's parts; not for the plug-in or the host.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "rib/nuv.h"
 
 namespace Rib::detail {
 
-// Applies one execution to the configuration tree (rib/daemon.h).
+// Applies one execution to the configuration tree (rib/daemon.h); `secret`:
+// the operation's strings are secrets.
 void treeApply(const std::vector<NuvPathElement>& path, const std::vector<NuvValueEntry>& values,
-               bool deletion);
+               bool deletion, bool secret);
+// A datum's text and "TYPE:TAG=VALUE"; a non-empty string reads <set> when
+// `secret`.
+std::string secretDatumText(const NuvDatum& value, bool secret);
+std::string secretTaggedText(uint32_t tag, const NuvDatum& value, bool secret);
 // Forgets queued answers and pending queries; posted answers are dropped.
 void dgetReset();
 

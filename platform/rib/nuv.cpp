@@ -1,7 +1,9 @@
 #include "rib/nuv.h"
 
 #include <cstdio>
+#include <set>
 
+#include "rib/daemon.h"
 #include "rib/internal.h"
 #include "rib/transcript.h"
 
@@ -66,6 +68,33 @@ std::string nuvTaggedText(uint32_t tag, const NuvDatum& value) {
   return std::string(typeName(value)) + ":" + std::to_string(tag) + "=" + nuvDatumText(value);
 }
 
+namespace detail {
+
+std::string secretDatumText(const NuvDatum& value, bool secret) {
+  if (secret)
+    if (const auto* s = std::get_if<Vyr::String8>(&value); s && !s->empty()) return "<set>";
+  return nuvDatumText(value);
+}
+
+std::string secretTaggedText(uint32_t tag, const NuvDatum& value, bool secret) {
+  return std::string(typeName(value)) + ":" + std::to_string(tag) + "=" + secretDatumText(value, secret);
+}
+
+}  // namespace detail
+
+namespace {
+
+std::set<Vyr::Name>& secretOperations() {
+  static std::set<Vyr::Name> names;
+  return names;
+}
+
+}  // namespace
+
+void secretOperationIs(const Vyr::Name& name) { secretOperations().insert(name); }
+void secretOperationDel(const Vyr::Name& name) { secretOperations().erase(name); }
+bool secretOperation(const Vyr::Name& name) { return secretOperations().contains(name); }
+
 std::string NuvPathElement::text() const {
   return level ? "/" + std::to_string(id) : nuvTaggedText(id, value);
 }
@@ -76,13 +105,13 @@ bool operator<(const NuvPathElement& a, const NuvPathElement& b) {
   return a.value < b.value;
 }
 
-std::string NuvValueEntry::text() const {
+std::string NuvValueEntry::text(bool secret) const {
   const std::string tags = std::to_string(tag) + "/" + std::to_string(secondTag) + "=";
   switch (kind) {
     case Kind::push:
-      return nuvTaggedText(tag, value);
+      return detail::secretTaggedText(tag, value, secret);
     case Kind::set:
-      return nuvTaggedText(tag, value) + "|" + nuvDatumText(dflt);
+      return detail::secretTaggedText(tag, value, secret) + "|" + detail::secretDatumText(dflt, secret);
     case Kind::reset:
       return "reset:" + std::to_string(tag);
     case Kind::prefixLen:
@@ -159,11 +188,11 @@ void NuvValueTagArray::doPushIp6PrefixMask(uint32_t addrTag, uint32_t maskTag,
 }
 void NuvValueTagArray::doPushReset(uint32_t tag) { entryIs({Kind::reset, tag, 0, {}, {}}); }
 
-std::string NuvValueTagArray::text() const {
+std::string NuvValueTagArray::text(bool secret) const {
   std::string out;
   for (const NuvValueEntry& e : entries_) {
     if (!out.empty()) out += ' ';
-    out += e.text();
+    out += e.text(secret);
   }
   return out;
 }
@@ -204,14 +233,14 @@ void NuvOp::valueIs(Vyr::Ptr<NuvValueTagArray> value) {
 
 std::string NuvOp::text() const {
   std::string out = "exec " + name_ + " " + path_->text();
-  if (!value_->entries().empty()) out += " " + value_->text();
+  if (!value_->entries().empty()) out += " " + value_->text(secretOperation(name_));
   if (deletion_) out += " delete";
   return out;
 }
 
 void NuvOp::doExecute() {
   transcript().lineIs(text());
-  detail::treeApply(path_->elements(), value_->entries(), deletion_);
+  detail::treeApply(path_->elements(), value_->entries(), deletion_, secretOperation(name_));
 }
 
 void NuvOp::doCommit() { transcript().lineIs("commit"); }

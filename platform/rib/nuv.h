@@ -38,6 +38,9 @@
 // and the "6" forms. TYPE is u32, flag (1 or 0), str (double-quoted; '"', '\'
 // and bytes outside printable ASCII escaped as \", \\ and \xNN, lower-case
 // hex), ip4, ip6, pfx4, pfx6. Numbers are decimal.
+// A string that an operation named secret (Rib::secretOperationIs, rib/daemon.h)
+// sets or pushes reads <set> (unquoted) in the line and in the tree; an empty
+// one reads "".
 #pragma once
 
 #include <cstdint>
@@ -120,7 +123,8 @@ struct NuvValueEntry {
   NuvDatum value;          // push, set; prefix forms: an IpPrefix or Ip6Prefix
   NuvDatum dflt;           // set only
 
-  std::string text() const;
+  // `secret`: a string value and a string default read <set> unless empty.
+  std::string text(bool secret = false) const;
 };
 
 // A daemon path.
@@ -162,8 +166,9 @@ class NuvValueTagArray : public Vyr::PtrInterface {
   void doPushReset(uint32_t tag);
 
   const std::vector<NuvValueEntry>& entries() const { return entries_; }
-  // The entries separated by one blank; "" when empty.
-  std::string text() const;
+  // The entries separated by one blank; "" when empty. `secret` as for
+  // NuvValueEntry::text.
+  std::string text(bool secret = false) const;
 
  private:
   friend class NuvOp;

@@ -13,7 +13,11 @@ namespace Rib {
 namespace {
 
 using Path = std::vector<NuvPathElement>;
-using Values = std::map<uint32_t, NuvDatum>;
+struct Stored {
+  NuvDatum datum;
+  bool secret = false;  // set by an operation whose strings are secrets
+};
+using Values = std::map<uint32_t, Stored>;
 
 std::map<Path, Values>& tree() {
   static std::map<Path, Values> theTree;
@@ -24,34 +28,34 @@ bool startsWith(const Path& path, const Path& prefix) {
   return path.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), path.begin());
 }
 
-void apply(Values& values, const NuvValueEntry& e) {
+void apply(Values& values, const NuvValueEntry& e, bool secret) {
   using Kind = NuvValueEntry::Kind;
   switch (e.kind) {
     case Kind::push:
     case Kind::set:
-      values[e.tag] = e.value;
+      values[e.tag] = {e.value, secret};
       return;
     case Kind::reset:
       values.erase(e.tag);
       return;
     case Kind::prefixLen:
       if (const auto* p = std::get_if<Kavel::Ip6Prefix>(&e.value)) {
-        values[e.tag] = p->addr();
-        values[e.secondTag] = uint32_t{p->len()};
+        values[e.tag] = {p->addr()};
+        values[e.secondTag] = {uint32_t{p->len()}};
       } else {
         const auto& p4 = std::get<Kavel::IpPrefix>(e.value);
-        values[e.tag] = p4.addr();
-        values[e.secondTag] = uint32_t{p4.len()};
+        values[e.tag] = {p4.addr()};
+        values[e.secondTag] = {uint32_t{p4.len()}};
       }
       return;
     case Kind::prefixMask:
       if (const auto* p = std::get_if<Kavel::Ip6Prefix>(&e.value)) {
-        values[e.tag] = p->addr();
-        values[e.secondTag] = detail::ip6Mask(p->len());
+        values[e.tag] = {p->addr()};
+        values[e.secondTag] = {detail::ip6Mask(p->len())};
       } else {
         const auto& p4 = std::get<Kavel::IpPrefix>(e.value);
-        values[e.tag] = p4.addr();
-        values[e.secondTag] = p4.mask();
+        values[e.tag] = {p4.addr()};
+        values[e.secondTag] = {p4.mask()};
       }
       return;
   }
@@ -61,7 +65,7 @@ void apply(Values& values, const NuvValueEntry& e) {
 
 namespace detail {
 
-void treeApply(const Path& path, const std::vector<NuvValueEntry>& values, bool deletion) {
+void treeApply(const Path& path, const std::vector<NuvValueEntry>& values, bool deletion, bool secret) {
   auto& t = tree();
   if (deletion) {
     // The path itself sorts first among the paths that begin with it.
@@ -70,7 +74,7 @@ void treeApply(const Path& path, const std::vector<NuvValueEntry>& values, bool 
     return;
   }
   Values& object = t[path];
-  for (const NuvValueEntry& e : values) apply(object, e);
+  for (const NuvValueEntry& e : values) apply(object, e, secret);
 }
 
 }  // namespace detail
@@ -79,7 +83,8 @@ std::vector<std::string> daemonTreeLines() {
   std::vector<std::string> lines;
   for (const auto& [path, values] : tree()) {
     std::string line = nuvPathText(path);
-    for (const auto& [tag, value] : values) line += " " + nuvTaggedText(tag, value);
+    for (const auto& [tag, value] : values)
+      line += " " + detail::secretTaggedText(tag, value.datum, value.secret);
     lines.push_back(std::move(line));
   }
   return lines;

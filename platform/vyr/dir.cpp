@@ -40,8 +40,9 @@ void Dir::entityPtrDelAll() {
   HashMap<Name, Ptr<Entity>> gone;
   gone.swap(entries_);
   for (auto& [name, entity] : gone) detach(entity);
-  if (changeHookSet())
+  if (changesWatched())
     for (auto& [name, entity] : gone) reportChange({this, "entry", name, true, {}});
+  if (changesQuiet()) return;
   notify<NotifieeConst>(entityPtrAttrId, [](NotifieeConst& n) { n.onEntityPtrvyrImmediate(); });
   notify<NotifieeConst>(entityRefAttrId, [](NotifieeConst& n) { n.onEntityRefvyrImmediate(); });
 }
@@ -54,7 +55,9 @@ void Dir::changed(const Name& name, const Entity* entity) {
   // An observer may drop the last outside reference to the directory; it
   // stays for the second walk.
   const Ptr<const Entity> self(references() ? this : nullptr);
-  if (changeHookSet()) reportChange({this, "entry", name, !entity, entity ? entity->name() : std::string()});
+  if (changesWatched() &&
+      !reportChange({this, "entry", name, !entity, entity ? entity->name() : std::string()}))
+    return;
   notify<NotifieeConst>(entityPtrAttrId, [&name](NotifieeConst& n) { n.onEntityPtr(name); });
   notify<NotifieeConst>(entityRefAttrId, [&name](NotifieeConst& n) { n.onEntityRef(name); });
 }
@@ -80,6 +83,24 @@ TypeInfo makeDirType() {
     asDir(e).entityPtrIs(member->name(), member);
   };
   entry.erase = [](Entity& e, const std::string& key) { asDir(e).entityPtrDel(key); };
+  // Both callbacks, each to all the chosen observers, as a change tells them.
+  entry.deliver = [](const Entity& e, const std::vector<NotifieeBase*>& targets, const std::string* key) {
+    auto each = [&](AttributeId id, void (Dir::NotifieeConst::*one)(const Name&),
+                    void (Dir::NotifieeConst::*whole)()) {
+      e.deliver(id, targets, [&](NotifieeBase& n) {
+        auto* o = dynamic_cast<Dir::NotifieeConst*>(&n);
+        if (!o) return;
+        if (key)
+          (o->*one)(*key);
+        else
+          (o->*whole)();
+      });
+    };
+    each(Dir::entityPtrAttrId, &Dir::NotifieeConst::onEntityPtr,
+         &Dir::NotifieeConst::onEntityPtrvyrImmediate);
+    each(Dir::entityRefAttrId, &Dir::NotifieeConst::onEntityRef,
+         &Dir::NotifieeConst::onEntityRefvyrImmediate);
+  };
 
   TypeInfo info;
   info.qualifiedName = "Vyr::Dir";

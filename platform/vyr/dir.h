@@ -8,6 +8,8 @@
 // told onEntityPtr(name) in one walk and onEntityRef(name) in a second.
 // entityPtrDelAll() on a non-empty directory reports every removed name and
 // then tells onEntityPtrvyrImmediate() and onEntityRefvyrImmediate() alike.
+// While changes are quiet (reflect.h) the changes are reported and nobody is
+// told; delivering the entry later tells both callbacks, in two walks.
 #pragma once
 
 #include <string>

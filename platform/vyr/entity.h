@@ -13,9 +13,15 @@
 // plain pointer, and a reactor deregisters itself when it is destroyed.
 // zeroReferencesIs(true) tells every observer onZeroReferences(); the last
 // release runs it before destroying the entity.
+//
+// A host that changed an entity quietly (reflect.h) tells chosen observers
+// itself: notifiees() lists them in registration order, notifieeName() names
+// them, and deliver() runs one callback on the ones it picked, in its order,
+// with the rules of a notification.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -51,6 +57,10 @@ class NotifieeBase : public PtrInterface {
 
   virtual void onNotificationException(AttributeId) {}
   virtual void onZeroReferences() {}
+
+  // A readable name for hosts and tests: by default the last component of the
+  // dynamic type's qualified name ("VyrRealConfig").
+  virtual std::string notifieeName() const;
 
  protected:
   NotifieeBase() = default;
@@ -88,6 +98,14 @@ class Entity : public PtrInterface {
   std::string fwkType() const;
 
   std::size_t notifieeCount() const noexcept { return notifiees_.size(); }
+  // The observers registered now, in the order they registered.
+  std::vector<NotifieeBase*> notifiees() const;
+  // Runs `callback` on each of `targets` in the given order, with the rules of
+  // a notification: the ones registered now are taken, one dropped meanwhile
+  // is skipped, a marked reactor is skipped unless it delivers while marked,
+  // and an exception goes to its onNotificationException(id).
+  void deliver(AttributeId id, const std::vector<NotifieeBase*>& targets,
+               const std::function<void(NotifieeBase&)>& callback) const;
 
   void zeroReferencesIs(bool zero) override;
 
@@ -101,18 +119,7 @@ class Entity : public PtrInterface {
     // counts (being built or destroyed) is not ours to hold.
     const Ptr<const Entity> self(references() ? this : nullptr);
     const std::vector<Registration> snapshot = notifiees_;
-    for (const Registration& r : snapshot) {
-      if (!stillRegistered(r)) continue;
-      if (r.notifiee->vyrZombie() && !r.notifiee->deliversWhileZombie()) continue;
-      // Keep the observer alive for the call even if the callback drops it;
-      // one that nobody counts (a plain member, say) is not ours to hold.
-      Ptr<NotifieeBase> hold(r.notifiee->references() ? r.notifiee : nullptr);
-      try {
-        callback(static_cast<N&>(*r.notifiee));
-      } catch (...) {
-        r.notifiee->onNotificationException(id);
-      }
-    }
+    for (const Registration& r : snapshot) tell<N>(r, id, callback);
   }
 
   void onLastReference() override;
@@ -126,6 +133,21 @@ class Entity : public PtrInterface {
   void notifieeAdd(NotifieeBase* n) const;
   void notifieeDel(NotifieeBase* n) const;
   bool stillRegistered(const Registration& r) const noexcept;
+
+  // One observer of a walk.
+  template <class N, class F>
+  void tell(const Registration& r, AttributeId id, F& callback) const {
+    if (!stillRegistered(r)) return;
+    if (r.notifiee->vyrZombie() && !r.notifiee->deliversWhileZombie()) return;
+    // Keep the observer alive for the call even if the callback drops it;
+    // one that nobody counts (a plain member, say) is not ours to hold.
+    Ptr<NotifieeBase> hold(r.notifiee->references() ? r.notifiee : nullptr);
+    try {
+      callback(static_cast<N&>(*r.notifiee));
+    } catch (...) {
+      r.notifiee->onNotificationException(id);
+    }
+  }
 
   Name name_;
   Entity* parent_ = nullptr;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "vyr/entity.h"
+#include "vyr/value_traits.h"
 
 namespace Vyr {
 
@@ -29,6 +30,12 @@ enum class AttrKind {
 
 // One argument of an owned attribute's setter: an entity input or a name.
 using OwnedArg = std::variant<Ptr<Entity>, std::string>;
+
+// Runs an attribute's callback on chosen observers of an entity
+// (Entity::deliver): `key` is null for a plain attribute; for a collection it
+// is one key's text, or null for the whole-collection callback.
+using Deliver =
+    std::function<void(const Entity&, const std::vector<NotifieeBase*>& targets, const std::string* key)>;
 
 struct AttrInfo {
   std::string name;
@@ -52,6 +59,9 @@ struct AttrInfo {
   std::function<void(Entity&, Ptr<Entity>)> insertMember;                             // one notification
   std::function<void(Entity&, const std::string& key, const std::string& value)> insertValue;
   std::function<void(Entity&, const std::string& key)> erase;
+
+  // Value, Present, Ref and collections of types that tell observers.
+  Deliver deliver;
 
   // Owned attributes and operations.
   std::vector<std::string> argNames;  // inputs in constructor order
@@ -85,7 +95,13 @@ TypeRegistry& typeRegistry();
 
 // Every change made through a generated setter or collection mutator is
 // reported here, after the value is stored and before observers are told, so
-// the host can show what the plug-in wrote. Costs one test while no hook is set.
+// the host can show what the plug-in wrote. Costs one test while no hook is
+// set and changes are not quiet.
+//
+// Quiet changes: while changesQuietIs(true), a setter or mutator stores and
+// reports its change but tells no observer; reportChange() returns false to
+// say so. The host then tells the observers it picks through
+// AttrInfo::deliver.
 struct Change {
   const Entity* entity = nullptr;
   std::string attr;     // attribute or collection name
@@ -95,7 +111,54 @@ struct Change {
 };
 using ChangeHook = std::function<void(const Change&)>;
 void changeHookIs(ChangeHook hook);
-bool changeHookSet() noexcept;
-void reportChange(const Change& change);
+void changesQuietIs(bool quiet);
+bool changesQuiet() noexcept;
+// A hook is set or changes are quiet: a change must go through reportChange.
+bool changesWatched() noexcept;
+// Hands the change to the hook; true when the observers are to be told.
+bool reportChange(const Change& change);
+
+// Entities of generated types that hold a reference to another entity. A
+// cycle of references (a peer group that names itself) keeps its entities
+// alive once nothing else holds them, so a host that lets go of its state
+// withdraws the references of these. Generated reference setters enter their
+// entity when it gets a reference; generated destructors take it out. The
+// list does not keep an entity alive, nor does it hide one from a leak
+// checker.
+void referenceHolderIs(const Entity* entity);
+void referenceHolderDel(const Entity* entity) noexcept;
+// The holders that are counted now, in the order they entered, from the
+// `since`-th entry made on (referenceHolderSerial() before a run, say).
+std::vector<Ptr<Entity>> referenceHolders(std::uint64_t since = 0);
+std::uint64_t referenceHolderSerial() noexcept;
+
+// Deliverers for generated types: N is the type's NotifieeConst, K a
+// collection's key type. The key text is read by ValueTraits<K>, so a text
+// that does not convert raises RangeException before anyone is told.
+template <class N>
+Deliver attrDeliverer(AttributeId id, void (N::*callback)()) {
+  return [id, callback](const Entity& e, const std::vector<NotifieeBase*>& targets, const std::string*) {
+    e.deliver(id, targets, [callback](NotifieeBase& n) {
+      if (auto* o = dynamic_cast<N*>(&n)) (o->*callback)();
+    });
+  };
+}
+
+template <class N, class K>
+Deliver collDeliverer(AttributeId id, void (N::*each)(const K&), void (N::*whole)()) {
+  return
+      [id, each, whole](const Entity& e, const std::vector<NotifieeBase*>& targets, const std::string* key) {
+        if (!key) {
+          e.deliver(id, targets, [whole](NotifieeBase& n) {
+            if (auto* o = dynamic_cast<N*>(&n)) (o->*whole)();
+          });
+          return;
+        }
+        const K k = ValueTraits<K>::parse(*key);
+        e.deliver(id, targets, [each, &k](NotifieeBase& n) {
+          if (auto* o = dynamic_cast<N*>(&n)) (o->*each)(k);
+        });
+      };
+}
 
 }  // namespace Vyr

@@ -9,7 +9,7 @@ namespace {
 struct Facilities {
   int defaultLevel = -1;
   std::map<std::string, int> levels;  // nodes never move: handles point into them
-  std::function<void(const TraceRecord&)> sink;
+  TraceSink sink;
 
   int* slot(const std::string& facility) { return &levels.try_emplace(facility, defaultLevel).first->second; }
 };
@@ -26,10 +26,11 @@ TraceHandle::TraceHandle(std::string facility)
     : facility_(std::move(facility)), level_(facilities().slot(facility_)) {}
 
 void traceHelper(const std::string& facility, const char* /*unknown*/, const std::string& text, int level,
-                 int /*flags*/, const char* file, int line, const char* function) {
+                 int /*flags*/, const char* file, int line, const char* function, std::size_t messageAt) {
   const auto& sink = facilities().sink;
   if (!sink) return;
-  sink(TraceRecord{facility, level, text, file ? file : "", line, function ? function : ""});
+  sink(TraceRecord{facility, level, text, file ? file : "", line, function ? function : "",
+                   messageAt <= text.size() ? messageAt : 0});
 }
 
 void traceLevelIs(const std::string& facility, int level) {
@@ -42,6 +43,14 @@ void traceLevelIs(const std::string& facility, int level) {
   }
 }
 
-void traceSinkIs(std::function<void(const TraceRecord&)> sink) { facilities().sink = std::move(sink); }
+int traceLevel(const std::string& facility) {
+  const Facilities& f = facilities();
+  auto it = f.levels.find(facility);
+  return it == f.levels.end() ? f.defaultLevel : it->second;
+}
+
+void traceSinkIs(TraceSink sink) { facilities().sink = std::move(sink); }
+
+const TraceSink& traceSink() { return facilities().sink; }
 
 }  // namespace Vyr

@@ -469,6 +469,13 @@ class BgpConfigSm::Reactor : public T::NotifieeConst {
   void bgpConfigSmIs(BgpConfigSm* instance) noexcept { bgpConfigSm_ = instance; }
   // The watched entity; null while unbound.
   const T* watched() const noexcept { return static_cast<const T*>(this->notifierEntity()); }
+  // The class and the instance's VRF ("VyrRealConfig@default"); the class
+  // alone once detached.
+  std::string notifieeName() const override {
+    std::string name = T::NotifieeConst::notifieeName();
+    if (bgpConfigSm_) name += "@" + bgpConfigSm_->vrfName().name();
+    return name;
+  }
 
  protected:
   // Binds to `entity` through the framework's binding (no replay) and

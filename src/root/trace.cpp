@@ -27,7 +27,8 @@ void tracePrefixed(int level, const std::string& object, const std::string& mess
                    int line, const char* prettyFunction) {
   const std::string function = Obrik::SanitizedFunctionName(prettyFunction);
   const std::string text = "Corvex:" + std::to_string(line) + ":" + function + " " + object + " " + message;
-  Vyr::traceHelper(traceHandle().facility(), "<unknown>", text, level, 0, file, line, function.c_str());
+  Vyr::traceHelper(traceHandle().facility(), "<unknown>", text, level, 0, file, line, function.c_str(),
+                   text.size() - message.size());
 }
 
 void traceText(int level, const std::string& message, const char* file, int line,

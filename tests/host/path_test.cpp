@@ -53,5 +53,13 @@ TEST(PathParse, RejectsMalformedPaths) {
     EXPECT_THROW(parsePath(text), std::invalid_argument) << text;
 }
 
+TEST(PathParse, OneStepAlone) {
+  EXPECT_EQ(parseStep("holdTime"), (PathStep{"holdTime", std::nullopt}));
+  EXPECT_EQ(parseStep("neighborConfig[group:G1]"), (PathStep{"neighborConfig", "group:G1"}));
+  EXPECT_EQ(parseStep(R"(listenRange["a ]b"])"), (PathStep{"listenRange", "a ]b"}));
+  for (const char* text : {"", "holdTime]", "a/b", "neighborConfig[1", "x[1]y", "[1]"})
+    EXPECT_THROW(parseStep(text), std::invalid_argument) << text;
+}
+
 }  // namespace
 }  // namespace CorvexHost

@@ -6,11 +6,15 @@
 #include <sstream>
 #include <variant>
 
+#include "model/routing_bgp.h"
 #include "rib/daemon.h"
 #include "rib/nuv.h"
+#include "rib/transcript.h"
 #include "vyr/clock.h"
 #include "vyr/dir.h"
 #include "vyr/reflect.h"
+#include "vyr/state_view.h"
+#include "vyr/trace.h"
 
 namespace CorvexHost {
 namespace {
@@ -22,14 +26,57 @@ using Vyr::Ptr;
 
 const Vyr::TypeInfo& testRootType();
 
+// Writes into the transcript which of its callbacks ran: "heard ID CALLBACK",
+// with what the configuration holds when it is told.
+class Hearing : public Routing::Bgp::Config::NotifieeConst {
+ public:
+  Hearing(int id, const Ptr<Entity>& config, std::string name = {}) : id_(id), name_(std::move(name)) {
+    notifierIs(config);
+  }
+  std::string notifieeName() const override { return name_.empty() ? NotifieeConst::notifieeName() : name_; }
+  void onHoldTime() override {
+    heard("onHoldTime " + Vyr::ValueTraits<double>::format(notifier()->holdTime()));
+  }
+  void onNeighborConfig(const Routing::Bgp::PeerConfigKey& key) override {
+    heard("onNeighborConfig " + key.stringValue() + (notifier()->neighborConfig(key) ? " present" : " gone"));
+  }
+  void onNeighborConfigvyrImmediate() override { heard("onNeighborConfigvyrImmediate"); }
+
+ private:
+  void heard(const std::string& what) {
+    Rib::transcript().lineIs("heard " + std::to_string(id_) + " " + what);
+  }
+  int id_;
+  std::string name_;
+};
+
+// Traces the way the plug-in does when ipStatus is wired: a record with a
+// prefix before its message, one without, one of another facility.
+void traceWiring() {
+  static const Vyr::TraceHandle bgp("Rib::Bgp"), other("Test::Other");
+  const std::string prefix = "Corvex:42:Test::Root::ipStatusIs 0x5566 ";
+  if (bgp.enabled(8))
+    Vyr::traceHelper("Rib::Bgp", "<unknown>", prefix + "for VRF default", 8, 0, "t.cpp", 42,
+                     "Test::Root::ipStatusIs", prefix.size());
+  if (bgp.enabled(5))
+    Vyr::traceHelper("Rib::Bgp", "<unknown>", "void Test::Root::ipStatusIs(): wired\ttwice ", 5, 0, "t.cpp",
+                     43, "Test::Root::ipStatusIs");
+  if (bgp.enabled(1))
+    Vyr::traceHelper("Rib::Bgp", "<unknown>", prefix, 1, 0, "t.cpp", 44, "Test::Root::ipStatusIs",
+                     prefix.size());
+  if (other.enabled(1)) Vyr::traceHelper("Test::Other", "<unknown>", "elsewhere", 1, 0, "t.cpp", 45, "f");
+}
+
 // Plays the plug-in's part on a mounted directory: for each entry the host
 // adds it adds one of its own, filled in before it goes in, and it removes
-// that one again with the host's.
+// that one again with the host's. An entry named "secret" makes it send a
+// password to the daemon instead.
 class Echo : public Vyr::Dir::NotifieeConst {
  public:
   explicit Echo(Ptr<Vyr::Dir> dir) : dir_(dir) { notifierIs(dir); }
 
   void onEntityPtr(const Vyr::Name& name) override {
+    if (name == "secret") return sendPassword();
     if (name.ends_with("-echo")) return;
     if (!dir_->entry(name)) {
       dir_->entityPtrDel(name + "-echo");
@@ -41,6 +88,16 @@ class Echo : public Vyr::Dir::NotifieeConst {
   }
 
  private:
+  // A neighbor's password, the way the plug-in sends it.
+  static void sendPassword() {
+    auto path = Vyr::make<Rib::NuvTagArray>();
+    path->doPushPath(2304);
+    path->doPushIpAddr(2314, Kavel::IpAddr::fromString("10.0.0.2"));
+    auto op = Rib::NuvOp::NuvOpIs("Password", path);
+    op->doSetString(15, "s3cret", "");
+    op->doExecute();
+  }
+
   Ptr<Vyr::Dir> dir_;
 };
 
@@ -55,6 +112,7 @@ class TestRoot : public Entity {
   std::map<std::string, Ptr<Entity>> held;  // inputs and owned children
   std::vector<std::string> calls;
   Ptr<Echo> echo;
+  std::vector<Ptr<Hearing>> hearing;
 };
 
 TestRoot& testRoot(Entity& e) { return dynamic_cast<TestRoot&>(e); }
@@ -66,6 +124,15 @@ std::string argText(const Vyr::OwnedArg& arg) {
 }
 
 void inputIs(TestRoot& r, const std::string& name, const Ptr<Entity>& old, const Ptr<Entity>& now) {
+  if (name == "ipStatus" && now) traceWiring();
+
+  if (name == "config") {
+    // Three observers: two of one class, one named on its own.
+    r.hearing.clear();
+    if (now)
+      r.hearing = {Vyr::make<Hearing>(1, now), Vyr::make<Hearing>(2, now, "Loud@red"),
+                   Vyr::make<Hearing>(3, now)};
+  }
   if (name == "ribReadyVrfStatusDir") r.echo = now ? Vyr::make<Echo>(Vyr::ptr_cast<Vyr::Dir>(now)) : nullptr;
   if (name == "ribReadyVrfConfigDir" && (now || old)) {
     // Marks the default VRF's readiness record configured, and not any more when unwired.
@@ -533,7 +600,40 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"respond any first=u32:1=2\n", "t.scn:1: expected {VALUES} or null, got 'u32:1=2'\n"},
         FaultCase{"respond pending 7\n", "t.scn:1: no pending query with handle 7\n"},
         FaultCase{"respond any first={u64:1=2}\n", "t.scn:1: unknown value type 'u64' in 'u64:1=2'\n"},
-        FaultCase{"boot\n\nfrobnicate\n", "t.scn:3: unknown command 'frobnicate'\n"}));
+        FaultCase{"boot\n\nfrobnicate\n", "t.scn:3: unknown command 'frobnicate'\n"},
+        FaultCase{"boot bare\nquiet show config\n", "t.scn:2: quiet takes a set, add or del command\n"},
+        FaultCase{"boot bare\nquiet set root/requestMap x=1\n",
+                  "t.scn:2: quiet changes are for the mounted state, not for the root\n"},
+        FaultCase{"boot bare\nquiet set config foo=1\n",
+                  "t.scn:2: unknown attribute 'foo' of Routing::Bgp::Config\n"},
+        FaultCase{"boot bare\nwire config\nnotify config holdTime to Nobody\n",
+                  "t.scn:3: no observer 'Nobody' of config (it has: Hearing, Loud@red, Hearing#2)\n"},
+        FaultCase{"boot bare\nnotify config holdTime to Hearing\n",
+                  "t.scn:2: no observer 'Hearing' of config (it has none)\n"},
+        FaultCase{"boot bare\nnotify config holdTime Hearing\n",
+                  "t.scn:2: expected 'to OBSERVER ...', got 'Hearing'\n"},
+        FaultCase{"boot bare\nnotify config holdTime to\n", "t.scn:2: 'to' needs the names of observers\n"},
+        FaultCase{"boot bare\nnotify config\n",
+                  "t.scn:2: notify needs a path and ATTR, COLLECTION[KEY] or COLLECTION whole\n"},
+        FaultCase{"boot bare\nnotify config neighborConfig\n",
+                  "t.scn:2: 'neighborConfig' of Routing::Bgp::Config is a collection: give a key, or 'whole' "
+                  "for all of it\n"},
+        FaultCase{"boot bare\nnotify config neighborConfig[10.0.0.1] whole\n",
+                  "t.scn:2: a key or 'whole', not both\n"},
+        FaultCase{"boot bare\nnotify config holdTime[1]\n",
+                  "t.scn:2: 'holdTime' of Routing::Bgp::Config is not a collection\n"},
+        FaultCase{"boot bare\nnotify config holdTime whole\n",
+                  "t.scn:2: 'holdTime' of Routing::Bgp::Config is not a collection\n"},
+        FaultCase{"boot bare\nnotify config neighborConfig[10.0.0.300]\n",
+                  "t.scn:2: invalid IPv4 address '10.0.0.300'\n"},
+        FaultCase{"boot bare\nnotify root config\n", "t.scn:2: 'config' of Test::Root tells no observers\n"},
+        FaultCase{"boot bare\nnotify config holdTime]\n", "t.scn:2: unexpected ']' after 'holdTime'\n"},
+        FaultCase{"boot bare\nobservers\n", "t.scn:2: observers needs a path\n"},
+        FaultCase{"trace\n", "t.scn:1: trace needs a level or 'off'\n"},
+        FaultCase{"trace -1\n", "t.scn:1: trace needs a level of 0 or more, got '-1'\n"},
+        FaultCase{"trace loud\n", "t.scn:1: invalid number 'loud'\n"},
+        FaultCase{"show nowhere x\n", "t.scn:1: no state view 'nowhere'\n"},
+        FaultCase{"show a b c\n", "t.scn:1: show needs a path, 'daemon', or a state view and its key\n"}));
 
 TEST_F(RunnerTest, AFaultPrintsTheTranscriptSoFar) {
   const Outcome o = run("boot bare\nwire bgpExportConfig\nset config foo=1\n");
@@ -554,6 +654,181 @@ TEST_F(RunnerTest, TheNextRunFreesStateWhoseReferencesFormACycle) {
   ASSERT_EQ(run("boot bare\n").status, 0);
   EXPECT_EQ(peerGroup->getRef(*group), nullptr);
   EXPECT_EQ(group->references(), 1);  // ours alone
+}
+
+TEST_F(RunnerTest, DeletedOrReplacedStateWhoseReferencesFormACycleIsFreed) {
+  // A group that names itself and is deleted, two that name each other and
+  // are deleted, and a group that names itself and is replaced: none is under
+  // a mount any more when the run ends.
+  const std::uint64_t before = Vyr::referenceHolderSerial();
+  ASSERT_EQ(run("boot bare\n"
+                "add config/neighborConfig[group:G1]\n"
+                "set config/neighborConfig[group:G1] peerGroupAttr=config/neighborConfig[group:G1]\n"
+                "del config/neighborConfig[group:G1]\n"
+                "add config/neighborConfig[group:G2]\n"
+                "add config/neighborConfig[group:G3] peerGroupAttr=config/neighborConfig[group:G2]\n"
+                "set config/neighborConfig[group:G2] peerGroupAttr=config/neighborConfig[group:G3]\n"
+                "del config/neighborConfig[group:G2]\n"
+                "del config/neighborConfig[group:G3]\n"
+                "add config/neighborConfig[group:G4]\n"
+                "set config/neighborConfig[group:G4] peerGroupAttr=config/neighborConfig[group:G4]\n"
+                "add config/neighborConfig[group:G4]\n")
+                .status,
+            0);
+  const std::vector<Ptr<Entity>> left = Vyr::referenceHolders(before);
+  std::vector<std::string> names;
+  for (const Ptr<Entity>& e : left) {
+    names.push_back(e->name());
+    EXPECT_EQ(e->parent(), nullptr) << e->name();
+  }
+  EXPECT_EQ(names, (Lines{"group:G1", "group:G3", "group:G2", "group:G4"}));
+
+  ASSERT_EQ(run("boot bare\n").status, 0);
+  for (const Ptr<Entity>& e : left) {
+    EXPECT_EQ(e->typeInfo()->attr("peerGroupAttr")->getRef(*e), nullptr) << e->name();
+    EXPECT_EQ(e->references(), 1) << e->name();  // ours alone
+  }
+}
+
+TEST_F(RunnerTest, QuietChangesTellNobodyUntilNotifyTellsTheChosen) {
+  const Outcome o =
+      run("boot bare\n"
+          "wire config\n"
+          "quiet set config holdTime=90\n"
+          "quiet add config/neighborConfig[10.0.0.1]\n"
+          "expect\n"
+          "end\n"
+          "notify config holdTime to Hearing#2 Hearing\n"
+          "notify config neighborConfig[10.0.0.1] to Loud@red\n"
+          "notify config neighborConfig whole\n"
+          "quiet del config/neighborConfig[10.0.0.1]\n"
+          "notify config neighborConfig[10.0.0.1] to Hearing#2 Hearing#2\n"
+          "set config holdTime=30\n"
+          "expect\n"
+          "  heard 3 onHoldTime 90\n"
+          "  heard 1 onHoldTime 90\n"
+          "  heard 2 onNeighborConfig 10.0.0.1 present\n"
+          "  heard 1 onNeighborConfigvyrImmediate\n"
+          "  heard 2 onNeighborConfigvyrImmediate\n"
+          "  heard 3 onNeighborConfigvyrImmediate\n"
+          "  heard 3 onNeighborConfig 10.0.0.1 gone\n"
+          "  heard 3 onNeighborConfig 10.0.0.1 gone\n"
+          "  heard 1 onHoldTime 30\n"
+          "  heard 2 onHoldTime 30\n"
+          "  heard 3 onHoldTime 30\n"
+          "end\n");
+  EXPECT_EQ(o.status, 0) << o.err;
+}
+
+TEST_F(RunnerTest, WhatThePluginChangesWhenToldIsWritten) {
+  // The test root's directory observer answers an entry with one of its own.
+  const Outcome o =
+      run("boot bare\n"
+          "wire ribReadyVrfStatusDir\n"
+          "quiet add ribReadyVrfStatusDir/entry[red]\n"
+          "expect\n"
+          "end\n"
+          "notify ribReadyVrfStatusDir entry[red]\n"
+          "expect\n"
+          "  write ribReadyVrfStatusDir entry[red-echo] grestartInit=true\n"
+          "end\n"
+          "quiet set ribReadyVrfStatusDir/entry[red-echo] grestartInit=false\n"
+          "show ribReadyVrfStatusDir/entry[red-echo]\n"
+          "expect\n"
+          "  show ribReadyVrfStatusDir/entry[red-echo]\n"
+          "    grestartInit=false\n"
+          "end\n");
+  EXPECT_EQ(o.status, 0) << o.err;
+}
+
+TEST_F(RunnerTest, ObserversAreListedByNameInRegistrationOrder) {
+  const Outcome o =
+      run("boot bare\nwire config ribReadyVrfStatusDir\nobservers config\nobservers ribReadyVrfStatusDir\n"
+          "observers routingConfig\n");
+  ASSERT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(o.out,
+            "observers config\n"
+            "  Hearing\n"
+            "  Loud@red\n"
+            "  Hearing#2\n"
+            "observers ribReadyVrfStatusDir\n"
+            "  Echo\n"
+            "observers routingConfig\n");
+}
+
+TEST_F(RunnerTest, TraceWritesThePluginsRecordsUpToItsLevel) {
+  std::ostringstream out, err;
+  // As corvex-host --trace 1 starts a run.
+  Vyr::traceLevelIs("*", 1);
+  Runner traced{RunOptions{"Test::Root", 1}};
+  const int status = traced.run(
+      "boot bare\n"
+      "wire ipStatus\n"
+      "unwire ipStatus\n"
+      "trace 8\n"
+      "wire ipStatus\n"
+      "unwire ipStatus\n"
+      "trace 5\n"
+      "wire ipStatus\n"
+      "unwire ipStatus\n"
+      "trace off\n"
+      "wire ipStatus\n",
+      "t.scn", out, err);
+  ASSERT_EQ(status, 0) << err.str();
+  EXPECT_EQ(out.str(),
+            "trace 8 Test::Root::ipStatusIs: for VRF default\n"
+            "trace 5 void Test::Root::ipStatusIs(): wired\\x09twice\n"
+            "trace 1 Test::Root::ipStatusIs:\n"
+            "trace 5 void Test::Root::ipStatusIs(): wired\\x09twice\n"
+            "trace 1 Test::Root::ipStatusIs:\n");
+  // --trace 1: the whole text of every record up to level 1, of any
+  // facility, goes to the error stream, whatever the transcript takes.
+  const std::string each = "Corvex:42:Test::Root::ipStatusIs 0x5566 \nelsewhere\n";
+  EXPECT_EQ(err.str(), each + each + each + each);
+  EXPECT_EQ(Vyr::traceLevel("Rib::Bgp"), 1);  // as before the run
+  Vyr::traceLevelIs("*", -1);
+}
+
+TEST(TraceLine, LevelFunctionAndMessage) {
+  Vyr::TraceRecord r{"Rib::Bgp", 8, "Corvex:7:F obj text ", "f.cpp", 7, "F", 15};
+  EXPECT_EQ(traceLine(r), "trace 8 F: text");
+  r.messageAt = 0;
+  EXPECT_EQ(traceLine(r), "trace 8 Corvex:7:F obj text");
+  r.text = "";
+  EXPECT_EQ(traceLine(r), "trace 8");
+}
+
+TEST_F(RunnerTest, ShowWithAKeyWritesAStateView) {
+  Vyr::stateViewIs("widget", [](const std::string& key) -> std::optional<std::vector<std::string>> {
+    if (key != "a b") return std::nullopt;
+    return std::vector<std::string>{"count=2", "part[x] size=1"};
+  });
+  const Outcome o = run("show widget \"a b\"\nshow widget c\n");
+  Vyr::stateViewIs("widget", nullptr);
+  EXPECT_EQ(o.status, 2);
+  EXPECT_EQ(o.out, "show widget \"a b\"\n  count=2\n  part[x] size=1\n");
+  EXPECT_EQ(o.err, "t.scn:2: the state view 'widget' has nothing for 'c'\n");
+}
+
+TEST_F(RunnerTest, PasswordsReadSetInTheTranscriptAndTheTreeUnlessRevealed) {
+  EXPECT_EQ(secretOperations(), std::vector<std::string>{"Password"});
+  const std::string scenario =
+      "boot bare\nwire ribReadyVrfStatusDir\nadd ribReadyVrfStatusDir/entry[secret]\nshow daemon\n";
+  const Outcome o = run(scenario);
+  ASSERT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(o.out,
+            "exec Password [/2304 ip4:2314=10.0.0.2] str:15=<set>|\"\"\n"
+            "show daemon\n"
+            "  [/2304 ip4:2314=10.0.0.2] str:15=<set>\n");
+
+  Runner revealing{RunOptions{"Test::Root", -1, true}};
+  std::ostringstream out, err;
+  ASSERT_EQ(revealing.run(scenario, "t.scn", out, err), 0) << err.str();
+  EXPECT_EQ(out.str(),
+            "exec Password [/2304 ip4:2314=10.0.0.2] str:15=\"s3cret\"|\"\"\n"
+            "show daemon\n"
+            "  [/2304 ip4:2314=10.0.0.2] str:15=\"s3cret\"\n");
+  EXPECT_EQ(run(scenario).out, o.out);  // hidden again in the next run that does not reveal
 }
 
 TEST(RunFile, ADirectoryIsNoScenario) {

@@ -38,6 +38,25 @@ TEST(ParseScenario, ReadsCommandsAndExpectBlocks) {
   EXPECT_EQ(s.commands[3].line, 12);
 }
 
+TEST(ParseScenario, TheDeliveryTraceAndObserverCommandsKeepTheirArguments) {
+  const Scenario s = parseScenario(
+      "quiet add config/neighborConfig[10.0.0.2] peerGroupAttr=config/neighborConfig[group:G1]\n"
+      "notify config neighborConfig[10.0.0.2] to VyrRealConfig@default \"Odd name\"\n"
+      "observers config\n"
+      "trace 8\n",
+      "t.scn");
+  ASSERT_EQ(s.commands.size(), 4u);
+  EXPECT_EQ(s.commands[0].word, "quiet");
+  EXPECT_EQ(s.commands[0].args, (Lines{"add", "config/neighborConfig[10.0.0.2]",
+                                       "peerGroupAttr=config/neighborConfig[group:G1]"}));
+  EXPECT_EQ(s.commands[1].word, "notify");
+  EXPECT_EQ(s.commands[1].args,
+            (Lines{"config", "neighborConfig[10.0.0.2]", "to", "VyrRealConfig@default", "\"Odd name\""}));
+  EXPECT_EQ(s.commands[2].word, "observers");
+  EXPECT_EQ(s.commands[3].word, "trace");
+  EXPECT_EQ(s.commands[3].args, Lines{"8"});
+}
+
 TEST(ParseScenario, AScenarioWithoutExpectBlocksSaysSo) {
   EXPECT_FALSE(parseScenario("boot\nwire all\n", "t.scn").hasExpect);
 }

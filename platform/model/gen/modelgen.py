@@ -47,9 +47,13 @@ enclosing one, then as written. Defaults are C++ expressions; `inf` is +infinity
 
 Generated for an entity T (namespace as declared), deriving Vyr::Entity:
   value x:        V x() const; void xIs(V): equal -> nothing, else store, report
-                  the change (Vyr::reportChange) and tell observers onX().
+                  the change (Vyr::reportChange) and tell observers onX(); a
+                  quiet change (Vyr::changesQuietIs) is stored and reported and
+                  tells nobody. Every mutator below does the same.
   present flag p: bool p() const; void pIs(bool); callback onP().
   reference x:    Vyr::Ptr<const U> x() const; void xIs(Vyr::Ptr<const U>); onX().
+                  An entity given a reference enters Vyr::referenceHolderIs (its
+                  destructor takes it out), so a host can break reference cycles.
   entity coll x:  x(k) const / x(k); xIs(member) (null -> Vyr::RangeException "null
                   ValidPtr"; the same member -> nothing; sets its parent); xIs(k)
                   (creates the member if absent, returns it); xDel(k) (returns it,
@@ -60,7 +64,9 @@ Generated for an entity T (namespace as declared), deriving Vyr::Entity:
   T::attrX ids in declaration order, T::NotifieeConst (= T::Notifiee) with an
   empty virtual callback for each of the above, notifier() and a narrowing
   notifierIs(); typeInfo()/typeInfoStatic() reflection, registered in
-  Vyr::typeRegistry() when the library loads.
+  Vyr::typeRegistry() when the library loads; each attribute's AttrInfo::deliver
+  runs its callback (a collection's per key, or the whole-collection one) on
+  chosen observers.
 """
 
 import argparse
@@ -746,9 +752,13 @@ def emit_entity_source(w, ns, e):
         w("%s::%s(const Vyr::Name& name) : Vyr::Entity(name) {}" % (T, T))
     w()
     ecolls = [a for a in e.attrs if a.kind == "ecoll"]
-    if ecolls:
+    refs = [a for a in e.attrs if a.kind == "ref"]
+    if ecolls or refs:
         w("%s::~%s() {" % (T, T))
-        w("  // Members may outlive their collection; none keeps a parent that is gone.")
+        if refs:
+            w("  Vyr::referenceHolderDel(this);")
+        if ecolls:
+            w("  // Members may outlive their collection; none keeps a parent that is gone.")
         for a in ecolls:
             w("  for (auto& [key, member] : %s_)" % a.name)
             w("    if (member->parent() == this) member->parentIs(nullptr);")
@@ -763,7 +773,7 @@ def emit_entity_source(w, ns, e):
             w("void %s::%sIs(%s v) {" % (T, n, a.type.param()))
             w("  if (ModelGen::same(%s_, v)) return;" % n)
             w("  %s_ = v;" % n)
-            w("  if (Vyr::changeHookSet()) ModelGen::reportValue(this, %s, %s::format(%s_));" % (cstr(n), traits(a.type), n))
+            w("  if (Vyr::changesWatched() && !ModelGen::reportValue(this, %s, %s::format(%s_))) return;" % (cstr(n), traits(a.type), n))
             w("  " + notify)
             w("}")
             w()
@@ -774,7 +784,8 @@ def emit_entity_source(w, ns, e):
             w("void %s::%sIs(Vyr::Ptr<%s> v) {" % (T, n, u))
             w("  if (%s_ == v) return;" % n)
             w("  %s_ = std::move(v);" % n)
-            w("  if (Vyr::changeHookSet()) ModelGen::reportRef(this, %s, %s_.ptr());" % (cstr(n), n))
+            w("  if (%s_) Vyr::referenceHolderIs(this);" % n)
+            w("  if (Vyr::changesWatched() && !ModelGen::reportRef(this, %s, %s_.ptr())) return;" % (cstr(n), n))
             w("  " + notify)
             w("}")
             w()
@@ -810,7 +821,7 @@ def emit_ecoll_source(w, T, a):
     w("  %s_.insertOrAssign(key, member);" % n)
     w("  if (old && old->parent() == this) old->parentIs(nullptr);")
     w("  member->parentIs(this, %s);" % cstr(n))
-    w("  if (Vyr::changeHookSet()) ModelGen::reportMember(this, %s, %s::format(key), member->name());" % (cstr(n), kt))
+    w("  if (Vyr::changesWatched() && !ModelGen::reportMember(this, %s, %s::format(key), member->name())) return;" % (cstr(n), kt))
     w("  " + keyed_notify)
     w("}")
     w()
@@ -828,7 +839,7 @@ def emit_ecoll_source(w, T, a):
     w("  Vyr::Ptr<%s> member = *current;" % u)
     w("  %s_.erase(key);" % n)
     w("  if (member->parent() == this) member->parentIs(nullptr);")
-    w("  if (Vyr::changeHookSet()) ModelGen::reportErase(this, %s, %s::format(key));" % (cstr(n), kt))
+    w("  if (Vyr::changesWatched() && !ModelGen::reportErase(this, %s, %s::format(key))) return member;" % (cstr(n), kt))
     w("  " + keyed_notify)
     w("  return member;")
     w("}")
@@ -839,8 +850,9 @@ def emit_ecoll_source(w, T, a):
     w("  %s_.clear();" % n)
     w("  for (auto& [key, member] : gone) {")
     w("    if (member->parent() == this) member->parentIs(nullptr);")
-    w("    if (Vyr::changeHookSet()) ModelGen::reportErase(this, %s, %s::format(key));" % (cstr(n), kt))
+    w("    if (Vyr::changesWatched()) ModelGen::reportErase(this, %s, %s::format(key));" % (cstr(n), kt))
     w("  }")
+    w("  if (Vyr::changesQuiet()) return;")
     w("  notify<NotifieeConst>(attr%s, [](NotifieeConst& n) { n.on%svyrImmediate(); });" % (C, C))
     w("}")
     w()
@@ -860,8 +872,9 @@ def emit_vcoll_source(w, T, a):
     w("  if (current && ModelGen::same(*current, value)) return;")
     w("  const %s key = k;" % k)
     w("  %s_.insertOrAssign(key, value);" % n)
-    w("  if (Vyr::changeHookSet())")
-    w("    ModelGen::reportMember(this, %s, %s::format(key), %s::format(value));" % (cstr(n), kt, traits(a.type)))
+    w("  if (Vyr::changesWatched() &&")
+    w("      !ModelGen::reportMember(this, %s, %s::format(key), %s::format(value)))" % (cstr(n), kt, traits(a.type)))
+    w("    return;")
     w("  " + keyed_notify)
     w("}")
     w()
@@ -869,7 +882,7 @@ def emit_vcoll_source(w, T, a):
     w("  if (!%s_.contains(k)) return;" % n)
     w("  const %s key = k;  // `k` may live in the entry that goes" % k)
     w("  %s_.erase(key);" % n)
-    w("  if (Vyr::changeHookSet()) ModelGen::reportErase(this, %s, %s::format(key));" % (cstr(n), kt))
+    w("  if (Vyr::changesWatched() && !ModelGen::reportErase(this, %s, %s::format(key))) return;" % (cstr(n), kt))
     w("  " + keyed_notify)
     w("}")
     w()
@@ -877,8 +890,9 @@ def emit_vcoll_source(w, T, a):
     w("  if (%s_.empty()) return;" % n)
     w("  const std::vector<%s> keys = %s_.keys();" % (k, n))
     w("  %s_.clear();" % n)
-    w("  if (Vyr::changeHookSet())")
+    w("  if (Vyr::changesWatched())")
     w("    for (const %s& key : keys) ModelGen::reportErase(this, %s, %s::format(key));" % (k, cstr(n), kt))
+    w("  if (Vyr::changesQuiet()) return;")
     w("  notify<NotifieeConst>(attr%s, [](NotifieeConst& n) { n.on%svyrImmediate(); });" % (C, C))
     w("}")
     w()
@@ -952,6 +966,12 @@ def emit_type_info(w, q, e):
                 w("      a.insertValue = [](Vyr::Entity& e, const std::string& key, const std::string& value) {")
                 w("        ModelGen::self<Self>(e, type).%sIs(%s::parse(key), %s::parse(value));" % (n, kt, vt))
                 w("      };")
+        C = cap(n)
+        if a.kind in ("value", "present", "ref"):
+            w("      a.deliver = Vyr::attrDeliverer<Self::NotifieeConst>(Self::attr%s, &Self::NotifieeConst::on%s);" % (C, C))
+        else:
+            w("      a.deliver = Vyr::collDeliverer<Self::NotifieeConst, %s>(Self::attr%s, &Self::NotifieeConst::on%s," % (a.key.cpp, C, C))
+            w("                                                          &Self::NotifieeConst::on%svyrImmediate);" % C)
         w("      t.attrs.push_back(std::move(a));")
         w("    }")
     w("    return t;")

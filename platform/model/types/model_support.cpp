@@ -4,39 +4,39 @@
 
 namespace ModelGen {
 
-void reportValue(const Vyr::Entity* entity, const char* attr, std::string value) {
+bool reportValue(const Vyr::Entity* entity, const char* attr, std::string value) {
   Vyr::Change c;
   c.entity = entity;
   c.attr = attr;
   c.value = std::move(value);
-  Vyr::reportChange(c);
+  return Vyr::reportChange(c);
 }
 
-void reportRef(const Vyr::Entity* entity, const char* attr, const Vyr::Entity* ref) {
+bool reportRef(const Vyr::Entity* entity, const char* attr, const Vyr::Entity* ref) {
   Vyr::Change c;
   c.entity = entity;
   c.attr = attr;
   c.erased = ref == nullptr;
   if (ref) c.value = ref->name();
-  Vyr::reportChange(c);
+  return Vyr::reportChange(c);
 }
 
-void reportMember(const Vyr::Entity* entity, const char* attr, std::string key, std::string value) {
+bool reportMember(const Vyr::Entity* entity, const char* attr, std::string key, std::string value) {
   Vyr::Change c;
   c.entity = entity;
   c.attr = attr;
   c.key = std::move(key);
   c.value = std::move(value);
-  Vyr::reportChange(c);
+  return Vyr::reportChange(c);
 }
 
-void reportErase(const Vyr::Entity* entity, const char* attr, std::string key) {
+bool reportErase(const Vyr::Entity* entity, const char* attr, std::string key) {
   Vyr::Change c;
   c.entity = entity;
   c.attr = attr;
   c.key = std::move(key);
   c.erased = true;
-  Vyr::reportChange(c);
+  return Vyr::reportChange(c);
 }
 
 void throwWrongType(const Vyr::Entity* entity, const char* expected, const char* attr) {

@@ -2,7 +2,8 @@
 //
 // same(): the equality of the setter rule; two NaNs count as equal, so a NaN
 // stored again changes nothing. The report helpers hand one change to
-// Vyr::reportChange (callers test Vyr::changeHookSet() first). self() narrows
+// Vyr::reportChange (callers test Vyr::changesWatched() first) and return
+// whether the observers are to be told (false: a quiet change). self() narrows
 // an entity given to reflection and raises RangeException for another type.
 // Struct text forms are "field=value,..." with ',' and '\' escaped by '\'.
 #pragma once
@@ -46,10 +47,10 @@ inline std::size_t hashMix(std::size_t seed, std::size_t v) {
   return seed ^ (v + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2));
 }
 
-void reportValue(const Vyr::Entity* entity, const char* attr, std::string value);
-void reportRef(const Vyr::Entity* entity, const char* attr, const Vyr::Entity* ref);
-void reportMember(const Vyr::Entity* entity, const char* attr, std::string key, std::string value);
-void reportErase(const Vyr::Entity* entity, const char* attr, std::string key);
+bool reportValue(const Vyr::Entity* entity, const char* attr, std::string value);
+bool reportRef(const Vyr::Entity* entity, const char* attr, const Vyr::Entity* ref);
+bool reportMember(const Vyr::Entity* entity, const char* attr, std::string key, std::string value);
+bool reportErase(const Vyr::Entity* entity, const char* attr, std::string key);
 
 [[noreturn]] void throwWrongType(const Vyr::Entity* entity, const char* expected, const char* attr);
 

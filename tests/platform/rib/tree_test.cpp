@@ -142,6 +142,54 @@ TEST_F(TreeTest, ExecuteAppliesAtOnceAndCommitChangesNothing) {
   EXPECT_EQ(Rib::daemonTreeLines(), before);
 }
 
+class SecretTest : public TreeTest {
+ protected:
+  void TearDown() override { Rib::secretOperationDel("Password"); }
+};
+
+TEST_F(SecretTest, StringsOfASecretOperationReadSetInTheLineAndTheTree) {
+  Rib::secretOperationIs("Password");
+  auto op = NuvOp::NuvOpIs("Password", peerPath("10.0.0.1"));
+  op->doSetString(15, "s3cret", "");
+  op->value()->doPushString(38, "other");
+  op->doSetU32(2, 7, 0);
+  op->doExecute();
+  auto cleared = NuvOp::NuvOpIs("Password", peerPath("10.0.0.2"));
+  cleared->value()->doPushString(15, "");
+  cleared->doExecute();
+  // Another operation's strings at the same object stay readable.
+  auto description = NuvOp::NuvOpIs("Description", peerPath("10.0.0.1"));
+  description->value()->doPushString(20, "core");
+  description->doExecute();
+  EXPECT_EQ(Rib::transcript().lines(),
+            (Lines{"exec Password [/2304 ip4:2314=10.0.0.1] str:15=<set>|\"\" str:38=<set> u32:2=7|0",
+                   "exec Password [/2304 ip4:2314=10.0.0.2] str:15=\"\"",
+                   "exec Description [/2304 ip4:2314=10.0.0.1] str:20=\"core\""}));
+  EXPECT_EQ(Rib::daemonTreeLines(),
+            (Lines{"[/2304 ip4:2314=10.0.0.1] u32:2=7 str:15=<set> str:20=\"core\" str:38=<set>",
+                   "[/2304 ip4:2314=10.0.0.2] str:15=\"\""}));
+
+  // A value set again by an operation that is not secret shows as it is.
+  auto plain = NuvOp::NuvOpIs("Other", peerPath("10.0.0.1"));
+  plain->value()->doPushString(38, "visible");
+  plain->doExecute();
+  EXPECT_EQ(Rib::daemonTreeLines().front(),
+            "[/2304 ip4:2314=10.0.0.1] u32:2=7 str:15=<set> str:20=\"core\" str:38=\"visible\"");
+}
+
+TEST_F(SecretTest, NamedOperationsStayUntilRemovedAndResetKeepsThem) {
+  Rib::secretOperationIs("Password");
+  Rib::daemonReset();
+  EXPECT_TRUE(Rib::secretOperation("Password"));
+  EXPECT_FALSE(Rib::secretOperation("password"));
+  Rib::secretOperationDel("Password");
+  auto op = NuvOp::NuvOpIs("Password", peerPath("10.0.0.1"));
+  op->value()->doPushString(15, "s3cret");
+  op->doExecute();
+  EXPECT_EQ(Rib::transcript().lines(), (Lines{"exec Password [/2304 ip4:2314=10.0.0.1] str:15=\"s3cret\""}));
+  EXPECT_EQ(Rib::daemonTreeLines(), (Lines{"[/2304 ip4:2314=10.0.0.1] str:15=\"s3cret\""}));
+}
+
 TEST_F(TreeTest, ClearEmptiesTheTreeAndResetAlsoTheTranscript) {
   NuvOp::NuvOpIs("Bgp", path({2304}))->doExecute();
   Rib::daemonTreeClear();

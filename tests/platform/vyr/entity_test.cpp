@@ -39,14 +39,14 @@ class Widget : public Vyr::Entity {
   void colourIs(const std::string& colour) {
     if (colour == colour_) return;
     colour_ = colour;
-    if (Vyr::changeHookSet()) Vyr::reportChange({this, "colour", {}, false, colour});
+    if (Vyr::changesWatched()) Vyr::reportChange({this, "colour", {}, false, colour});
     notify<NotifieeConst>(colourAttrId, [](NotifieeConst& n) { n.onColour(); });
   }
   unsigned size() const { return size_; }
   void sizeIs(unsigned size) {
     if (size == size_) return;
     size_ = size;
-    if (Vyr::changeHookSet()) Vyr::reportChange({this, "size", {}, false, std::to_string(size)});
+    if (Vyr::changesWatched()) Vyr::reportChange({this, "size", {}, false, std::to_string(size)});
     notify<NotifieeConst>(sizeAttrId, [](NotifieeConst& n) { n.onSize(); });
   }
   void partIs(const std::string& key, int value) {
@@ -289,13 +289,47 @@ TEST_F(EntityTest, ChangeHookSeesStoredValueBeforeObservers) {
     seen.push_back(c.entity->name() + " " + c.attr + "=" + c.value + " observers told " +
                    std::to_string(log.size()));
   });
-  EXPECT_TRUE(Vyr::changeHookSet());
+  EXPECT_TRUE(Vyr::changesWatched());
   widget->sizeIs(7);
   widget->sizeIs(7);
   Vyr::changeHookIs(nullptr);
-  EXPECT_FALSE(Vyr::changeHookSet());
+  EXPECT_FALSE(Vyr::changesWatched());
   widget->sizeIs(8);
   EXPECT_EQ(seen, (Log{"w1 size=7 observers told 0"}));
+}
+
+template <class T>
+class Templated : public Widget::NotifieeConst {};
+
+TEST_F(EntityTest, ObserversAreListedAndNamedInRegistrationOrder) {
+  auto a = recorder("a"), b = recorder("b");
+  auto t = Vyr::make<Templated<std::vector<int>>>();
+  t->notifierIs(widget);
+  a->isRegisteredNotifieeIs(false);
+  a->isRegisteredNotifieeIs(true);  // now last
+  EXPECT_EQ(widget->notifiees(), (std::vector<Vyr::NotifieeBase*>{b.ptr(), t.ptr(), a.ptr()}));
+  // The last component of the dynamic type, namespaces and "::" inside
+  // template arguments left out.
+  EXPECT_EQ(a->notifieeName(), "Recorder");
+  EXPECT_TRUE(t->notifieeName().starts_with("Templated<std::vector<int")) << t->notifieeName();
+}
+
+TEST_F(EntityTest, DeliverTellsTheChosenInTheirOrderWithTheRulesOfAWalk) {
+  auto a = recorder("a"), b = recorder("b"), c = recorder("c"), zombie = recorder("zombie");
+  auto elsewhere = recorder("elsewhere", Vyr::make<Widget>("w2"));
+  zombie->vyrDoZombieReactors(true);
+  auto size = [](Vyr::NotifieeBase& n) { static_cast<Widget::NotifieeConst&>(n).onSize(); };
+  widget->deliver(Widget::sizeAttrId, {c.ptr(), zombie.ptr(), elsewhere.ptr(), a.ptr()}, size);
+  EXPECT_EQ(log, (Log{"c:size", "a:size"}));
+
+  // One dropped by an earlier callback is skipped; an exception goes to the
+  // observer that threw, and the others are still told.
+  log.clear();
+  c->onColourDo = [&] { b->isRegisteredNotifieeIs(false); };
+  a->onColourDo = [] { throw std::runtime_error("boom"); };
+  auto colour = [](Vyr::NotifieeBase& n) { static_cast<Widget::NotifieeConst&>(n).onColour(); };
+  widget->deliver(Widget::colourAttrId, {c.ptr(), b.ptr(), a.ptr(), c.ptr()}, colour);
+  EXPECT_EQ(log, (Log{"c:colour", "a:colour", "a:exception 1", "c:colour"}));
 }
 
 TEST_F(EntityTest, ParentAndType) {

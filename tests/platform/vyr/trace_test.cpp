@@ -60,4 +60,40 @@ TEST_F(TraceTest, HelperHandsRecordToSink) {
   EXPECT_EQ(got.size(), 1u);
 }
 
+TEST_F(TraceTest, RecordSaysWhereTheMessageStarts) {
+  std::vector<Vyr::TraceRecord> got;
+  Vyr::traceSinkIs([&](const Vyr::TraceRecord& r) { got.push_back(r); });
+  Vyr::traceHelper("Test::Bgp", "<unknown>", "Corvex:12:handleX 0x10 for VRF red", 8, 0, "x.cpp", 12,
+                   "handleX", 23);
+  Vyr::traceHelper("Test::Bgp", "<unknown>", "alone", 8, 0, "x.cpp", 13, "handleX");
+  Vyr::traceHelper("Test::Bgp", "<unknown>", "Corvex:14:handleX 0x10 ", 8, 0, "x.cpp", 14, "handleX", 23);
+  Vyr::traceHelper("Test::Bgp", "<unknown>", "short", 8, 0, "x.cpp", 15, "handleX", 99);  // past the end
+  ASSERT_EQ(got.size(), 4u);
+  EXPECT_EQ(got[0].message(), "for VRF red");
+  EXPECT_EQ(got[0].text, "Corvex:12:handleX 0x10 for VRF red");
+  EXPECT_EQ(got[1].messageAt, 0u);
+  EXPECT_EQ(got[1].message(), "alone");
+  EXPECT_EQ(got[2].message(), "");
+  EXPECT_EQ(got[3].messageAt, 0u);
+  EXPECT_EQ(got[3].message(), "short");
+}
+
+TEST_F(TraceTest, LevelAndSinkReadBack) {
+  Vyr::traceLevelIs("*", -1);
+  Vyr::traceSinkIs(nullptr);
+  EXPECT_EQ(Vyr::traceLevel("Test::NeverNamed"), -1);
+  Vyr::traceLevelIs("Test::Read", 5);
+  EXPECT_EQ(Vyr::traceLevel("Test::Read"), 5);
+  Vyr::traceLevelIs("*", 2);
+  EXPECT_EQ(Vyr::traceLevel("Test::NeverNamedEither"), 2);
+
+  EXPECT_FALSE(Vyr::traceSink());
+  int calls = 0;
+  Vyr::traceSinkIs([&](const Vyr::TraceRecord&) { ++calls; });
+  Vyr::TraceSink saved = Vyr::traceSink();
+  Vyr::traceSinkIs(nullptr);
+  saved(Vyr::TraceRecord{});
+  EXPECT_EQ(calls, 1);
+}
+
 }  // namespace
