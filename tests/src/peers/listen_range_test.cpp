@@ -286,6 +286,41 @@ TEST_F(ListenRangeTest, ReplacedGroupEntryTakesOverTheDynamicPeer) {
   EXPECT_EQ(sm->peerConfig(key("group:G")), Vyr::Ptr<const PeerConfig>(replacement));
 }
 
+// The AS goes: the instance's teardown removes the dynamic peer groups with
+// their daemon objects, then every peer and every gate; the group reactors
+// stay, their members and the pending set are emptied by the gates.
+TEST_F(ListenRangeTest, TeardownRemovesRangesPeersAndGatesButKeepsTheGroupReactors) {
+  dflt->listenRangeIs(twoPrefixes());
+  const auto undefined = peer("group:H");
+  dflt->neighborConfigIs(peer("10.0.0.1", 0, group));
+  dflt->neighborConfigIs(peer("10.0.0.2", 65002, undefined));
+  ASSERT_TRUE(sm->peerGroupPeerConfig(key("10.0.0.2")));
+  clear();
+  dflt->asNumberIs(0);
+  EXPECT_FALSE(sm->realConfig());
+  EXPECT_EQ(execs("AllowAcl").size(), 2u);
+  EXPECT_EQ(execs("PeerGroup"), Strings({"exec PeerGroup " + groupPath + "] delete"}));
+  EXPECT_EQ(sm->listenRangeSize(), 0u);
+  EXPECT_EQ(sm->peerConfigSize(), 0u);
+  EXPECT_EQ(sm->neighborConfigSize(), 0u);
+  EXPECT_EQ(sm->neighborAsConfigSize(), 0u);
+  EXPECT_EQ(sm->peerGroupPeerConfigSize(), 0u);
+  ASSERT_TRUE(sm->vyrDefaultNeighborAsConfig(key("group:G")));
+  EXPECT_EQ(sm->vyrDefaultNeighborAsConfig(key("group:G"))->peerGroupPeerColl().size(), 0u);
+}
+
+// Released without a teardown: the members are retired, the range's daemon
+// objects go with its worker, and nothing is admitted on the way out.
+TEST_F(ListenRangeTest, ReleasedInstanceAdmitsNothingOnItsWayOut) {
+  dflt->listenRangeIs(twoPrefixes());
+  dflt->neighborConfigIs(peer("10.0.0.1", 65001, group));
+  dflt->neighborConfigIs(peer("10.0.0.2", 0, group));
+  clear();
+  sm = nullptr;
+  for (const std::string& d : decisions()) EXPECT_EQ(d.rfind("ADDING", 0), std::string::npos) << d;
+  EXPECT_EQ(execs("PeerGroup"), Strings({"exec PeerGroup " + groupPath + "] delete"}));
+}
+
 // A VRF without AS: ranges are ignored until the AS comes, and the group's
 // AS handler writes nothing at all.
 class ListenRangeWithoutAsTest : public PeersFixture {};
