@@ -58,7 +58,8 @@ TEST_F(DaemonObjectsTest, NetworkListEntryNamesTheFilterOrElseTheAs) {
             Strings({
                 "exec peerGroupNetworkListEntry " + list +
                     R"( str:2326="10.1.0.0/16"] ip4:1=10.1.0.0 u32:3=16 str:11=".PEER_FILTER.F")",
-                "exec peerGroupNetworkListEntry " + list + R"( str:2326="10.1.0.0/16"] ip4:1=10.1.0.0 u32:3=16 u32:4=0)",
+                "exec peerGroupNetworkListEntry " + list +
+                    R"( str:2326="10.1.0.0/16"] ip4:1=10.1.0.0 u32:3=16 u32:4=0)",
                 "exec peerGroupNetworkListEntry " + list +
                     R"( str:2326="2001:db8::/32"] ip6:2=2001:db8:: u32:3=32 u32:4=65002)",
                 "exec peerGroupNetworkListEntry " + list + R"( str:2326="10.1.0.0/16"] delete)",
@@ -101,13 +102,14 @@ TEST_F(DaemonObjectsTest, ForceLocalAddressNeedsANamedInterface) {
   sm->doPushForceUpdateSrcAddr(key("10.0.0.1"), unnamed, "");
   sm->doPushForceUpdateSrcAddr(key("10.0.0.1"), nullptr, "");
   sm->doPushForceUpdateSrcAddr(key("group:G1"), named, "10.1.0.0/16");
-  EXPECT_EQ(execs("ForceLocalAddress"),
-            Strings({
-                "exec ForceLocalAddress [/2304 ip4:2314=10.0.0.1] flag:107=1",
-                "exec ForceLocalAddress [/2304 ip4:2314=10.0.0.1] reset:107",
-                "exec ForceLocalAddress [/2304 ip4:2314=10.0.0.1] reset:107",
-                R"(exec ForceLocalAddress [/2304 str:2307="G1" str:2325="G1" str:2326="10.1.0.0/16"] flag:10=1)",
-            }));
+  EXPECT_EQ(
+      execs("ForceLocalAddress"),
+      Strings({
+          "exec ForceLocalAddress [/2304 ip4:2314=10.0.0.1] flag:107=1",
+          "exec ForceLocalAddress [/2304 ip4:2314=10.0.0.1] reset:107",
+          "exec ForceLocalAddress [/2304 ip4:2314=10.0.0.1] reset:107",
+          R"(exec ForceLocalAddress [/2304 str:2307="G1" str:2325="G1" str:2326="10.1.0.0/16"] flag:10=1)",
+      }));
 }
 
 TEST_F(DaemonObjectsTest, EntryTracesNameVrfGroupAndPrefix) {
@@ -115,7 +117,8 @@ TEST_F(DaemonObjectsTest, EntryTracesNameVrfGroupAndPrefix) {
   sm->doPushStandardAclEntry("G1", prefix("10.1.0.0/16"), true, 7);
   sm->doPushPeerGroupNetworkListEntry("G1", prefix("10.1.0.0/16"), 0, "", false);
   EXPECT_EQ(messagesOf("doCreateStandardAcl"), Strings({"for VRF default on G1"}));
-  EXPECT_EQ(messagesOf("doPushStandardAclEntry"), Strings({"for VRF default on G1 prefix 10.1.0.0/16 reset 1 seqno 7"}));
+  EXPECT_EQ(messagesOf("doPushStandardAclEntry"),
+            Strings({"for VRF default on G1 prefix 10.1.0.0/16 reset 1 seqno 7"}));
   EXPECT_EQ(messagesOf("doPushPeerGroupNetworkListEntry"),
             Strings({"for VRF default on G1 prefix 10.1.0.0/16 reset 0"}));
 }
@@ -156,7 +159,8 @@ INSTANTIATE_TEST_SUITE_P(
                     SwitchCase{"LogChangesInheritedOff", lnc, unset, off, "flag:36=0|0"},
                     SwitchCase{"LogChangesOwnOffBeatsInheritedOn", lnc, off, on, "flag:36=0|0"},
                     SwitchCase{"LogChangesOwnOn", lnc, on, off, "flag:36=1|0"},
-                    SwitchCase{"LogChangesOtherValueIsOff", lnc, static_cast<Ip::TristateBool>(7), on, "flag:36=0|0"},
+                    SwitchCase{"LogChangesOtherValueIsOff", lnc, static_cast<Ip::TristateBool>(7), on,
+                               "flag:36=0|0"},
                     SwitchCase{"V4UnsetIsOn", v4, unset, unset, "flag:11=1|0"},
                     SwitchCase{"V4OwnOffBeatsInheritedOn", v4, off, on, "flag:11=0|0"},
                     SwitchCase{"V4InheritedOff", v4, unset, off, "flag:11=0|0"},
@@ -188,11 +192,12 @@ TEST_F(RelayDisabledTest, AllowListsAndGroupDeletionWaitButCreationAndEntriesAre
   sm->doPushRemovePrivateAs(key("10.0.0.1"), nullptr, 65001, "");
   sm->doPushForceUpdateSrcAddr(key("10.0.0.1"), nullptr, "");
   const std::string red = R"([/7936 str:7937="red" str:7938="red" /7940 /2304)";
-  EXPECT_EQ(execs("PeerGroup"),
-            Strings({"exec PeerGroup " + red + R"( str:2307="G1"] str:1="G1" str:2=".BGP_ALLOWG1")",
-                     "exec PeerGroup " + red +
-                         R"( str:2307="G1"] str:1="G1" str:2=".BGP_ALLOWG1" flag:36=1|0 flag:9=1|0 flag:42=1|0)"
-                         R"( flag:11=1|0 flag:16=0|0 u32:22=12000|4294967295 u32:117=4294967295|4294967295)"}));
+  EXPECT_EQ(
+      execs("PeerGroup"),
+      Strings({"exec PeerGroup " + red + R"( str:2307="G1"] str:1="G1" str:2=".BGP_ALLOWG1")",
+               "exec PeerGroup " + red +
+                   R"( str:2307="G1"] str:1="G1" str:2=".BGP_ALLOWG1" flag:36=1|0 flag:9=1|0 flag:42=1|0)"
+                   R"( flag:11=1|0 flag:16=0|0 u32:22=12000|4294967295 u32:117=4294967295|4294967295)"}));
   EXPECT_EQ(execs("PeerGroupNetworkList").size(), 1u);
   EXPECT_EQ(execs("peerGroupNetworkListEntry").size(), 1u);
   EXPECT_EQ(execs("RemovePrivateAs").size(), 1u);

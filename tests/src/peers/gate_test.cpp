@@ -166,10 +166,9 @@ TEST_F(GateTest, MovingToAnotherGroupWithTheSameAsStillRebuildsThePeer) {
   createdWith("10.0.0.1", 65100);
   clear();
   neighbor->peerGroupAttrIs(other);
-  EXPECT_EQ(decisions(),
-            Strings({"REMOVING PEER FROM PEER GROUP group:G", "DELETING PEER GROUP group:G",
-                     "ADDING STATIC PEER GROUP group:G2", "ADDING PEER TO PEER GROUP group:G2",
-                     "DELETING PEER 10.0.0.1", "ADDING PEER 10.0.0.1"}));
+  EXPECT_EQ(decisions(), Strings({"REMOVING PEER FROM PEER GROUP group:G", "DELETING PEER GROUP group:G",
+                                  "ADDING STATIC PEER GROUP group:G2", "ADDING PEER TO PEER GROUP group:G2",
+                                  "DELETING PEER 10.0.0.1", "ADDING PEER 10.0.0.1"}));
   EXPECT_EQ(members("group:G2"), Keys({key("10.0.0.1")}));
 }
 
@@ -190,7 +189,8 @@ TEST_F(GateTest, DeletedMemberLeavesTheMemberSetButTheGroupStays) {
   createdWith("10.0.0.1", 65001);
   clear();
   red->neighborConfigDel(key("10.0.0.1"));
-  EXPECT_EQ(decisions(), Strings({"REMOVING PEER 10.0.0.1 FROM PEER GROUP group:G", "DELETING PEER 10.0.0.1"}));
+  EXPECT_EQ(decisions(),
+            Strings({"REMOVING PEER 10.0.0.1 FROM PEER GROUP group:G", "DELETING PEER 10.0.0.1"}));
   EXPECT_EQ(members("group:G"), Keys());
   EXPECT_TRUE(sm->peerConfig(key("group:G")));
   EXPECT_FALSE(gate("10.0.0.1"));
@@ -258,7 +258,8 @@ TEST_F(GateTest, NeighborNamingAnUndefinedGroupWaitsUntilTheGroupIsDefined) {
   red->neighborConfigIs(own);
   red->neighborConfigIs(peer("10.0.0.1", 65001, own));
   EXPECT_EQ(decisions(), Strings());
-  EXPECT_TRUE(tracedAt(5, "peer group group:H of 10.0.0.1 is not defined in the default VRF: waiting for it"));
+  EXPECT_TRUE(
+      tracedAt(5, "peer group group:H of 10.0.0.1 is not defined in the default VRF: waiting for it"));
   EXPECT_TRUE(sm->peerGroupPeerConfig(key("10.0.0.1")));
   EXPECT_EQ(gate("10.0.0.1")->peerGroupConfig(), Vyr::Ptr<const PeerConfig>(own));
   EXPECT_FALSE(sm->peerConfig(key("10.0.0.1")));

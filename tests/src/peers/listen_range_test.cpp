@@ -50,35 +50,36 @@ class ListenRangeTest : public PeersFixture {
 
 TEST_F(ListenRangeTest, NewRangeCreatesTheGroupAndPushesEveryPrefixThenTheGroupBecomesAPeer) {
   dflt->listenRangeIs(twoPrefixes());
-  EXPECT_EQ(transcriptBefore("ADDING DYNAMIC PEER GROUP G"),
-            Strings({
-                "exec AllowAcl " + allow4 + R"(] str:0=".BGP_ALLOWG")",
-                "commit",
-                "exec AllowAcl " + allow6 + R"(] str:0=".BGP_ALLOWG")",
-                "commit",
-                "exec PeerGroup " + groupPath + R"(] str:1="G" str:2=".BGP_ALLOWG")",
-                "commit",
-                "exec PeerGroup " + groupPath +
-                    R"(] str:1="G" str:2=".BGP_ALLOWG" flag:36=1|0 flag:9=1|0 flag:42=1|0 flag:11=1|0)"
-                    R"( flag:16=0|0 u32:22=12000|4294967295 u32:117=4294967295|4294967295)",
-                "commit",
-                "exec PeerGroupNetworkList " + listPath + R"(] str:1="G")",
-                "commit",
-                "exec AllowAclEntry " + allow4 + " u32:518=1] u32:9=1 flag:8=0 ip4:0=10.1.0.0 ip4:4=255.255.0.0",
-                "commit",
-                "exec RemovePrivateAs " + listPath + R"( str:2326="10.1.0.0/16"] flag:7=1 flag:8=0 flag:9=0)",
-                "commit",
-                "exec peerGroupNetworkListEntry " + listPath +
-                    R"( str:2326="10.1.0.0/16"] ip4:1=10.1.0.0 u32:3=16 u32:4=65001)",
-                "commit",
-                "exec AllowAclEntry " + allow4 + " u32:518=2] u32:9=2 flag:8=0 ip4:0=10.2.0.0 ip4:4=255.255.0.0",
-                "commit",
-                "exec RemovePrivateAs " + listPath + R"( str:2326="10.2.0.0/16"] flag:7=1 flag:8=0 flag:9=0)",
-                "commit",
-                "exec peerGroupNetworkListEntry " + listPath +
-                    R"( str:2326="10.2.0.0/16"] ip4:1=10.2.0.0 u32:3=16 str:11=".PEER_FILTER.F")",
-                "commit",
-            }));
+  EXPECT_EQ(
+      transcriptBefore("ADDING DYNAMIC PEER GROUP G"),
+      Strings({
+          "exec AllowAcl " + allow4 + R"(] str:0=".BGP_ALLOWG")",
+          "commit",
+          "exec AllowAcl " + allow6 + R"(] str:0=".BGP_ALLOWG")",
+          "commit",
+          "exec PeerGroup " + groupPath + R"(] str:1="G" str:2=".BGP_ALLOWG")",
+          "commit",
+          "exec PeerGroup " + groupPath +
+              R"(] str:1="G" str:2=".BGP_ALLOWG" flag:36=1|0 flag:9=1|0 flag:42=1|0 flag:11=1|0)"
+              R"( flag:16=0|0 u32:22=12000|4294967295 u32:117=4294967295|4294967295)",
+          "commit",
+          "exec PeerGroupNetworkList " + listPath + R"(] str:1="G")",
+          "commit",
+          "exec AllowAclEntry " + allow4 + " u32:518=1] u32:9=1 flag:8=0 ip4:0=10.1.0.0 ip4:4=255.255.0.0",
+          "commit",
+          "exec RemovePrivateAs " + listPath + R"( str:2326="10.1.0.0/16"] flag:7=1 flag:8=0 flag:9=0)",
+          "commit",
+          "exec peerGroupNetworkListEntry " + listPath +
+              R"( str:2326="10.1.0.0/16"] ip4:1=10.1.0.0 u32:3=16 u32:4=65001)",
+          "commit",
+          "exec AllowAclEntry " + allow4 + " u32:518=2] u32:9=2 flag:8=0 ip4:0=10.2.0.0 ip4:4=255.255.0.0",
+          "commit",
+          "exec RemovePrivateAs " + listPath + R"( str:2326="10.2.0.0/16"] flag:7=1 flag:8=0 flag:9=0)",
+          "commit",
+          "exec peerGroupNetworkListEntry " + listPath +
+              R"( str:2326="10.2.0.0/16"] ip4:1=10.2.0.0 u32:3=16 str:11=".PEER_FILTER.F")",
+          "commit",
+      }));
   // The group was no peer yet while its prefixes went out.
   EXPECT_EQ(queuedBefore("ADDING DYNAMIC PEER GROUP G"), Strings());
   EXPECT_EQ(sm->peerConfig(key("group:G")), Vyr::Ptr<const PeerConfig>(group));
@@ -117,19 +118,21 @@ TEST_F(ListenRangeTest, LeavingPrefixIsWithdrawnAndComesBackWithTheNextNumber) {
   dflt->listenRangeIs(range);
   clear();
   range->prefixListDel(prefix("10.1.0.0/16"));
-  EXPECT_EQ(transcript(), Strings({
-                              "exec AllowAclEntry " + allow4 + " u32:518=1] delete",
-                              "commit",
-                              "exec peerGroupNetworkListEntry " + listPath + R"( str:2326="10.1.0.0/16"] delete)",
-                              "commit",
-                          }));
+  EXPECT_EQ(transcript(),
+            Strings({
+                "exec AllowAclEntry " + allow4 + " u32:518=1] delete",
+                "commit",
+                "exec peerGroupNetworkListEntry " + listPath + R"( str:2326="10.1.0.0/16"] delete)",
+                "commit",
+            }));
   EXPECT_EQ(backlog->queued, Strings({"10.1.0.0/16 ttl=3 noTtl=0 create=0 dynamic=1"}));
   EXPECT_EQ(worker()->prefixToSeqno(prefix("10.1.0.0/16")), 0u);
 
   clear();
   range->prefixListIs(prefix("10.1.0.0/16"), admitsAs(65001));
   EXPECT_EQ(execs("AllowAclEntry"),
-            Strings({"exec AllowAclEntry " + allow4 + " u32:518=3] u32:9=3 flag:8=0 ip4:0=10.1.0.0 ip4:4=255.255.0.0"}));
+            Strings({"exec AllowAclEntry " + allow4 +
+                     " u32:518=3] u32:9=3 flag:8=0 ip4:0=10.1.0.0 ip4:4=255.255.0.0"}));
   EXPECT_EQ(worker()->prefixToSeqno(prefix("10.1.0.0/16")), 3u);
 }
 
@@ -155,8 +158,8 @@ TEST_F(ListenRangeTest, PrefixOfTheGroupsOwnAsResetsRemovePrivateAs) {
   dflt->listenRangeIs(range);
   clear();
   range->prefixListIs(prefix("10.2.0.0/16"), admitsAs(65000));
-  EXPECT_EQ(execs("RemovePrivateAs"),
-            Strings({"exec RemovePrivateAs " + listPath + R"( str:2326="10.2.0.0/16"] reset:7 reset:8 reset:9)"}));
+  EXPECT_EQ(execs("RemovePrivateAs"), Strings({"exec RemovePrivateAs " + listPath +
+                                               R"( str:2326="10.2.0.0/16"] reset:7 reset:8 reset:9)"}));
 }
 
 TEST_F(ListenRangeTest, IPv6PrefixSharesTheNumbersAndGoesToTheIPv6List) {
@@ -165,7 +168,8 @@ TEST_F(ListenRangeTest, IPv6PrefixSharesTheNumbersAndGoesToTheIPv6List) {
   clear();
   range->prefixListIs(prefix("2001:db8::/32"), admitsAs(65001));
   EXPECT_EQ(execs("AllowAclEntry"),
-            Strings({"exec AllowAclEntry " + allow6 + " u32:518=3] u32:9=3 flag:8=0 ip6:1=2001:db8:: ip6:5=ffff:ffff::"}));
+            Strings({"exec AllowAclEntry " + allow6 +
+                     " u32:518=3] u32:9=3 flag:8=0 ip6:1=2001:db8:: ip6:5=ffff:ffff::"}));
   EXPECT_EQ(execs("peerGroupNetworkListEntry"),
             Strings({"exec peerGroupNetworkListEntry " + listPath +
                      R"( str:2326="2001:db8::/32"] ip6:2=2001:db8:: u32:3=32 u32:4=65001)"}));
@@ -201,15 +205,16 @@ TEST_F(ListenRangeTest, RemovedRangeDeletesItsObjectsQueuesItsRuleRemovalsAndThe
   clear();
   dflt->listenRangeDel("G");
   EXPECT_EQ(transcriptBefore("DELETING PEER GROUP group:G"), Strings({
-                                                                  "exec AllowAcl " + allow4 + "] delete",
-                                                                  "commit",
-                                                                  "exec AllowAcl " + allow6 + "] delete",
-                                                                  "commit",
-                                                                  "exec PeerGroup " + groupPath + "] delete",
-                                                                  "commit",
-                                                              }));
+                                                                 "exec AllowAcl " + allow4 + "] delete",
+                                                                 "commit",
+                                                                 "exec AllowAcl " + allow6 + "] delete",
+                                                                 "commit",
+                                                                 "exec PeerGroup " + groupPath + "] delete",
+                                                                 "commit",
+                                                             }));
   EXPECT_EQ(queuedBefore("DELETING PEER GROUP group:G"),
-            Strings({"10.1.0.0/16 ttl=0 noTtl=1 create=0 dynamic=1", "10.2.0.0/16 ttl=0 noTtl=1 create=0 dynamic=1"}));
+            Strings({"10.1.0.0/16 ttl=0 noTtl=1 create=0 dynamic=1",
+                     "10.2.0.0/16 ttl=0 noTtl=1 create=0 dynamic=1"}));
   EXPECT_FALSE(sm->peerConfig(key("group:G")));
   EXPECT_FALSE(worker());
   EXPECT_FALSE(sm->vyrDynamicPeerGroup("G"));
@@ -237,7 +242,8 @@ TEST_F(ListenRangeTest, ReplacedRangeWithdrawsThePrefixesOnlyThePreviousRangeHad
   dflt->listenRangeIs(replacement);
   const Strings replay = transcriptBefore("DELETING PEER GROUP group:G");
   EXPECT_EQ(execs("AllowAclEntry", replay),
-            Strings({"exec AllowAclEntry " + allow4 + " u32:518=3] u32:9=3 flag:8=0 ip4:0=10.3.0.0 ip4:4=255.255.0.0",
+            Strings({"exec AllowAclEntry " + allow4 +
+                         " u32:518=3] u32:9=3 flag:8=0 ip4:0=10.3.0.0 ip4:4=255.255.0.0",
                      "exec AllowAclEntry " + allow4 + " u32:518=2] delete"}));
   EXPECT_EQ(execs("peerGroupNetworkListEntry", replay),
             Strings({"exec peerGroupNetworkListEntry " + listPath +
@@ -245,9 +251,10 @@ TEST_F(ListenRangeTest, ReplacedRangeWithdrawsThePrefixesOnlyThePreviousRangeHad
                      "exec peerGroupNetworkListEntry " + listPath +
                          R"( str:2326="10.3.0.0/16"] ip4:1=10.3.0.0 u32:3=16 u32:4=65003)",
                      "exec peerGroupNetworkListEntry " + listPath + R"( str:2326="10.2.0.0/16"] delete)"}));
-  EXPECT_EQ(queuedBefore("DELETING PEER GROUP group:G"),
-            Strings({"10.1.0.0/16 ttl=0 noTtl=1 create=1 dynamic=1", "10.3.0.0/16 ttl=0 noTtl=1 create=1 dynamic=1",
-                     "10.2.0.0/16 ttl=0 noTtl=0 create=0 dynamic=1"}));
+  EXPECT_EQ(
+      queuedBefore("DELETING PEER GROUP group:G"),
+      Strings({"10.1.0.0/16 ttl=0 noTtl=1 create=1 dynamic=1", "10.3.0.0/16 ttl=0 noTtl=1 create=1 dynamic=1",
+               "10.2.0.0/16 ttl=0 noTtl=0 create=0 dynamic=1"}));
   EXPECT_EQ(worker()->prefixToSeqnoColl().keys(),
             std::vector<Kavel::IpGenPrefix>({prefix("10.1.0.0/16"), prefix("10.3.0.0/16")}));
   EXPECT_EQ(worker()->prefixCounter(), 3u);
@@ -360,12 +367,12 @@ TEST_P(PeerSpecTest, NamesTheAsOrTheFilter) {
   EXPECT_EQ(Corvex::getPeerFilterFromPeerSpec(GetParam().spec), GetParam().filter);
 }
 
-INSTANTIATE_TEST_SUITE_P(Specifiers, PeerSpecTest,
-                         testing::Values(SpecCase{"As", admitsAs(65001), 65001, ""},
-                                         SpecCase{"AsWithAFilterNameToo", PeerSpecifier{true, 7, "F"}, 7, ""},
-                                         SpecCase{"Filter", admitsFilter("F"), 0, ".PEER_FILTER.F"},
-                                         SpecCase{"FilterWithAnAsToo", PeerSpecifier{false, 7, "F"}, 0,
-                                                  ".PEER_FILTER.F"}),
-                         [](const testing::TestParamInfo<SpecCase>& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(
+    Specifiers, PeerSpecTest,
+    testing::Values(SpecCase{"As", admitsAs(65001), 65001, ""},
+                    SpecCase{"AsWithAFilterNameToo", PeerSpecifier{true, 7, "F"}, 7, ""},
+                    SpecCase{"Filter", admitsFilter("F"), 0, ".PEER_FILTER.F"},
+                    SpecCase{"FilterWithAnAsToo", PeerSpecifier{false, 7, "F"}, 0, ".PEER_FILTER.F"}),
+    [](const testing::TestParamInfo<SpecCase>& info) { return std::string(info.param.label); });
 
 }  // namespace

@@ -45,7 +45,8 @@ TEST_F(PeerHandlersTest, KeysThatAreNoConfiguredNeighborOnlyWriteTheEntryTrace) 
   clear();
   sm->handleNeighborConfig(key("group:H"));
   sm->handleNeighborConfig(key("10.9.9.9"));  // neither configured nor a peer
-  EXPECT_EQ(messagesOf("handleNeighborConfig"), Strings({"for VRF red for group:H", "for VRF red for 10.9.9.9"}));
+  EXPECT_EQ(messagesOf("handleNeighborConfig"),
+            Strings({"for VRF red for group:H", "for VRF red for 10.9.9.9"}));
   EXPECT_EQ(decisions(), Strings());
 }
 
@@ -129,8 +130,7 @@ TEST_F(PeerHandlersTest, TheWalkLeavesDefinedGroupsAndUndefinedListenRangesAlone
   clear();
   sm->handleDefaultNeighborConfig();
   EXPECT_EQ(decisions(), Strings());
-  EXPECT_EQ(sm->peerConfigColl().keys(),
-            std::vector<Key>({key("group:D"), key("group:G"), key("10.0.0.1")}));
+  EXPECT_EQ(sm->peerConfigColl().keys(), std::vector<Key>({key("group:D"), key("group:G"), key("10.0.0.1")}));
   EXPECT_TRUE(sm->vyrListenRange("H"));
   EXPECT_TRUE(sm->vyrListenRange("D"));
 }

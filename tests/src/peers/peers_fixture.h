@@ -14,9 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "model/routing_bgp.h"
-
 #include "instance/bgp_config_sm.h"
+#include "model/routing_bgp.h"
 #include "rib/daemon.h"
 #include "rib/transcript.h"
 #include "vyr/clock.h"
@@ -33,8 +32,8 @@ class PeersFixture : public ::testing::Test {
 
   struct Trace {
     int level;
-    std::string function;  // without "Corvex::BgpConfigSm::": "VyrNeighborAsConfig::handleAsNumber"
-    std::string message;   // after the prefix "Corvex:LINE:FUNCTION OBJECT "
+    std::string function;      // without "Corvex::BgpConfigSm::": "VyrNeighborAsConfig::handleAsNumber"
+    std::string message;       // after the prefix "Corvex:LINE:FUNCTION OBJECT "
     std::size_t transcriptAt;  // daemon lines written before it
     std::size_t queuedAt;      // TTL-security requests queued before it
   };
@@ -47,8 +46,8 @@ class PeersFixture : public ::testing::Test {
       const auto backlog = notifier();
       if (!backlog || !backlog->backlogContains(key)) return;
       const Routing::Bgp::TtlSecurityConfig r = backlog->backlog(key);
-      queued.push_back(key.stringValue() + " ttl=" + std::to_string(r.ttl) + " noTtl=" +
-                       std::to_string(r.noTtl) + " create=" + std::to_string(r.create) +
+      queued.push_back(key.stringValue() + " ttl=" + std::to_string(r.ttl) +
+                       " noTtl=" + std::to_string(r.noTtl) + " create=" + std::to_string(r.create) +
                        " dynamic=" + std::to_string(r.dynamic));
     }
     Strings queued;
@@ -170,9 +169,9 @@ class PeersFixture : public ::testing::Test {
 
  private:
   static bool isDecision(const Trace& t) {
-    static const char* const functions[] = {"VyrNeighborAsConfig::",   "VyrDefaultNeighborAsConfig::",
-                                            "VyrListenRange::",        "handleNeighborConfig",
-                                            "handleDefaultNeighborConfig", "handleListenRange"};
+    static const char* const functions[] = {
+        "VyrNeighborAsConfig::", "VyrDefaultNeighborAsConfig::", "VyrListenRange::",
+        "handleNeighborConfig",  "handleDefaultNeighborConfig",  "handleListenRange"};
     static const char* const kinds[] = {"ADDING ", "DELETING ", "REMOVING ", "adding dynamic peer-group"};
     bool ours = false;
     for (const char* f : functions) ours = ours || t.function.rfind(f, 0) == 0;
