@@ -93,23 +93,23 @@ void Sm::VyrNeighborAsConfig::handlePeerGroup() {
     peerGroupConfigIs(nullptr);
     return;
   }
-  const Vyr::Ptr<const Routing::Bgp::Config> dflt = sm->defaultVrfConfig();
-  if (!dflt) {
-    CORVEX_TRACE(
-        1, this,
-        "no default VRF configuration: peer group " << named->key() << " of " << k << " counts as none");
-    peerGroupConfigIs(nullptr);
-    return;
-  }
   // Groups are defined in the default VRF: its entry is the group, whichever
-  // object the neighbor names under that key.
-  if (const Vyr::Ptr<const PeerConfig> group = dflt->neighborConfig(named->key())) {
+  // object the neighbor names under that key. A group it does not define
+  // (yet) is waited for.
+  const Vyr::Ptr<const Routing::Bgp::Config> dflt = sm->defaultVrfConfig();
+  if (const Vyr::Ptr<const PeerConfig> group = dflt ? dflt->neighborConfig(named->key()) : nullptr) {
     peerGroupConfigIs(group);
     return;
   }
-  CORVEX_TRACE(
-      5, this,
-      "peer group " << named->key() << " of " << k << " is not defined in the default VRF: waiting for it");
+  if (!dflt) {
+    CORVEX_TRACE(
+        1, this,
+        "no default VRF configuration: " << k << " takes peer group " << named->key() << " as named");
+  } else {
+    CORVEX_TRACE(
+        5, this,
+        "peer group " << named->key() << " of " << k << " is not defined in the default VRF: waiting for it");
+  }
   peerGroupConfigIs(named);
 }
 

@@ -289,6 +289,26 @@ TEST_F(GateTest, WaitingNeighborThatIsRemovedLeavesThePendingSet) {
   EXPECT_EQ(decisions(), Strings());
 }
 
+// Not expected to happen (the instance always watches the default VRF's
+// configuration), but traced, and nothing throws: the neighbor is linked to
+// the group it names, joins the group reactor that still exists, and the
+// group, whose entry cannot be read, is not added.
+TEST_F(GateTest, WithoutTheDefaultVrfsConfigurationTheNamedGroupIsTakenAsItIs) {
+  sm->defaultVrfConfigIs(nullptr);
+  clear();
+  red->neighborConfigIs(peer("10.0.0.1", 65001, group));
+  EXPECT_TRUE(tracedAt(1, "no default VRF configuration: 10.0.0.1 takes peer group group:G as named"));
+  EXPECT_TRUE(
+      tracedAt(1, "peer group group:G is not in the default VRF's configuration: not added for 10.0.0.1"));
+  EXPECT_EQ(decisions(), Strings({"ADDING PEER TO PEER GROUP group:G", "ADDING PEER 10.0.0.1"}));
+  EXPECT_EQ(gate("10.0.0.1")->peerGroupConfig(), Vyr::Ptr<const PeerConfig>(group));
+  EXPECT_FALSE(sm->peerConfig(key("group:G")));
+
+  sm->handleDefaultNeighborConfig(key("group:G"));
+  sm->handleListenRange("G");
+  EXPECT_TRUE(tracedAt(1, "no default VRF configuration for VRF red: group group:G not looked up"));
+}
+
 TEST_F(GateTest, MemberSetRefusesANullMemberWithItsText) {
   try {
     groupReactor("group:G")->peerGroupPeerIs(nullptr);
