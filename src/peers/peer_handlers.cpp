@@ -1,44 +1,102 @@
-// Neighbor sets and peer groups: the instance's handlers of its neighbor and
-// listen-range collections, and the removal handlers of retired members.
-// The admission of neighbors and groups comes with the peer-group logic; for
-// now each handler writes its entry trace.
-#include "instance/bgp_config_sm.h"
+// The instance's handlers of the two neighbor collections (this VRF's real
+// configuration and the default VRF's, where peer groups are defined) and
+// the removal handlers of retired collection members. The callers keep the
+// gates and group reactors in step with the collections first.
+#include <vector>
+
+#include "peers/peer_reactors.h"
 #include "root/trace.h"
 
 namespace Corvex {
 
-void BgpConfigSm::handleNeighborConfig(const Routing::Bgp::PeerConfigKey& key) {
+using Sm = BgpConfigSm;
+using Routing::Bgp::PeerConfig;
+using Routing::Bgp::PeerConfigKey;
+
+void Sm::handleNeighborConfig(const PeerConfigKey& key) {
+  const Vyr::Ptr<const Routing::Bgp::Config> real = realConfig();
+  if (!real) return;
   CORVEX_TRACE(8, this, "for VRF " << vrfName_ << " for " << key);
+  if (key.isPeerGroup()) return;
+
+  if (const Vyr::Ptr<const PeerConfig> neighbor = real->neighborConfig(key)) {
+    const Vyr::Ptr<VyrNeighborAsConfig> gate = vyrNeighborAsConfig(key);
+    if (!gate) {
+      CORVEX_TRACE(1, this, "neighbor " << key << " of VRF " << vrfName_ << " has no remote-AS gate");
+      return;
+    }
+    if (neighbor->peerGroupAttr())
+      gate->handlePeerGroup();
+    else
+      gate->handleAsNumber();
+    return;
+  }
+  if (peerConfig(key)) {
+    CORVEX_TRACE(8, this, "DELETING PEER " << key);
+    peerConfigDel(key);
+  }
 }
 
-void BgpConfigSm::handleNeighborConfig() { CORVEX_TRACE(8, this, "for VRF " << vrfName_); }
+void Sm::handleNeighborConfig() {
+  CORVEX_TRACE(8, this, "for VRF " << vrfName_);
+  const Vyr::Ptr<const Routing::Bgp::Config> real = realConfig();
+  if (!real) return;
+  for (const PeerConfigKey& key : real->neighborConfigColl().keys()) handleNeighborConfig(key);
+}
 
-void BgpConfigSm::handleDefaultNeighborConfig(const Routing::Bgp::PeerConfigKey& key) {
+void Sm::handleDefaultNeighborConfig(const PeerConfigKey& key) {
+  if (!realConfig()) return;
   CORVEX_TRACE(8, this, "for VRF " << vrfName_ << " for " << key);
+  if (!key.isPeerGroup()) return;
+  const Vyr::Ptr<const Routing::Bgp::Config> dflt = defaultVrfConfig();
+  if (!dflt) {
+    CORVEX_TRACE(
+        1, this,
+        "no default VRF configuration for VRF " << vrfName_ << ": group " << key << " not looked up");
+    return;
+  }
+
+  if (const Vyr::Ptr<const PeerConfig> group = dflt->neighborConfig(key)) {
+    // Neighbors naming this group but not linked to this entry (they waited
+    // for a group not defined yet, or the entry was replaced) take it now.
+    std::vector<Vyr::Ptr<VyrNeighborAsConfig>> relink;
+    for (const auto& [neighborKey, gate] : neighborAsConfig_) {
+      const PeerConfig* neighbor = gate->watched();
+      const Vyr::Ptr<const PeerConfig> named = neighbor ? neighbor->peerGroupAttr() : nullptr;
+      if (named && named->key() == key && gate->peerGroupConfig() != group) relink.push_back(gate);
+    }
+    for (const Vyr::Ptr<VyrNeighborAsConfig>& gate : relink) gate->handlePeerGroup();
+    return;
+  }
+  CORVEX_TRACE(8, this, "DELETING PEER GROUP " << key);
+  peerConfigDel(key);
 }
 
-void BgpConfigSm::handleDefaultNeighborConfig() { CORVEX_TRACE(8, this, "for VRF " << vrfName_); }
+void Sm::handleDefaultNeighborConfig() {
+  CORVEX_TRACE(8, this, "for VRF " << vrfName_);
+  const Vyr::Ptr<const Routing::Bgp::Config> dflt = defaultVrfConfig();
+  if (!dflt) return;
+  for (const PeerConfigKey& key : dflt->neighborConfigColl().keys()) handleDefaultNeighborConfig(key);
 
-void BgpConfigSm::handleListenRange(const Vyr::String8& peergroupName) {
-  CORVEX_TRACE(8, this, "for VRF " << vrfName_ << " for peergroup name " << peergroupName);
+  // The walk sees only the groups still defined: those that vanished leave
+  // the peer set as they would on their own notification.
+  if (!realConfig()) return;
+  std::vector<PeerConfigKey> vanished;
+  for (const auto& [key, holder] : peerConfig_)
+    if (key.isPeerGroup() && !dflt->neighborConfigColl().contains(key)) vanished.push_back(key);
+  for (const PeerConfigKey& key : vanished) {
+    if (!peerConfig(key)) continue;
+    CORVEX_TRACE(8, this, "DELETING PEER GROUP " << key);
+    peerConfigDel(key);
+  }
 }
 
-void BgpConfigSm::handleListenRange() { CORVEX_TRACE(8, this, "for VRF " << vrfName_); }
+void Sm::vyr_handleNeighborConfig(const Vyr::Ptr<VyrNeighborConfig>& reactor) { reactor->deletePeer(); }
 
-void BgpConfigSm::vyr_handleNeighborConfig(const Vyr::Ptr<VyrNeighborConfig>& reactor) {
-  reactor->deletePeer();
-}
+void Sm::vyr_handleNeighborAsConfig(const Vyr::Ptr<VyrNeighborAsConfig>& reactor) { reactor->deletePeer(); }
 
-void BgpConfigSm::vyr_handleNeighborAsConfig(const Vyr::Ptr<VyrNeighborAsConfig>& reactor) {
-  reactor->deletePeer();
-}
-
-void BgpConfigSm::vyr_handleDefaultNeighborAsConfig(const Vyr::Ptr<VyrDefaultNeighborAsConfig>& reactor) {
+void Sm::vyr_handleDefaultNeighborAsConfig(const Vyr::Ptr<VyrDefaultNeighborAsConfig>& reactor) {
   reactor->deletePeerGroup();
-}
-
-void BgpConfigSm::vyr_handleListenRange(const Vyr::Ptr<VyrListenRange>& reactor) {
-  reactor->deleteListenRange();
 }
 
 }  // namespace Corvex

@@ -8,7 +8,13 @@
 // dynamic peer group holder and a listen-range worker watch one listen range;
 // the worker owns the range's daemon objects. Gates, group reactors and
 // workers run the instance's removal handler once when they are retired while
-// attached; every callback does nothing while its reactor is being retired.
+// attached (a reactor destroyed unretired is retired by its destructor);
+// every callback does nothing while its reactor is being retired, and a gate
+// or group reactor being retired neither admits nor removes peers.
+//
+// A neighbor's effective peer group is the default VRF's entry under the key
+// its peer-group attribute names. A neighbor whose group is not (yet) an
+// entry of the default VRF waits in the pending set until it is.
 #pragma once
 
 #include <cstdint>
@@ -24,7 +30,9 @@ Vyr::String8 getPeerFilterFromPeerSpec(const Routing::Bgp::PeerSpecifier& spec);
 
 class BgpConfigSm::VyrNeighborAsConfig : public Reactor<Routing::Bgp::PeerConfig> {
  public:
+  // Binds, registers and marks itself initialized; runs no gate.
   VyrNeighborAsConfig(const Vyr::Ptr<const Routing::Bgp::PeerConfig>& config, BgpConfigSm* instance);
+  ~VyrNeighborAsConfig() override;
 
   Routing::Bgp::PeerConfigKey key() const;
 
@@ -62,6 +70,16 @@ class BgpConfigSm::VyrNeighborAsConfig : public Reactor<Routing::Bgp::PeerConfig
   void vyrDoZombieReactors(bool zombie) override;
 
  private:
+  // The instance, when the gate may act: initialized, attached, bound and
+  // not being retired; else null.
+  BgpConfigSm* actingInstance() const;
+  Vyr::Ptr<const Routing::Bgp::PeerConfig> config() const {
+    return Vyr::Ptr<const Routing::Bgp::PeerConfig>(watched());
+  }
+  void leavePeerGroup(BgpConfigSm& sm, const Routing::Bgp::PeerConfigKey& self);
+  // False when the neighbor now waits for its group instead of running the gate.
+  bool joinPeerGroup(BgpConfigSm& sm, const Routing::Bgp::PeerConfigKey& self);
+
   Vyr::Ptr<const Routing::Bgp::PeerConfig> oldPeerGroupAttr_;
   Vyr::Ptr<const Routing::Bgp::PeerConfig> peerGroupConfig_;
   bool initialized_ = false;
@@ -84,8 +102,11 @@ class BgpConfigSm::VyrDefaultNeighborAsConfig : public Reactor<Routing::Bgp::Pee
   };
   using PeerGroupPeerColl = Vyr::HashMap<Routing::Bgp::PeerConfigKey, Vyr::Ptr<VyrPeerGroupPeer>>;
 
+  // Binds, makes a dynamic group a peer and adopts the neighbors that wait
+  // for this group.
   VyrDefaultNeighborAsConfig(const Vyr::Ptr<const Routing::Bgp::PeerConfig>& config, BgpConfigSm* instance);
-  // Discards the member set without running anything.
+  // Retires the reactor if that has not happened, then discards the member
+  // set without running anything.
   ~VyrDefaultNeighborAsConfig() override;
 
   Routing::Bgp::PeerConfigKey key() const;
@@ -104,7 +125,7 @@ class BgpConfigSm::VyrDefaultNeighborAsConfig : public Reactor<Routing::Bgp::Pee
   bool initialized() const noexcept { return initialized_; }
   void initializedIs(bool v) noexcept { initialized_ = v; }
 
-  // Adopts the neighbors that wait for this group.
+  // Adopts the neighbors that wait for this very entry.
   void handleInitialized();
   // Makes a dynamic group a peer and re-runs the members' gates.
   void handlePeerGroupAsNumber();
@@ -158,10 +179,14 @@ class BgpConfigSm::VyrListenRange : public Reactor<Routing::Bgp::ListenRange> {
   void handleInitialized();
   void handleListenRangePrefix();
   void handleListenRangePrefix(const Kavel::IpGenPrefix& prefix);
-  // Removes the range's allow lists and peer group; nothing for a worker
-  // that was never initialized.
+  // Removes the range's allow lists and peer group, queues the removal of
+  // every prefix's TTL-security rule and takes the group out of the peer set
+  // unless it is a static peer group; nothing for a worker that was never
+  // initialized.
   void deleteListenRange();
 
+  // Rebinding to another range replays its prefixes and withdraws those that
+  // only the previous range had.
   void notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) override;
   void onPrefixList(const Kavel::IpGenPrefix& prefix) override;
   void onPrefixListvyrImmediate() override;

@@ -1,0 +1,216 @@
+// The remote-AS gate of one neighbor: admits the neighbor to the peer set
+// while it has an effective remote AS (its own, else its peer group's), and
+// keeps its peer-group membership (member of the group's member set, or
+// waiting in the pending set until the group reactor exists).
+//
+// A change of AS or of group object always deletes the peer and creates it
+// anew: the per-neighbor reactor records both when it creates the peer.
+#include <cassert>
+
+#include "peers/peer_reactors.h"
+#include "root/trace.h"
+
+namespace Corvex {
+
+using Sm = BgpConfigSm;
+using Routing::Bgp::PeerConfig;
+using Routing::Bgp::PeerConfigKey;
+
+namespace {
+
+// The remote AS the neighbor's peer is created with: its own when present,
+// else its group's when present there, else 0 (not a peer).
+uint32_t effectiveRemoteAs(const PeerConfig& neighbor, const PeerConfig* group) {
+  if (neighbor.asNumberPresent()) return neighbor.asNumber().value();
+  if (group && group->asNumberPresent()) return group->asNumber().value();
+  return 0;
+}
+
+}  // namespace
+
+Sm::VyrNeighborAsConfig::VyrNeighborAsConfig(const Vyr::Ptr<const PeerConfig>& config, BgpConfigSm* instance)
+    : Reactor(config, instance) {
+  handleInitialized();
+}
+
+Sm::VyrNeighborAsConfig::~VyrNeighborAsConfig() { vyrDoZombieReactors(true); }
+
+PeerConfigKey Sm::VyrNeighborAsConfig::key() const { return watched() ? watched()->key() : PeerConfigKey(); }
+
+Sm* Sm::VyrNeighborAsConfig::actingInstance() const {
+  if (!initialized_) return nullptr;
+  Sm* sm = bgpConfigSm();
+  if (!sm || vyrZombie()) return nullptr;
+  if (!watched()) {
+    CORVEX_TRACE(1, this, "remote-AS gate bound to no configuration in VRF " << sm->vrfName());
+    return nullptr;
+  }
+  return sm;
+}
+
+void Sm::VyrNeighborAsConfig::handleInitialized() {
+  CORVEX_TRACE(8, this, "for " << key());
+  initializedIs(true);
+}
+
+void Sm::VyrNeighborAsConfig::handleAsNumber() {
+  Sm* sm = actingInstance();
+  if (!sm) return;
+  const PeerConfigKey k = key();
+  CORVEX_TRACE(8, this, "for VRF" << sm->vrfName() << " for " << k);
+  if (k.isPeerGroup()) return;
+
+  const uint32_t remoteAs = effectiveRemoteAs(*watched(), peerGroupConfig_.ptr());
+  if (const Vyr::Ptr<const PeerConfig> admitted = sm->peerConfig(k)) {
+    const Vyr::Ptr<VyrNeighborConfig> peer = sm->vyrNeighborConfig(k);
+    assert(peer && "every member of the peer set has its per-neighbor reactor");
+    if (remoteAs == peer->asNumberInUse().value() && peer->peerGroupConfigInUse() == peerGroupConfig_) {
+      // The same peer. A configuration object replaced under the same key
+      // takes over the peer, so that the peer follows the one now configured.
+      if (admitted.ptr() != watched()) sm->peerConfigIs(config());
+      return;
+    }
+    CORVEX_TRACE(8, this, "DELETING PEER " << k);
+    sm->peerDelCounterInc(1);
+    sm->peerConfigDel(k);
+  }
+  if (remoteAs == 0) return;
+
+  CORVEX_TRACE(8, this, "ADDING PEER " << k);
+  sm->peerAddCounterInc(1);
+  sm->peerConfigIs(config());
+}
+
+void Sm::VyrNeighborAsConfig::handlePeerGroup() {
+  Sm* sm = actingInstance();
+  if (!sm) return;
+  const PeerConfigKey k = key();
+  CORVEX_TRACE(8, this, "for VRF" << sm->vrfName() << " for " << k);
+  if (k.isPeerGroup()) return;
+
+  const Vyr::Ptr<const PeerConfig> named = watched()->peerGroupAttr();
+  if (!named) {
+    peerGroupConfigIs(nullptr);
+    return;
+  }
+  // Groups are defined in the default VRF: its entry is the group, whichever
+  // object the neighbor names under that key. A group it does not define
+  // (yet) is waited for.
+  const Vyr::Ptr<const Routing::Bgp::Config> dflt = sm->defaultVrfConfig();
+  if (const Vyr::Ptr<const PeerConfig> group = dflt ? dflt->neighborConfig(named->key()) : nullptr) {
+    peerGroupConfigIs(group);
+    return;
+  }
+  if (!dflt) {
+    CORVEX_TRACE(
+        1, this,
+        "no default VRF configuration: " << k << " takes peer group " << named->key() << " as named");
+  } else {
+    CORVEX_TRACE(
+        5, this,
+        "peer group " << named->key() << " of " << k << " is not defined in the default VRF: waiting for it");
+  }
+  peerGroupConfigIs(named);
+}
+
+void Sm::VyrNeighborAsConfig::peerGroupConfigIs(const Vyr::Ptr<const PeerConfig>& group) {
+  if (group == peerGroupConfig_) return;
+  peerGroupConfig_ = group;
+  handlePeerGroupConfig();
+}
+
+void Sm::VyrNeighborAsConfig::handlePeerGroupConfig() {
+  Sm* sm = actingInstance();
+  if (!sm) return;
+  const PeerConfigKey k = key();
+  CORVEX_TRACE(8, this, "for VRF " << sm->vrfName() << " for " << k);
+  if (oldPeerGroupAttr_) leavePeerGroup(*sm, k);
+  if (peerGroupConfig_ && !joinPeerGroup(*sm, k)) return;
+  handleAsNumber();
+}
+
+void Sm::VyrNeighborAsConfig::leavePeerGroup(BgpConfigSm& sm, const PeerConfigKey& self) {
+  const PeerConfigKey group = oldPeerGroupAttr_->key();
+  if (const Vyr::Ptr<VyrDefaultNeighborAsConfig> reactor = sm.vyrDefaultNeighborAsConfig(group);
+      reactor && reactor->peerGroupPeer(self)) {
+    CORVEX_TRACE(8, this, "REMOVING PEER FROM PEER GROUP " << group);
+    reactor->peerGroupPeerDel(self);
+    // A group without members and without listen range is no peer any more.
+    if (reactor->peerGroupPeerColl().empty() && !sm.vyrListenRange(group.name()) && sm.peerConfig(group)) {
+      CORVEX_TRACE(8, this, "DELETING PEER GROUP " << group);
+      sm.peerConfigDel(group);
+    }
+  }
+  oldPeerGroupAttrIs(nullptr);
+  if (sm.peerGroupPeerConfig(self)) sm.peerGroupPeerConfigDel(self);
+}
+
+bool Sm::VyrNeighborAsConfig::joinPeerGroup(BgpConfigSm& sm, const PeerConfigKey& self) {
+  const Vyr::Ptr<const PeerConfig> group = peerGroupConfig_;
+  const PeerConfigKey groupKey = group->key();
+  if (!sm.vyrNeighborConfig(groupKey)) {
+    const Vyr::Ptr<const Routing::Bgp::Config> dflt = sm.defaultVrfConfig();
+    if (const Vyr::Ptr<const PeerConfig> entry = dflt ? dflt->neighborConfig(groupKey) : nullptr) {
+      CORVEX_TRACE(8, this, "ADDING STATIC PEER GROUP " << groupKey);
+      sm.peerConfigIs(entry);
+    } else {
+      CORVEX_TRACE(1, this,
+                   "peer group " << groupKey << " is not in the default VRF's configuration: "
+                                 << "not added for " << self);
+    }
+  }
+  oldPeerGroupAttrIs(group);
+  if (const Vyr::Ptr<VyrDefaultNeighborAsConfig> reactor = sm.vyrDefaultNeighborAsConfig(groupKey)) {
+    CORVEX_TRACE(8, this, "ADDING PEER TO PEER GROUP " << groupKey);
+    reactor->peerGroupPeerIs(config());
+    return true;
+  }
+  // The group reactor adopts the neighbor, and runs its gate, once it exists.
+  sm.peerGroupPeerConfigIs(config());
+  return false;
+}
+
+void Sm::VyrNeighborAsConfig::deletePeer() {
+  const PeerConfigKey k = key();
+  CORVEX_TRACE(8, this, "for " << k);
+  Sm* sm = bgpConfigSm();
+  if (!sm) return;
+  if (peerGroupConfig_) {
+    const PeerConfigKey group = peerGroupConfig_->key();
+    if (const Vyr::Ptr<VyrDefaultNeighborAsConfig> reactor = sm->vyrDefaultNeighborAsConfig(group);
+        reactor && reactor->peerGroupPeer(k)) {
+      CORVEX_TRACE(8, this, "REMOVING PEER " << k << " FROM PEER GROUP " << group);
+      reactor->peerGroupPeerDel(k);
+    }
+  }
+  if (sm->peerGroupPeerConfig(k)) sm->peerGroupPeerConfigDel(k);
+}
+
+void Sm::VyrNeighborAsConfig::notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) {
+  rebind(notifier, [this] {
+    if (!live()) return;
+    handleAsNumber();
+    if (!live()) return;
+    handlePeerGroup();
+  });
+}
+
+void Sm::VyrNeighborAsConfig::onAsNumber() {
+  if (live()) handleAsNumber();
+}
+
+void Sm::VyrNeighborAsConfig::onAsNumberPresent() {
+  if (live()) handleAsNumber();
+}
+
+void Sm::VyrNeighborAsConfig::onPeerGroupAttr() {
+  if (live()) handlePeerGroup();
+}
+
+void Sm::VyrNeighborAsConfig::vyrDoZombieReactors(bool zombie) {
+  const bool retire = retiring(zombie);
+  Reactor::vyrDoZombieReactors(zombie);
+  if (retire) bgpConfigSm()->vyr_handleNeighborAsConfig(this);
+}
+
+}  // namespace Corvex
