@@ -77,6 +77,5 @@ void Sm::doPushRemovePrivateAs(const Routing::Bgp::PeerConfigKey&,
                                const Vyr::String8&) {}
 void Sm::doPushForceUpdateSrcAddr(const Routing::Bgp::PeerConfigKey&,
                                   const Vyr::Ptr<const Routing::Bgp::PeerConfig>&, const Vyr::String8&) {}
-bool Sm::logNeighborChangesEnabled() const { return true; }
 
 }  // namespace Corvex
