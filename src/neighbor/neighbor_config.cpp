@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cassert>
+#include <string_view>
 #include <utility>
 
 #include "neighbor/handler_shape.h"
@@ -29,24 +30,27 @@ constexpr std::size_t kReplaySize =
 
 // Each row with a position puts its handler there. A position outside the
 // list or taken twice, one left empty, or a handler placed twice stops the
-// compilation (a throw is not a constant expression).
+// compilation (a throw is not a constant expression). The checks compare the
+// handlers' names: member pointers do not compare in every constant
+// evaluation.
 constexpr std::array<R::NeighborHandler, kReplaySize> kReplay = [] {
   std::array<R::NeighborHandler, kReplaySize> list{};
-  auto place = [&list](std::size_t position, R::NeighborHandler handler) {
+  std::array<std::string_view, kReplaySize> names{};
+  auto place = [&list, &names](std::size_t position, R::NeighborHandler handler, std::string_view name) {
     if (position == 0) return;
-    if (position > list.size() || list[position - 1] != nullptr)
-      throw "replay position out of range or taken";
-    for (R::NeighborHandler placed : list)
-      if (placed == handler) throw "a handler replayed twice";
+    if (position > list.size() || !names[position - 1].empty()) throw "replay position out of range or taken";
+    for (std::string_view placed : names)
+      if (placed == name) throw "a handler replayed twice";
     list[position - 1] = handler;
+    names[position - 1] = name;
   };
-#define CORVEX_NEIGHBOR_PLACE(Attr, position, handler) place(position, &R::handler);
+#define CORVEX_NEIGHBOR_PLACE(Attr, position, handler) place(position, &R::handler, #handler);
 #define CORVEX_NEIGHBOR_PLACE2(Attr, first, second)
   CORVEX_NEIGHBOR_CALLBACKS(CORVEX_NEIGHBOR_PLACE, CORVEX_NEIGHBOR_PLACE2)
 #undef CORVEX_NEIGHBOR_PLACE
 #undef CORVEX_NEIGHBOR_PLACE2
-  for (R::NeighborHandler placed : list)
-    if (placed == nullptr) throw "a replay position left empty";
+  for (std::string_view placed : names)
+    if (placed.empty()) throw "a replay position left empty";
   return list;
 }();
 
@@ -175,12 +179,16 @@ void R::addPeer() {
   }
 
   const Vyr::Ptr<const Routing::Bgp::PeerConfig> group = NeighborShape::groupLink(*this);
-  // The remote-AS gate admits a neighbor only while this yields a non-zero AS.
   const Vyr::Ptr<const Routing::Bgp::PeerConfig> from =
       NeighborShape::source(*this, &Routing::Bgp::PeerConfig::asNumberPresent);
-  assert(from && "config");
   const Kavel::AutonomousSystem remoteAs = from ? from->asNumber() : Kavel::AutonomousSystem();
-  assert(remoteAs.value() != 0 && "asNumber != 0");
+  // The remote-AS gate admits a neighbor only while this yields a non-zero
+  // AS. Should a neighbor come in without one, there is no peer to create.
+  if (remoteAs.value() == 0) {
+    CORVEX_TRACE(1, this,
+                 (from ? "asNumber != 0" : "config") << " does not hold for " << k << ": no peer created");
+    return;
+  }
   op->doSetU32(Nuv::Peer::remoteAs, remoteAs.value(), 0);
   asNumberInUseIs(remoteAs);
 

@@ -123,6 +123,17 @@ TEST_F(PeerLifecycleTest, MissingRemoteAsGateCountsAsNoPeerGroup) {
   EXPECT_TRUE(levelOne);
 }
 
+// The gate never admits one; should a neighbor come in without a remote AS,
+// nothing is created for it and the fault is traced.
+TEST_F(PeerLifecycleTest, NeighborWithoutRemoteAsCreatesNoPeer) {
+  const auto reactor = admit(neighbor("10.0.0.1", 0));
+  EXPECT_TRUE(execsOf(lines(), "Peer").empty());
+  EXPECT_EQ(reactor->asNumberInUse(), Kavel::AutonomousSystem());
+  bool levelOne = false;
+  for (const Vyr::TraceRecord& r : takenTraces()) levelOne = levelOne || r.level == 1;
+  EXPECT_TRUE(levelOne);
+}
+
 // --- Log-neighbor-changes ----------------------------------------------------------
 
 struct LogCase {
