@@ -10,22 +10,28 @@
 // removal handler once, which removes the peer (deletePeer). Callbacks run no
 // handler while the reactor is being deleted.
 //
-// Every attribute handler follows one shape: entry trace, static fan-out to
-// the group's members, the peer-group gate (a group pushes for itself only
-// while it is a dynamic peer group), tag choice, the neighbor's own value
-// else its group's else none, push or reset, execute, commit.
+// Every attribute handler follows one shape (neighbor/handler_shape.h): entry
+// trace, static fan-out to the group's members, the peer-group gate (a group
+// pushes for itself only while it is a dynamic peer group), tag choice, the
+// neighbor's own value else its group's else none, push or reset, execute,
+// commit. Which callback runs which handler, and the replay order, are one
+// table (neighbor/neighbor_callbacks.h).
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "instance/bgp_config_sm.h"
 #include "model/maintenance_unit.h"
+#include "neighbor/neighbor_callbacks.h"
 #include "transport/update_src_ip_status_sm.h"
 
 namespace Corvex {
 
 class BgpConfigSm::VyrNeighborConfig : public Reactor<Routing::Bgp::PeerConfig> {
  public:
+  using NeighborHandler = void (VyrNeighborConfig::*)();
+
   VyrNeighborConfig(const Vyr::Ptr<const Routing::Bgp::PeerConfig>& config, BgpConfigSm* instance);
   // Retires the reactor (no effect when already retired), then releases the
   // update-source dispatcher. Sends nothing itself.
@@ -62,14 +68,35 @@ class BgpConfigSm::VyrNeighborConfig : public Reactor<Routing::Bgp::PeerConfig> 
   // A changed value is stored and runs handleMaintTrigger.
   void maintTriggerIs(bool trigger);
 
-  // The owned update-source dispatcher (null: none).
+  // The owned update-source dispatcher (null: none). newX builds one and
+  // stores nothing; xIs keeps the one held when its eight inputs equal the
+  // given ones, else builds, stores and switches on a new one; xDel clears
+  // the attribute and switches the removed one off.
   const Vyr::Ptr<UpdateSrcIpStatusSm>& updateSrcIpStatusSm() const noexcept { return updateSrcIpStatusSm_; }
+  Vyr::Ptr<UpdateSrcIpStatusSm> newUpdateSrcIpStatusSm(
+      const Vyr::Ptr<const Ip::Status>& ipStatus, const Vyr::Ptr<const Ip6::Status>& ip6Status,
+      BgpConfigSm* bgpConfigSm, const Vyr::Ptr<const Routing::Bgp::PeerConfig>& peerConfig,
+      const Vyr::Ptr<const Routing::Bgp::Config>& realConfig, const Kavel::IntfId& updateSrcIntfId,
+      const L3::VrfName& vrfName, const Vyr::Ptr<const Routing::Bgp::Config>& defaultVrfConfig);
+  Vyr::Ptr<UpdateSrcIpStatusSm> updateSrcIpStatusSmIs(
+      const Vyr::Ptr<const Ip::Status>& ipStatus, const Vyr::Ptr<const Ip6::Status>& ip6Status,
+      BgpConfigSm* bgpConfigSm, const Vyr::Ptr<const Routing::Bgp::PeerConfig>& peerConfig,
+      const Vyr::Ptr<const Routing::Bgp::Config>& realConfig, const Kavel::IntfId& updateSrcIntfId,
+      const L3::VrfName& vrfName, const Vyr::Ptr<const Routing::Bgp::Config>& defaultVrfConfig);
+  Vyr::Ptr<UpdateSrcIpStatusSm> updateSrcIpStatusSmDel();
 
   // --- Peer creation and removal ------------------------------------------
+  // Sends "Peer" for a neighbor (nothing for a peer group). The constructor's
+  // first step only.
   void addPeer();
+  // Queues the removal of the TTL-security rule, uncounts a graceful-restart
+  // peer, and sends "RemovePeer" for a neighbor while the instance runs with
+  // an AS and the daemon serves the VRF. The instance's removal handler only.
   void deletePeer();
 
   // --- Attribute handlers, in replay order --------------------------------
+  // The replay that the constructor (after addPeer) and a rebinding run.
+  static std::span<const NeighborHandler> replayList();
   void handleImportLocalPref();
   void handleExportLocalPref();
   void handleSoftReconfigInbound();
@@ -139,20 +166,40 @@ class BgpConfigSm::VyrNeighborConfig : public Reactor<Routing::Bgp::PeerConfig> 
   void handleMetricOut();
   void handleV6NextHop();
 
-  // --- Maintenance (maintenance/) -----------------------------------------
+  // --- Maintenance (maintenance/neighbor_maintenance.cpp) ------------------
   void handleMaintInitialized();
   void handleMaintTrigger();
 
   // --- TTL-security requests ----------------------------------------------
+  // Queues one request for a neighbor's address, or one per listen-range
+  // prefix of a dynamic peer group; nothing for any other peer group.
   void configureBgpTtlSecAcl(bool create, uint32_t ttl, bool noTtl);
+  // Queues the removal of those requests; a static peer group does it for
+  // each member that has a per-neighbor reactor instead.
   void removeBgpTtlSecServiceAcl();
 
   // --- Framework ----------------------------------------------------------
+  // Also switches the update-source dispatcher.
   void hasNotificationActiveIs(bool active) override;
+  // Another configuration: bound and replayed (stopping once marked), then
+  // registered again. The same one: nothing.
   void notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) override;
+  // A change of the mark: notifications off (on when cleared) while bound;
+  // retiring an attached reactor runs the instance's removal handler.
   void vyrDoZombieReactors(bool zombie) override;
 
+  // --- Callbacks (neighbor/neighbor_callbacks.h) ---------------------------
+#define CORVEX_NEIGHBOR_DECLARE_ON(Attr, position, handler) void on##Attr() override;
+#define CORVEX_NEIGHBOR_DECLARE_ON2(Attr, first, second) void on##Attr() override;
+  CORVEX_NEIGHBOR_CALLBACKS(CORVEX_NEIGHBOR_DECLARE_ON, CORVEX_NEIGHBOR_DECLARE_ON2)
+#undef CORVEX_NEIGHBOR_DECLARE_ON
+#undef CORVEX_NEIGHBOR_DECLARE_ON2
+
  private:
+  // Runs `handler` unless the reactor is marked or detached; false when it
+  // did not run.
+  bool runHandler(NeighborHandler handler);
+
   Kavel::AutonomousSystem asNumberInUse_;
   Vyr::Ptr<const Routing::Bgp::PeerConfig> peerGroupConfigInUse_;
   bool gracefulRestartConfigured_ = false;

@@ -1,0 +1,185 @@
+// The neighbor handler shape: the steps every per-neighbor attribute handler
+// takes, as shared functions, and the row that describes a plain attribute.
+//
+// A run, in order: entry trace (level 8, "for KEY to OWN VALUE"); static
+// fan-out (a static peer group re-runs the same handler on every member that
+// has a per-neighbor reactor); the peer-group gate (a peer group pushes for
+// itself only while it is a dynamic peer group); the operation, opened on the
+// peer's path, with the group tag for a dynamic peer group and the peer tag
+// otherwise; the source (the neighbor's own configuration when its present
+// flag is set, else its peer group's when that one's is, else none, each
+// traced); a push of the source's value or, without a source, the row's unset
+// form (a reset of the tag as a rule); execute; commit.
+//
+// A plain attribute is one Row, run by runRow(). A handler with extra steps
+// calls the steps it needs (entry, fanOut, pushesForItself, membersThenGate,
+// source, Operation, pushRow) and adds its own. Every step takes the caller's
+// source location, so traces name the handler that runs, not this file.
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <source_location>
+#include <sstream>
+#include <string>
+
+#include "instance/bgp_config_sm.h"
+#include "root/nuv_tags.h"
+#include "root/trace.h"
+
+namespace Corvex::NeighborShape {
+
+using Reactor = BgpConfigSm::VyrNeighborConfig;
+using Config = Routing::Bgp::PeerConfig;
+using Handler = void (Reactor::*)();
+using Present = bool (Config::*)() const;
+using Site = std::source_location;
+
+// --- Traces ----------------------------------------------------------------
+// "Corvex:LINE:FUNCTION OBJECT TEXT", with the site's line and function and
+// the reactor's address.
+void tracePrefixed(int level, const Reactor& r, const std::string& text, const Site& site);
+// The text alone.
+void traceText(int level, const std::string& text, const Site& site);
+
+// --- Steps -----------------------------------------------------------------
+// The neighbor's peer group: the group link of its remote-AS gate. Null for a
+// peer group, for a neighbor without a group, and for a neighbor without a
+// gate (traced at level 1; treated as having no group).
+Vyr::Ptr<const Config> groupLink(const Reactor& r, const Site& site = Site::current());
+
+// A static peer group runs `handler` on each member of its member set that
+// has a per-neighbor reactor, in set order; anything else does nothing.
+void fanOut(Reactor& r, Handler handler);
+
+// A neighbor, or a peer group that is a dynamic peer group.
+bool pushesForItself(const Reactor& r);
+
+// fanOut, then pushesForItself: false when the run ends here.
+bool membersThenGate(Reactor& r, Handler handler);
+
+// The configuration whose value applies: the reactor's own when its present
+// flag is set, else its group link's when that one's is, else null; each
+// outcome traced at level 8 ("Present in neighbor config", "Present in
+// peer-group config " and the group's key, "Attribute not present").
+Vyr::Ptr<const Config> source(const Reactor& r, Present present, const Site& site = Site::current());
+
+// The daemon operation a handler opened on the peer's path, with the tag of
+// the attribute it writes: the group tag for a dynamic peer group, else the
+// peer tag. Values go into the operation's value array.
+class Operation {
+ public:
+  Operation(const Reactor& r, const char* name, Nuv::PeerTag tag, const Site& site = Site::current());
+
+  Rib::NuvOp& op() const noexcept { return *op_; }
+  Rib::NuvValueTagArray& values() const { return *op_->value(); }
+  bool dynamicPeerGroup() const noexcept { return dynamic_; }
+  uint32_t tag() const noexcept { return tag_; }
+  // Another attribute's tag for the same peer.
+  uint32_t tag(Nuv::PeerTag other) const noexcept { return other.of(dynamic_); }
+  void reset() const { values().doPushReset(tag_); }
+  // A level-8 trace of the handler that opened the operation.
+  void trace(const std::string& text) const { tracePrefixed(8, reactor_, text, site_); }
+  void execute() const { op_->doExecute(); }
+  void executeAndCommit() const;
+
+ private:
+  const Reactor& reactor_;
+  Site site_;
+  Vyr::Ptr<Rib::NuvOp> op_;
+  bool dynamic_;
+  uint32_t tag_;
+};
+
+// --- Pushes of one value (a row's conversion) ------------------------------
+// The pushed value in whole seconds, truncated toward zero; a value outside
+// 0 .. 2^32-1 (or not a number) is held to that range (0 for not a number).
+uint32_t wholeSeconds(double seconds);
+
+inline void reset(const Operation& o) { o.reset(); }
+inline void pushTrue(const Operation& o) { o.values().doPushFlag(o.tag(), true); }
+inline void pushFlag(const Operation& o, const bool& v) { o.values().doPushFlag(o.tag(), v); }
+inline void pushNegatedFlag(const Operation& o, const bool& v) { o.values().doPushFlag(o.tag(), !v); }
+// The operation's set call, with default false.
+inline void setFlag(const Operation& o, const bool& v) { o.op().doSetFlag(o.tag(), v, false); }
+inline void pushU32(const Operation& o, const uint32_t& v) { o.values().doPushU32(o.tag(), v); }
+inline void pushText(const Operation& o, const Vyr::String8& v) { o.values().doPushString(o.tag(), v); }
+inline void pushSeconds(const Operation& o, const double& v) {
+  o.values().doPushU32(o.tag(), wholeSeconds(v));
+}
+// An all-zero address counts as none: a reset.
+inline void pushAddress(const Operation& o, const Kavel::IpAddr& v) {
+  if (v.isZero()) {
+    o.reset();
+  } else {
+    o.values().doPushIpAddr(o.tag(), v);
+  }
+}
+inline void pushAddress(const Operation& o, const Kavel::Ip6Addr& v) {
+  if (v.isZero()) {
+    o.reset();
+  } else {
+    o.values().doPushIp6Addr(o.tag(), v);
+  }
+}
+
+// --- Rows ------------------------------------------------------------------
+// What the entry trace shows after "for KEY": " to " and the own value, nothing
+// more (a secret, or a value the handler does not show), or no text at all.
+enum class Entry { value, keyOnly, bare };
+
+// One plain attribute: its operation, tags, present flag, value and how the
+// value (or its absence) goes into the operation.
+template <class V>
+struct Row {
+  const char* operation;
+  Nuv::PeerTag tag;
+  Present present;
+  V (Config::*value)() const;
+  void (*push)(const Operation&, const V&);
+  void (*unset)(const Operation&) = reset;
+  Entry entry = Entry::value;
+};
+
+// Trace texts of values: numbers in decimal, also the 8-bit ones.
+template <class V>
+const V& printable(const V& v) {
+  return v;
+}
+inline unsigned printable(uint8_t v) { return v; }
+
+template <class V>
+void entry(const Reactor& r, const Row<V>& row, const Site& site = Site::current()) {
+  if (!traceHandle().enabled(8)) return;
+  std::ostringstream text;
+  if (row.entry != Entry::bare) text << "for " << r.key();
+  if (row.entry == Entry::value) text << " to " << printable(((*r.watched()).*row.value)());
+  tracePrefixed(8, r, text.str(), site);
+}
+
+// Operation, tag, source, push or unset, execute, commit.
+template <class V>
+void pushRow(const Reactor& r, const Row<V>& row, const Site& site = Site::current()) {
+  const Operation o(r, row.operation, row.tag, site);
+  if (const Vyr::Ptr<const Config> from = source(r, row.present, site)) {
+    row.push(o, ((*from).*row.value)());
+  } else {
+    row.unset(o);
+  }
+  o.executeAndCommit();
+}
+
+// The whole shape for a plain attribute; `handler` is the one being run,
+// re-run on the members of a static peer group.
+template <class V>
+void runRow(Reactor& r, const Row<V>& row, Handler handler, const Site& site = Site::current()) {
+  entry(r, row, site);
+  if (membersThenGate(r, handler)) pushRow(r, row, site);
+}
+
+// --- Router-level fallbacks --------------------------------------------------
+// A router-level tri-state switch (0 not set, 2 on, any other value off): this
+// VRF's value when set, else the default VRF's when set, else `unset`.
+bool triState(uint32_t own, uint32_t inherited, bool unset);
+
+}  // namespace Corvex::NeighborShape

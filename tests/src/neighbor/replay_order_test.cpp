@@ -1,0 +1,91 @@
+// The replay that the per-neighbor reactor's constructor and rebinding run:
+// the 68 handlers in their fixed order.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "instance/bgp_config_sm.h"
+
+namespace {
+
+using R = Corvex::BgpConfigSm::VyrNeighborConfig;
+
+TEST(NeighborReplayOrderTest, IsTheFixedListOfSixtyEightHandlers) {
+  const std::vector<R::NeighborHandler> expected = {
+      &R::handleImportLocalPref,
+      &R::handleExportLocalPref,
+      &R::handleSoftReconfigInbound,
+      &R::handleLocalAs,
+      &R::handleKeepaliveTime,
+      &R::handleHoldTime,
+      &R::handleIdleHoldTime,
+      &R::handleRouteMapIn,
+      &R::handleRouteMapOut,
+      &R::handleRouteMapAfV4UniIn,
+      &R::handleRouteMapAfV4UniOut,
+      &R::handleRouteMapAfV6UniIn,
+      &R::handleRouteMapAfV6UniOut,
+      &R::handlePrefixListAfV4UniIn,
+      &R::handlePrefixListAfV4UniOut,
+      &R::handlePrefixListAfV6UniIn,
+      &R::handlePrefixListAfV6UniOut,
+      &R::handleMaxRoutes,
+      &R::handleMaxAcceptedRoutes,
+      &R::handlePassword,
+      &R::handleNextHopSelf,
+      &R::handleNextHopPeer,
+      &R::handleUpdateSrcIntf,
+      &R::handleRouteToPeer,
+      &R::handleEbgpMultiHop,
+      &R::handleBgpTtlSecMaxHop,
+      &R::handleRRClient,
+      &R::handleNeighborShutdown,
+      &R::handleDontCapabilityNegotiate,
+      &R::handleDescription,
+      &R::handleSendCommunity,
+      &R::handleSendCommunityLinkBandwidth,
+      &R::handleRemovePrivateAs,
+      &R::handleLocalIp6Addr,
+      &R::handleRemoteIp6Addr,
+      &R::handleLocalIp4Addr,
+      &R::handleAutoLocalAddr,
+      &R::handleAfV4Uni,
+      &R::handleAfV6Uni,
+      &R::handleAfV4UniLab,
+      &R::handleAfV6UniLab,
+      &R::handleGracefulRestart,
+      &R::handleGrHelper,
+      &R::handleOutDelay,
+      &R::handleLinkBwDelay,
+      &R::handleAllowAs,
+      &R::handleWeight,
+      &R::handleWeightV4,
+      &R::handleWeightV6,
+      &R::handleAPRecv,
+      &R::handleAPRecvIPv4Uni,
+      &R::handleAPRecvIPv6Uni,
+      &R::handleAPRecvIPv4LabeledUni,
+      &R::handleAPSend,
+      &R::handleAPSendIPv4Uni,
+      &R::handleAPSendIPv6Uni,
+      &R::handleStall,
+      &R::handleSockFault,
+      &R::handlePassive,
+      &R::handleRemotePort,
+      &R::handleBfdEnabledState,
+      &R::handleLinkBw,
+      &R::handleDefaultOriginate,
+      &R::handleDefaultOriginateV4Uni,
+      &R::handleDefaultOriginateV6Uni,
+      &R::handleEnforceFirstAs,
+      &R::handleMetricOut,
+      &R::handleV6NextHop,
+  };
+  const auto replay = R::replayList();
+  ASSERT_EQ(replay.size(), 68u);
+  ASSERT_EQ(expected.size(), 68u);
+  for (std::size_t i = 0; i < expected.size(); ++i)
+    EXPECT_TRUE(replay[i] == expected[i]) << "position " << i + 1;
+}
+
+}  // namespace
