@@ -1,7 +1,6 @@
 #include "instance/state_view.h"
 
-#include <cstdio>
-
+#include "rib/nuv.h"
 #include "root/root.h"
 #include "root/vrf_root_sm.h"
 #include "vyr/state_view.h"
@@ -19,21 +18,7 @@ std::string word(const std::string& text) {
     if (byte <= 0x20 || byte > 0x7e || c == '"' || c == '\\' || c == '[' || c == ']') bare = false;
   }
   if (bare) return text;
-  std::string out = "\"";
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (byte < 0x20 || byte > 0x7e) {
-      char buf[5];
-      std::snprintf(buf, sizeof buf, "\\x%02x", byte);
-      out += buf;
-    } else {
-      out += c;
-    }
-  }
-  return out + '"';
+  return Rib::nuvQuoted(text);
 }
 
 std::string flag(bool v) { return v ? "true" : "false"; }
