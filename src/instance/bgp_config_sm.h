@@ -172,7 +172,7 @@ class BgpConfigSm : public Vyr::PtrInterface {
   void peerDelCounterInc(const uint64_t& n) noexcept { peerDelCounter_ += n; }
   void peerDelCounterIs(uint64_t v) noexcept { peerDelCounter_ = v; }
   uint32_t numGrPeersCfged() const noexcept { return numGrPeersCfged_; }
-  void numGrPeersCfgedIs(uint32_t n);  // router/router_handlers.cpp
+  void numGrPeersCfgedIs(uint32_t n);  // router/
   bool maintInitialized() const noexcept { return maintInitialized_; }
   void maintInitializedIs(bool v) noexcept { maintInitialized_ = v; }
   bool initialized() const noexcept { return initialized_; }

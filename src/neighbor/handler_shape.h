@@ -24,6 +24,7 @@
 #include <string>
 
 #include "instance/bgp_config_sm.h"
+#include "instance/config_values.h"
 #include "root/nuv_tags.h"
 #include "root/trace.h"
 
@@ -92,9 +93,7 @@ class Operation {
 };
 
 // --- Pushes of one value (a row's conversion) ------------------------------
-// The pushed value in whole seconds, truncated toward zero; a value outside
-// 0 .. 2^32-1 (or not a number) is held to that range (0 for not a number).
-uint32_t wholeSeconds(double seconds);
+using ::Corvex::wholeSeconds;
 
 inline void reset(const Operation& o) { o.reset(); }
 inline void pushTrue(const Operation& o) { o.values().doPushFlag(o.tag(), true); }
@@ -178,8 +177,6 @@ void runRow(Reactor& r, const Row<V>& row, Handler handler, const Site& site = S
 }
 
 // --- Router-level fallbacks --------------------------------------------------
-// A router-level tri-state switch (0 not set, 2 on, any other value off): this
-// VRF's value when set, else the default VRF's when set, else `unset`.
-bool triState(uint32_t own, uint32_t inherited, bool unset);
+using ::Corvex::triState;
 
 }  // namespace Corvex::NeighborShape

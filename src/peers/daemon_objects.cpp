@@ -6,6 +6,7 @@
 #include <cassert>
 
 #include "instance/bgp_config_sm.h"
+#include "instance/config_values.h"
 #include "root/nuv_root_path.h"
 #include "root/nuv_tags.h"
 #include "root/trace.h"
@@ -72,14 +73,6 @@ Kavel::Ip6Addr ip6Mask(uint8_t len) {
       bytes[i] = static_cast<uint8_t>(0xff << (8 - bits));
   }
   return Kavel::Ip6Addr(bytes);
-}
-
-// A switch of this VRF, else of the default VRF, else `unset`: 2 is on, any
-// other non-zero value off.
-bool triState(Ip::TristateBool own, Ip::TristateBool inherited, bool unset) {
-  const Ip::TristateBool chosen = own != Ip::tristateUnset ? own : inherited;
-  if (chosen == Ip::tristateUnset) return unset;
-  return chosen == Ip::tristateTrue;
 }
 
 }  // namespace

@@ -1,6 +1,4 @@
-// Router-level settings: one handler per router-level value, redistribution,
-// network statements and aggregate addresses. For now each handler writes
-// its entry trace.
+// Router-level values and multipath limits: placeholders until they are written; each writes its entry trace.
 #include "instance/bgp_config_sm.h"
 #include "root/trace.h"
 
@@ -32,9 +30,6 @@ CORVEX_ROUTER_STUB(handleLuFibInstall)
 CORVEX_ROUTER_STUB(handleRRDisabled)
 CORVEX_ROUTER_STUB(handlePicIPv4Uni)
 CORVEX_ROUTER_STUB(handlePicIPv6Uni)
-CORVEX_ROUTER_STUB(handleRouteInstallMap)
-CORVEX_ROUTER_STUB(handleRouteInstallMapV4Uni)
-CORVEX_ROUTER_STUB(handleRouteInstallMapV6Uni)
 CORVEX_ROUTER_STUB(handleAsPathCmpIncNh)
 CORVEX_ROUTER_STUB(handleEcmpFast)
 CORVEX_ROUTER_STUB(handleEcmpTbOnAge)
@@ -58,30 +53,7 @@ CORVEX_ROUTER_STUB(handleMaxEcmp)
 CORVEX_ROUTER_STUB(handleMaxUcmp)
 CORVEX_ROUTER_STUB(handleHwMaxEcmp)
 CORVEX_ROUTER_STUB(handleHwMaxUcmp)
-CORVEX_ROUTER_STUB(handleListenPort)
-CORVEX_ROUTER_STUB(handleNetworkList)
-CORVEX_ROUTER_STUB(handleAggAddressList)
-CORVEX_ROUTER_STUB(handleAggregateOnShutdown)
-CORVEX_ROUTER_STUB(handleRedistributeConfig)
-CORVEX_ROUTER_STUB(handleRedistributeConfigV4)
-CORVEX_ROUTER_STUB(handleRedistributeConfigV6)
 #undef CORVEX_ROUTER_STUB
-
-void BgpConfigSm::handleNetworkList(const Kavel::IpGenPrefix& prefix) {
-  CORVEX_TRACE(8, this, "for VRF " << vrfName_ << " for " << prefix.stringValue());
-}
-void BgpConfigSm::handleAggAddressList(const Kavel::IpGenPrefix& prefix) {
-  CORVEX_TRACE(8, this, "for VRF " << vrfName_ << " for " << prefix.stringValue());
-}
-void BgpConfigSm::handleRedistributeConfig(Routing::Rib::RouteProto proto) {
-  CORVEX_TRACE(8, this, "for VRF " << vrfName_ << " proto " << proto);
-}
-void BgpConfigSm::handleRedistributeConfigV4(Routing::Rib::RouteProto proto) {
-  CORVEX_TRACE(8, this, "for VRF " << vrfName_ << " proto " << proto);
-}
-void BgpConfigSm::handleRedistributeConfigV6(Routing::Rib::RouteProto proto) {
-  CORVEX_TRACE(8, this, "for VRF " << vrfName_ << " proto " << proto);
-}
 
 // The count of peers with graceful restart configured.
 void BgpConfigSm::numGrPeersCfgedIs(uint32_t n) { numGrPeersCfged_ = n; }
