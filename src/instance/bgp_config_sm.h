@@ -49,6 +49,9 @@ namespace Corvex {
 
 class BgpTtlSecAclSm;
 
+// Level-1 trace of an exception that left a reactor's callback (reactors.cpp).
+void traceNotificationException(const std::string& reactor, Vyr::AttributeId attr);
+
 // The inputs watched by a reactor, in constructor order: attribute, its
 // capitalised form (VyrName is the reactor class, newName its factory),
 // watched type.
@@ -475,6 +478,11 @@ class BgpConfigSm::Reactor : public T::NotifieeConst {
     std::string name = T::NotifieeConst::notifieeName();
     if (bgpConfigSm_) name += "@" + bgpConfigSm_->vrfName().name();
     return name;
+  }
+  // A handler that threw out of a callback: the framework goes on with the
+  // other observers; the error must not go unnoticed.
+  void onNotificationException(Vyr::AttributeId attr) override {
+    traceNotificationException(notifieeName(), attr);
   }
 
  protected:

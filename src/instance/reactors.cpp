@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "instance/bgp_config_sm.h"
+#include "root/trace.h"
 
 namespace Corvex {
 
@@ -242,6 +243,11 @@ void Sm::defaultNeighborAsConfigUpkeep(const Routing::Bgp::Config& config,
 void Sm::defaultNeighborAsConfigUpkeep(const Routing::Bgp::Config& config) {
   upkeepAll(*this, config, defaultNeighborAsConfig_, &Sm::defaultNeighborAsConfigIs,
             &Sm::defaultNeighborAsConfigDel);
+}
+
+void traceNotificationException(const std::string& reactor, Vyr::AttributeId attr) {
+  CORVEX_TRACE_TEXT(
+      1, reactor << ": a callback for attribute " << attr << " failed; the change was not handled");
 }
 
 }  // namespace Corvex
