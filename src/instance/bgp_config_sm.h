@@ -26,6 +26,7 @@
 #include "instance/config_callbacks.h"
 #include "kavel/as.h"
 #include "kavel/ip.h"
+#include "kavel/ip_prefix_set.h"
 #include "model/acl.h"
 #include "model/bgp_maintenance_profile.h"
 #include "model/ip.h"
@@ -380,6 +381,13 @@ class BgpConfigSm : public Vyr::PtrInterface {
   void handleRedistributeConfig();
   void handleRedistributeConfigV4();
   void handleRedistributeConfigV6();
+
+  // --- Route origination (router/aggregates.cpp) ----------------------------
+  // Withdraw every configured aggregate address, or those of the set, from
+  // the daemon; the aggregate protocol instance is written again, never
+  // deleted (the instance teardown removes it).
+  void removeAggAddress();
+  void removeAggAddress(const Vyr::Ptr<Kavel::IpGenPrefixSet>& changedIps);
 
   // --- Address families and capabilities (neighbor/address_family_handlers.cpp)
   void handleDefaultIPv4Uni();

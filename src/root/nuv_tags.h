@@ -158,4 +158,66 @@ namespace DefaultMaintenanceRouteMap {    // "BgpDefaultMaintenanceRouteMap"
 inline constexpr uint32_t routeMap = 61;  // string: the default profile's route map
 }
 
+// --- Route origination: redistribution, network statements, aggregates ------
+namespace Path {
+// Below 2315 (redistribute), beside redistributeProto: one entry of a family.
+inline constexpr uint32_t redistributeV4Proto = 2323;  // u32: an IPv4 entry by route protocol
+inline constexpr uint32_t redistributeV6Proto = 2324;  // u32: an IPv6 entry by route protocol
+// Below the BGP instance.
+inline constexpr uint32_t network = 2305;  // pfx4 / pfx6: a network statement by prefix
+// Below the aggregate protocol instance (512, aggregateInstance).
+inline constexpr uint32_t aggregateAddress = 541;       // string: an aggregate address, the prefix's text
+inline constexpr uint32_t aggregateAddressEntry = 618;  // string: its sub-entry, the prefix's text again
+}  // namespace Path
+
+// "Redistribute", "RedistributeV4", "RedistributeV6".
+namespace Redistribute {
+inline constexpr uint32_t protocol = 1;      // u32: the route protocol ("Redistribute")
+inline constexpr uint32_t protocolV4 = 4;    // u32: the route protocol ("RedistributeV4")
+inline constexpr uint32_t protocolV6 = 5;    // u32: the route protocol ("RedistributeV6")
+inline constexpr uint32_t secondText = 0;    // string: the entry's second text, also when empty
+inline constexpr uint32_t firstNumber = 2;   // u32: the entry's first number when non-zero
+inline constexpr uint32_t secondNumber = 3;  // u32: the entry's second number when non-zero
+// Outside the address families, this protocol's entry is written a second
+// time under the mirror protocol.
+inline constexpr uint32_t mirroredProtocol = 24;
+inline constexpr uint32_t mirrorProtocol = 47;
+}  // namespace Redistribute
+
+namespace Network {                    // "Network"
+inline constexpr uint32_t addr4 = 3;   // IPv4 prefix address (with mask4)
+inline constexpr uint32_t mask4 = 5;   // IPv4 netmask
+inline constexpr uint32_t addr6 = 4;   // IPv6 prefix address (with mask6)
+inline constexpr uint32_t mask6 = 6;   // IPv6 mask
+inline constexpr uint32_t option = 2;  // flag: the network option, true or false
+inline constexpr uint32_t number = 7;  // u32, always numberValue
+inline constexpr uint32_t numberValue = 0;
+inline constexpr uint32_t text = 1;  // string: the network text; reset when empty
+}  // namespace Network
+
+namespace AggregateInstance {                  // "Instance", on the aggregate protocol instance
+inline constexpr uint32_t number = 0;          // u32: the instance number, always instanceNumber
+inline constexpr uint32_t instanceNumber = 0;  // also the value of Path::aggregateInstance
+}  // namespace AggregateInstance
+
+namespace AggregateAddress {                 // "Address", on the address path
+inline constexpr uint32_t addr4 = 0;         // IPv4 prefix address (with len4)
+inline constexpr uint32_t len4 = 2;          // IPv4 prefix length
+inline constexpr uint32_t addr6 = 1;         // IPv6 prefix address (with len6)
+inline constexpr uint32_t len6 = 3;          // IPv6 prefix length
+inline constexpr uint32_t option2Clear = 6;  // flag: true while the second option is clear, else reset
+inline constexpr uint32_t option1 = 10;      // flag: true while the first option is set, else reset
+inline constexpr uint32_t option3 = 7;       // flag: true while the third option is set, else reset
+inline constexpr uint32_t enabled = 9;       // flag, always true
+}  // namespace AggregateAddress
+
+namespace AggregateEntry {            // "Address", on the sub-entry path
+inline constexpr uint32_t first = 0;  // u32, always firstValue
+inline constexpr uint32_t firstValue = 1;
+inline constexpr uint32_t second = 2;  // u32, always secondValue
+inline constexpr uint32_t secondValue = 0;
+inline constexpr uint32_t matchMap = 4;  // string: the match map, only when not empty
+inline constexpr uint32_t attrMap = 5;   // string: the attribute map, only when not empty
+}  // namespace AggregateEntry
+
 }  // namespace Corvex::Nuv
