@@ -378,6 +378,11 @@ class BgpConfigSm : public Vyr::PtrInterface {
   void handleRedistributeConfigV4();
   void handleRedistributeConfigV6();
 
+  // --- Listen port and service ACL rules (router/listen_port.cpp) ----------
+  // Queues every peer's TTL-security request again (each peer's
+  // handleBgpTtlSecMaxHop), so that the service ACL is rebuilt from them.
+  void restoreServiceAclRules();
+
   // --- Address families and capabilities (neighbor/address_family_handlers.cpp)
   void handleDefaultIPv4Uni();
   void handleDefaultIPv4UniOverIPv6();

@@ -158,4 +158,13 @@ namespace DefaultMaintenanceRouteMap {    // "BgpDefaultMaintenanceRouteMap"
 inline constexpr uint32_t routeMap = 61;  // string: the default profile's route map
 }
 
+// --- Listen port and route-install maps --------------------------------------
+namespace ListenPort {                // "BgpListenPort"
+inline constexpr uint32_t port = 68;  // u32: the port the instance listens on; reset when unset
+}
+namespace RouteInstallMap {            // "routeInstallMapV4Uni", "routeInstallMapV6Uni"
+inline constexpr uint32_t v4Uni = 66;  // str: the IPv4 unicast route-install map; reset for none
+inline constexpr uint32_t v6Uni = 67;  // str: the IPv6 unicast route-install map; reset for none
+}  // namespace RouteInstallMap
+
 }  // namespace Corvex::Nuv
