@@ -388,6 +388,10 @@ class BgpConfigSm : public Vyr::PtrInterface {
   // deleted (the instance teardown removes it).
   void removeAggAddress();
   void removeAggAddress(const Vyr::Ptr<Kavel::IpGenPrefixSet>& changedIps);
+  // --- Listen port and service ACL rules (router/listen_port.cpp) ----------
+  // Queues every peer's TTL-security request again (each peer's
+  // handleBgpTtlSecMaxHop), so that the service ACL is rebuilt from them.
+  void restoreServiceAclRules();
 
   // --- Address families and capabilities (neighbor/address_family_handlers.cpp)
   void handleDefaultIPv4Uni();

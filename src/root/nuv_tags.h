@@ -219,5 +219,13 @@ inline constexpr uint32_t secondValue = 0;
 inline constexpr uint32_t matchMap = 4;  // string: the match map, only when not empty
 inline constexpr uint32_t attrMap = 5;   // string: the attribute map, only when not empty
 }  // namespace AggregateEntry
+// --- Listen port and route-install maps --------------------------------------
+namespace ListenPort {                // "BgpListenPort"
+inline constexpr uint32_t port = 68;  // u32: the port the instance listens on; reset when unset
+}
+namespace RouteInstallMap {            // "routeInstallMapV4Uni", "routeInstallMapV6Uni"
+inline constexpr uint32_t v4Uni = 66;  // str: the IPv4 unicast route-install map; reset for none
+inline constexpr uint32_t v6Uni = 67;  // str: the IPv6 unicast route-install map; reset for none
+}  // namespace RouteInstallMap
 
 }  // namespace Corvex::Nuv
