@@ -392,6 +392,14 @@ class BgpConfigSm : public Vyr::PtrInterface {
   // Queues every peer's TTL-security request again (each peer's
   // handleBgpTtlSecMaxHop), so that the service ACL is rebuilt from them.
   void restoreServiceAclRules();
+  // --- Router-level values: shared bodies and the graceful-restart flag
+  // (router/router_values.cpp). No guard of their own: their callers have
+  // one. numGrPeersCfgedIs runs handleNumGrPeersConfigured on every change.
+  void handleMissingPolicyAction(const Vyr::String8& nuvOpStr, Routing::Bgp::PolicyActionType policyAction,
+                                 Routing::Bgp::PolicyActionType defaultPolicyAction,
+                                 uint32_t missingPolicyActionSid);
+  void handleBgpRedistInternalCommon(uint32_t sidId, Routing::Bgp::RedistInternalState state);
+  void handleNumGrPeersConfigured();
 
   // --- Address families and capabilities (neighbor/address_family_handlers.cpp)
   void handleDefaultIPv4Uni();

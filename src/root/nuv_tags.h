@@ -227,5 +227,73 @@ namespace RouteInstallMap {            // "routeInstallMapV4Uni", "routeInstallM
 inline constexpr uint32_t v4Uni = 66;  // str: the IPv4 unicast route-install map; reset for none
 inline constexpr uint32_t v6Uni = 67;  // str: the IPv6 unicast route-install map; reset for none
 }  // namespace RouteInstallMap
+// --- Router-level values: timers, counts, distances, best-path, multipath ---
+// Each is one value of the operation named beside it, on the instance path.
+namespace Router {
+inline constexpr uint32_t keepaliveTime = 20;             // u32 "KeepaliveTime", whole seconds
+inline constexpr uint32_t holdTime = 19;                  // u32 "HoldTime", whole seconds
+inline constexpr uint32_t grRestartTime = 23;             // u32 "GrRestartTime", whole seconds
+inline constexpr uint32_t grStalepathTime = 44;           // u32 "GrStalepathTime", whole seconds
+inline constexpr uint32_t convergenceTime = 46;           // u32 "BgpConvergenceTime", whole seconds
+inline constexpr uint32_t convergenceIdlePeerTime = 47;   // u32 "BgpConvergenceTime", whole seconds
+inline constexpr uint32_t peerMacResolutionTimeout = 49;  // u32 "BgpPeerMacResolutionTime", seconds
+inline constexpr uint32_t listenLimit = 37;               // u32 "BgpListenLimit"
+inline constexpr uint32_t internalDistance = 33;          // u32 "InternalDistance"
+inline constexpr uint32_t externalDistance = 32;          // u32 "ExternalDistance"
+inline constexpr uint32_t localDistance = 34;             // u32 "LocalDistance"
+inline constexpr uint32_t missingPolicyActionIn = 80;     // u32 "MissingPolicyActionIn"
+inline constexpr uint32_t missingPolicyActionOut = 81;    // u32 "MissingPolicyActionOut"
+inline constexpr uint32_t reflectedRouteAttr = 57;        // u32 "ReflectedRouteAttr"
+inline constexpr uint32_t defaultMetric = 8;              // u32 "BgpDefaultMetric", or its reset
+inline constexpr uint32_t bgpClusterId = 7;               // ip4 "BgpClusterId"
+inline constexpr uint32_t fibSyncEnabled = 50;            // flag "FibSync"
+inline constexpr uint32_t fibSyncValue = 53;              // u32 "FibSync"
+inline constexpr uint32_t redistInternalV4 = 42;          // flag "BgpRedistInternal", IPv4
+inline constexpr uint32_t redistInternalV6 = 43;          // flag "BgpRedistInternal", IPv6
+inline constexpr uint32_t gracefulRestart = 64;           // flag "GlobalGracefulRestart"
+inline constexpr uint32_t luFibInstall = 78;              // flag "LuFibInstall"
+inline constexpr uint32_t picIPv4Uni = 58;                // flag "PicIPv4Uni"
+inline constexpr uint32_t picIPv6Uni = 59;                // flag "PicIPv6Uni"
+inline constexpr uint32_t rrDisabled = 38;                // flag "RRDisabled"
+inline constexpr uint32_t asPathCmpIncNh = 41;            // flag "AsPathCmpIncNh"
+inline constexpr uint32_t ecmpFast = 63;                  // flag "EcmpFast"
+inline constexpr uint32_t ecmpTbOnAge = 15;               // flag "EcmpTbOnAge"
+inline constexpr uint32_t ecmpTbOnRouterId = 11;          // flag "EcmpTbOnRouterId"
+inline constexpr uint32_t ecmpTbOnOrigId = 29;            // flag "EcmpTbOnOrigId"
+inline constexpr uint32_t ecmpTbOnClusterListLen = 28;    // flag "EcmpTbOnClusterListLen"
+inline constexpr uint32_t advertiseInactive = 60;         // flag "AdvertiseInactive"
+inline constexpr uint32_t convergenceNoSync = 48;         // flag "ConvergenceNoSync"
+inline constexpr uint32_t alwaysCompareMed = 1;           // flag "AlwaysCompareMed"
+inline constexpr uint32_t medMissingAsWorst = 5;          // flag "MedMissingAsWorst"
+inline constexpr uint32_t medConfed = 12;                 // flag "MedConfed"
+inline constexpr uint32_t medConfedMissingAsWorst = 54;   // flag "MedConfedMissingAsWorst"
+inline constexpr uint32_t asPathMultiPathRelax = 56;      // flag "AsPathMultiPathRelax"
+inline constexpr uint32_t ignoreAsPathLen = 10;           // flag "IgnoreAsPathLen"
+inline constexpr uint32_t maxPaths = 35;                  // u32 "BgpMaxPaths"
+inline constexpr uint32_t maxEcmp = 36;                   // u32 "BgpMaxEcmp"
+inline constexpr uint32_t ucmpMode = 72;                  // u32 "BgpMaxUcmp"
+inline constexpr uint32_t maxUcmp = 69;                   // u32 "BgpMaxUcmp"
+inline constexpr uint32_t ucmpDeviation = 73;             // str "BgpMaxUcmp", "%f"
+inline constexpr uint32_t ucmpLinkbwDelay = 70;           // u32 "UcmpLinkbwDelay"
+inline constexpr uint32_t ucmpLinkbwWeighted = 71;        // flag "UcmpLinkbwWeighted"
+inline constexpr uint32_t ucmpTriggerFecThreshold = 74;   // u32 "UcmpTriggerFecThreshold"
+inline constexpr uint32_t ucmpClearFecThreshold = 75;     // u32 "UcmpClearFecThreshold"
+}  // namespace Router
+
+// The values a router-level handler sends when neither this VRF nor the
+// default VRF sets the attribute; most also go with the set call as its
+// default.
+namespace RouterDefault {
+inline constexpr uint32_t keepaliveTime = 60;            // seconds
+inline constexpr uint32_t holdTime = 180;                // seconds
+inline constexpr uint32_t grRestartTime = 300;           // seconds
+inline constexpr uint32_t grStalepathTime = 300;         // seconds
+inline constexpr uint32_t convergenceTime = 300;         // seconds
+inline constexpr uint32_t convergenceIdlePeerTime = 90;  // seconds
+inline constexpr uint32_t peerMacResolutionTimeout = 0;  // seconds
+inline constexpr uint32_t listenLimit = 1000;            // sent; its set call's default is 0
+inline constexpr uint32_t distance = 200;                // the distances' set-call default only
+inline constexpr uint32_t maxPaths = 1;                  // sent; its set call's default is 0
+}  // namespace RouterDefault
 
 }  // namespace Corvex::Nuv

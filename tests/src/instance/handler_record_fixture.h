@@ -165,6 +165,9 @@ class HandlerRecordFixture : public ::testing::Test {
     if (r.function.rfind(prefix + "handle", 0) != 0) return;
     bool prefixed = false;
     Invocation i{r.function.substr(prefix.size()), traceMessage(r.text, prefixed)};
+    // The two missing-policy handlers trace only through their shared body,
+    // whose message ends with the operation, named as the handler.
+    if (i.handler == "handleMissingPolicyAction") i.handler = "handle" + r.text.substr(r.text.rfind(' ') + 1);
     const bool entry = prefixed && i.message.rfind("for VRF ", 0) == 0;
     if (!entry && !invocations.empty() && invocations.back().handler == i.handler) return;
     invocations.push_back(i);
