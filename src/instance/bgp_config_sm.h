@@ -318,7 +318,7 @@ class BgpConfigSm : public Vyr::PtrInterface {
   void handleLogNeighborChanges();
   void handleAutoLocalAddr();
 
-  // --- Router-level settings (router/router_handlers.cpp) ------------------
+  // --- Router-level settings (router/*.cpp, one file a concern) ------------
   void handleKeepaliveTime();
   void handleHoldTime();
   void handleListenLimit();

@@ -8,7 +8,7 @@
 #include "instance/bgp_config_sm.h"
 #include "root/nuv_root_path.h"
 #include "root/nuv_tags.h"
-#include "root/trace.h"
+#include "router/router_pattern.h"
 
 namespace Corvex {
 
@@ -81,14 +81,15 @@ void executeAddressDeletion(const L3::VrfName& vrfName, const Kavel::IpGenPrefix
 }  // namespace
 
 void BgpConfigSm::handleAggAddressList(const Kavel::IpGenPrefix& address) {
-  const Vyr::Ptr<const Routing::Bgp::Config> real = realConfig();
+  const Vyr::Ptr<const Routing::Bgp::Config> real = RouterPattern::guard(*this);
   if (!real) return;
   // Changes made while BGP is shut down are dropped: the push of every
   // address when it comes back (handleAggregateOnShutdown) catches up.
   if (real->shutdown()) return;
-  CORVEX_TRACE(8, this, "for VRF " << vrfName_ << " for address " << address.stringValue());
+  RouterPattern::entry(*this, " for address " + address.stringValue());
   const Routing::Bgp::AggregateAddress* entry = real->aggregateListColl().find(address);
 
+  // The instance, the address and its sub-entry go under one commit.
   executeAggregateInstance(vrfName_);
   if (!entry) {
     executeAddressDeletion(vrfName_, address);
@@ -110,33 +111,33 @@ void BgpConfigSm::handleAggAddressList(const Kavel::IpGenPrefix& address) {
   sub->valueIs(values);
   values->doPushU32(Nuv::AggregateEntry::first, Nuv::AggregateEntry::firstValue);
   if (!entry->matchMap.empty()) {
-    CORVEX_TRACE(8, this, "matchmap is " << entry->matchMap);
+    RouterPattern::trace(8, *this, "matchmap is " + entry->matchMap);
     sub->doSetString(Nuv::AggregateEntry::matchMap, entry->matchMap, "");
   }
   values->doPushU32(Nuv::AggregateEntry::second, Nuv::AggregateEntry::secondValue);
   if (!entry->attrMap.empty()) {
-    CORVEX_TRACE(8, this, "attrmap is " << entry->attrMap);
+    RouterPattern::trace(8, *this, "attrmap is " + entry->attrMap);
     sub->doSetString(Nuv::AggregateEntry::attrMap, entry->attrMap, "");
   }
-  sub->doExecute();
-  Rib::NuvCommit::doCommit();
+  RouterPattern::executeAndCommit(*sub);
 }
 
 // Each prefix is committed by its keyed handler.
 void BgpConfigSm::handleAggAddressList() {
-  const Vyr::Ptr<const Routing::Bgp::Config> real = realConfig();
+  const Vyr::Ptr<const Routing::Bgp::Config> real = RouterPattern::guard(*this);
   if (!real) return;
-  CORVEX_TRACE(8, this, "for VRF " << vrfName_);
+  RouterPattern::entry(*this);
   for (const Kavel::IpGenPrefix& address : real->aggregateListColl().keys()) handleAggAddressList(address);
 }
 
+// Its trace comes before the guard.
 void BgpConfigSm::removeAggAddress() {
-  CORVEX_TRACE(8, this, "for VRF " << vrfName_);
-  const Vyr::Ptr<const Routing::Bgp::Config> real = realConfig();
+  RouterPattern::entry(*this);
+  const Vyr::Ptr<const Routing::Bgp::Config> real = RouterPattern::guard(*this);
   if (!real) return;
   Vyr::Ptr<Kavel::IpGenPrefixSet> changedIps = Kavel::IpGenPrefixSet::IpGenPrefixSetIs();
   for (const Kavel::IpGenPrefix& address : real->aggregateListColl().keys()) {
-    CORVEX_TRACE(9, this, "Remove aggregate address : " << address.stringValue());
+    RouterPattern::trace(9, *this, "Remove aggregate address : " + address.stringValue());
     changedIps->prefixIs(address, true);
   }
   if (changedIps->empty()) return;
@@ -145,7 +146,8 @@ void BgpConfigSm::removeAggAddress() {
 
 void BgpConfigSm::removeAggAddress(const Vyr::Ptr<Kavel::IpGenPrefixSet>& changedIps) {
   if (!changedIps) {
-    CORVEX_TRACE(1, this, "no prefix set for VRF " << vrfName_ << ": no aggregate address withdrawn");
+    RouterPattern::trace(
+        1, *this, "no prefix set " + RouterPattern::forVrf(*this) + ": no aggregate address withdrawn");
     return;
   }
   executeAggregateInstance(vrfName_);
@@ -153,9 +155,10 @@ void BgpConfigSm::removeAggAddress(const Vyr::Ptr<Kavel::IpGenPrefixSet>& change
   Rib::NuvOp::doCommit();
 }
 
+// Its trace comes before the guard.
 void BgpConfigSm::handleAggregateOnShutdown() {
-  CORVEX_TRACE(8, this, "for VRF " << vrfName_);
-  const Vyr::Ptr<const Routing::Bgp::Config> real = realConfig();
+  RouterPattern::entry(*this);
+  const Vyr::Ptr<const Routing::Bgp::Config> real = RouterPattern::guard(*this);
   if (!real) return;
   // A routing status that is not there counts as routing off.
   const Vyr::Ptr<const Routing::RoutingInfo> status = routingStatus();

@@ -7,10 +7,12 @@
 // and the ACL state machine builds the rules anew from them. One port decides
 // here and in the backlog writer: the VRF's own, else the default VRF's
 // (effectiveListenPort), so a request queued here is never dropped there.
+#include <string>
+
 #include "instance/bgp_config_sm.h"
 #include "instance/initialization.h"
 #include "root/nuv_tags.h"
-#include "root/trace.h"
+#include "router/router_pattern.h"
 #include "transport/bgp_ttl_sec_acl_sm.h"
 
 namespace Corvex {
@@ -23,9 +25,9 @@ constexpr uint32_t unsetListenPort = 0;
 }  // namespace
 
 void BgpConfigSm::handleListenPort() {
-  if (!realConfig()) return;
-  CORVEX_TRACE(8, this, "for VRF " << vrfName_);
-  const Vyr::Ptr<Rib::NuvOp> op = Rib::NuvOp::NuvOpIs("BgpListenPort", nuvPath());
+  if (!RouterPattern::guard(*this)) return;
+  RouterPattern::entry(*this);
+  const Vyr::Ptr<Rib::NuvOp> op = RouterPattern::open(*this, "BgpListenPort");
 
   const uint32_t port = effectiveListenPort();
   // The peers' own operations are executed and committed while this one is
@@ -41,12 +43,11 @@ void BgpConfigSm::handleListenPort() {
     op->value()->doPushU32(Nuv::ListenPort::port, port);
   }
 
-  op->doExecute();
-  Rib::NuvCommit::doCommit();
+  RouterPattern::executeAndCommit(*op);
 }
 
 void BgpConfigSm::restoreServiceAclRules() {
-  CORVEX_TRACE_TEXT(8, __PRETTY_FUNCTION__);
+  RouterPattern::traceSignature(8, std::string());
   // Over a copy of the keys, in the collection's order.
   for (const Routing::Bgp::PeerConfigKey& key : peerConfig_.keys())
     if (const Vyr::Ptr<VyrNeighborConfig> reactor = vyrNeighborConfig(key)) reactor->handleBgpTtlSecMaxHop();

@@ -4,7 +4,7 @@
 // configuration alone.
 #include "instance/bgp_config_sm.h"
 #include "root/nuv_tags.h"
-#include "root/trace.h"
+#include "router/router_pattern.h"
 
 namespace Corvex {
 
@@ -41,9 +41,9 @@ Vyr::Ptr<Rib::NuvValueTagArray> networkValues(const Kavel::IpGenPrefix& network,
 }  // namespace
 
 void BgpConfigSm::handleNetworkList(const Kavel::IpGenPrefix& network) {
-  const Vyr::Ptr<const Routing::Bgp::Config> real = realConfig();
+  const Vyr::Ptr<const Routing::Bgp::Config> real = RouterPattern::guard(*this);
   if (!real) return;
-  CORVEX_TRACE(8, this, "for VRF " << vrfName_ << " for network " << network.stringValue());
+  RouterPattern::entry(*this, " for network " + network.stringValue());
   const Routing::Bgp::Network* entry = real->networkListColl().find(network);
   Vyr::Ptr<Rib::NuvOp> op = Rib::NuvOp::NuvOpIs("Network", networkPath(*this, network));
   if (entry) {
@@ -51,15 +51,14 @@ void BgpConfigSm::handleNetworkList(const Kavel::IpGenPrefix& network) {
   } else {
     op->deletionIs(true);
   }
-  op->doExecute();
-  Rib::NuvCommit::doCommit();
+  RouterPattern::executeAndCommit(*op);
 }
 
 // Each prefix is committed by its keyed handler.
 void BgpConfigSm::handleNetworkList() {
-  const Vyr::Ptr<const Routing::Bgp::Config> real = realConfig();
+  const Vyr::Ptr<const Routing::Bgp::Config> real = RouterPattern::guard(*this);
   if (!real) return;
-  CORVEX_TRACE(8, this, "for VRF " << vrfName_);
+  RouterPattern::entry(*this);
   for (const Kavel::IpGenPrefix& network : real->networkListColl().keys()) handleNetworkList(network);
 }
 

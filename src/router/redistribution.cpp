@@ -2,16 +2,20 @@
 // redistribution collections (no address family, IPv4, IPv6), written,
 // replaced or deleted as the protocol's entry comes, changes or goes. Values
 // come from this VRF's real configuration alone.
+#include <string>
+
 #include "instance/bgp_config_sm.h"
 #include "root/nuv_tags.h"
-#include "root/trace.h"
+#include "router/router_pattern.h"
 
 namespace Corvex {
 
 namespace {
 
-using Config = Routing::Bgp::Config;
+using RouterPattern::Config;
+using RouterPattern::Site;
 using RedistributeColl = Config::RedistributeConfigColl;
+using KeyedHandler = void (BgpConfigSm::*)(Routing::Rib::RouteProto);
 
 // One collection, one row.
 struct RedistributeFamily {
@@ -86,66 +90,64 @@ Vyr::Ptr<Rib::NuvOp> mirrorOp(const BgpConfigSm& sm, const Config& config) {
   return op;
 }
 
+// The keyed handler of an address family: the protocol's entry alone.
+void redistributeFamily(BgpConfigSm& sm, const RedistributeFamily& row, Routing::Rib::RouteProto proto,
+                        const Site& site = Site::current()) {
+  const Vyr::Ptr<const Config> real = RouterPattern::guard(sm);
+  if (!real) return;
+  RouterPattern::entry(sm, std::string(), site);
+  RouterPattern::executeAndCommit(*redistributeOp(sm, *real, row, proto));
+}
+
+// A walker: every protocol of the family's collection to its keyed handler,
+// which commits; the walker commits nothing of its own. Its trace comes
+// before the guard.
+void walkFamily(BgpConfigSm& sm, const RedistributeFamily& row, KeyedHandler keyed,
+                const Site& site = Site::current()) {
+  RouterPattern::entry(sm, std::string(), site);
+  const Vyr::Ptr<const Config> real = RouterPattern::guard(sm);
+  if (!real) return;
+  for (const Routing::Rib::RouteProto proto : ((*real).*row.collection)().keys()) (sm.*keyed)(proto);
+}
+
 }  // namespace
 
 void BgpConfigSm::handleRedistributeConfig(Routing::Rib::RouteProto proto) {
-  const Vyr::Ptr<const Routing::Bgp::Config> real = realConfig();
+  const Vyr::Ptr<const Config> real = RouterPattern::guard(*this);
   if (!real) return;
-  CORVEX_TRACE(8, this, "for VRF " << vrfName_);
+  RouterPattern::entry(*this);
   // The BGP aggregate protocol is never redistributed.
   if (proto == Routing::Rib::protoBgpAggregate) {
-    CORVEX_TRACE(7, this, "skipping protoBgpAggregate");
+    RouterPattern::trace(7, *this, "skipping protoBgpAggregate");
     return;
   }
   Vyr::Ptr<Rib::NuvOp> op = redistributeOp(*this, *real, kRedistribute, proto);
+  // The mirrored protocol's entry and the mirror's go under one commit.
   if (proto == Nuv::Redistribute::mirroredProtocol) {
     op->doExecute();
     op = mirrorOp(*this, *real);
   }
-  op->doExecute();
-  Rib::NuvCommit::doCommit();
+  RouterPattern::executeAndCommit(*op);
 }
 
 void BgpConfigSm::handleRedistributeConfigV4(Routing::Rib::RouteProto proto) {
-  const Vyr::Ptr<const Routing::Bgp::Config> real = realConfig();
-  if (!real) return;
-  CORVEX_TRACE(8, this, "for VRF " << vrfName_);
-  redistributeOp(*this, *real, kRedistributeV4, proto)->doExecute();
-  Rib::NuvCommit::doCommit();
+  redistributeFamily(*this, kRedistributeV4, proto);
 }
 
 void BgpConfigSm::handleRedistributeConfigV6(Routing::Rib::RouteProto proto) {
-  const Vyr::Ptr<const Routing::Bgp::Config> real = realConfig();
-  if (!real) return;
-  CORVEX_TRACE(8, this, "for VRF " << vrfName_);
-  redistributeOp(*this, *real, kRedistributeV6, proto)->doExecute();
-  Rib::NuvCommit::doCommit();
+  redistributeFamily(*this, kRedistributeV6, proto);
 }
 
-// The walkers commit nothing of their own: each protocol is committed by its
-// keyed handler.
 void BgpConfigSm::handleRedistributeConfig() {
-  CORVEX_TRACE(8, this, "for VRF " << vrfName_);
-  const Vyr::Ptr<const Routing::Bgp::Config> real = realConfig();
-  if (!real) return;
-  for (const Routing::Rib::RouteProto proto : real->redistributeConfigColl().keys())
-    handleRedistributeConfig(proto);
+  walkFamily(*this, kRedistribute, &BgpConfigSm::handleRedistributeConfig);
 }
 
 void BgpConfigSm::handleRedistributeConfigV4() {
-  CORVEX_TRACE(8, this, "for VRF " << vrfName_);
-  const Vyr::Ptr<const Routing::Bgp::Config> real = realConfig();
-  if (!real) return;
-  for (const Routing::Rib::RouteProto proto : real->redistributeConfigAfV4Coll().keys())
-    handleRedistributeConfigV4(proto);
+  walkFamily(*this, kRedistributeV4, &BgpConfigSm::handleRedistributeConfigV4);
 }
 
 void BgpConfigSm::handleRedistributeConfigV6() {
-  CORVEX_TRACE(8, this, "for VRF " << vrfName_);
-  const Vyr::Ptr<const Routing::Bgp::Config> real = realConfig();
-  if (!real) return;
-  for (const Routing::Rib::RouteProto proto : real->redistributeConfigAfV6Coll().keys())
-    handleRedistributeConfigV6(proto);
+  walkFamily(*this, kRedistributeV6, &BgpConfigSm::handleRedistributeConfigV6);
 }
 
 }  // namespace Corvex

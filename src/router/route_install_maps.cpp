@@ -14,13 +14,14 @@
 
 #include "instance/bgp_config_sm.h"
 #include "root/nuv_tags.h"
-#include "root/trace.h"
+#include "router/router_pattern.h"
 
 namespace Corvex {
 
 namespace {
 
-using Routing::Bgp::Config;
+using RouterPattern::Config;
+using RouterPattern::Site;
 
 // One family's route-install map in the daemon.
 struct RouteInstallFamily {
@@ -44,22 +45,37 @@ Vyr::String8 mapOf(const Config& config, const RouteInstallFamily& family) {
   return hasOwnMap(config, family) ? (config.*family.ownMap)() : config.routeInstallMap();
 }
 
-// Opens the family's operation with `map` (a reset of its tag for none) and
-// executes it; the caller commits.
-void executeMap(const BgpConfigSm& sm, const RouteInstallFamily& family, const Vyr::String8& map) {
-  const Vyr::Ptr<Rib::NuvOp> op = Rib::NuvOp::NuvOpIs(family.operation, sm.nuvPath());
+// The family's operation with `map` (a reset of its tag for none); not
+// executed.
+Vyr::Ptr<Rib::NuvOp> mapOp(const BgpConfigSm& sm, const RouteInstallFamily& family, const Vyr::String8& map) {
+  const Vyr::Ptr<Rib::NuvOp> op = RouterPattern::open(sm, family.operation);
   if (map.empty()) {
     op->value()->doPushReset(family.tag);
   } else {
     op->value()->doPushString(family.tag, map);
   }
-  op->doExecute();
+  return op;
+}
+
+// The entry trace, after the map is known.
+void traceMap(const BgpConfigSm& sm, const Vyr::String8& map, const Site& site = Site::current()) {
+  RouterPattern::trace(8, sm, "routeInstallMap " + map + " " + RouterPattern::forVrf(sm), site);
+}
+
+// A family's own handler: the map it holds now.
+void handleFamilyMap(const BgpConfigSm& sm, const RouteInstallFamily& family,
+                     const Site& site = Site::current()) {
+  const Vyr::Ptr<const Config> config = RouterPattern::guard(sm);
+  if (!config) return;
+  const Vyr::String8 map = mapOf(*config, family);
+  traceMap(sm, map, site);
+  RouterPattern::executeAndCommit(*mapOp(sm, family, map));
 }
 
 }  // namespace
 
 void BgpConfigSm::handleRouteInstallMap() {
-  const Vyr::Ptr<const Config> config = realConfig();
+  const Vyr::Ptr<const Config> config = RouterPattern::guard(*this);
   if (!config) return;
   // A family with a map of its own keeps it.
   std::array<bool, families.size()> inherits{};
@@ -67,28 +83,15 @@ void BgpConfigSm::handleRouteInstallMap() {
   if (std::ranges::none_of(inherits, std::identity{})) return;
 
   const Vyr::String8 map = config->routeInstallMap();
-  CORVEX_TRACE(8, this, "routeInstallMap " << map << " for VRF " << vrfName_);
+  traceMap(*this, map);
+  // The families that take it, under one commit.
   for (std::size_t i = 0; i < families.size(); ++i)
-    if (inherits[i]) executeMap(*this, families[i], map);
+    if (inherits[i]) mapOp(*this, families[i], map)->doExecute();
   Rib::NuvCommit::doCommit();
 }
 
-void BgpConfigSm::handleRouteInstallMapV4Uni() {
-  const Vyr::Ptr<const Config> config = realConfig();
-  if (!config) return;
-  const Vyr::String8 map = mapOf(*config, v4Uni);
-  CORVEX_TRACE(8, this, "routeInstallMap " << map << " for VRF " << vrfName_);
-  executeMap(*this, v4Uni, map);
-  Rib::NuvCommit::doCommit();
-}
+void BgpConfigSm::handleRouteInstallMapV4Uni() { handleFamilyMap(*this, v4Uni); }
 
-void BgpConfigSm::handleRouteInstallMapV6Uni() {
-  const Vyr::Ptr<const Config> config = realConfig();
-  if (!config) return;
-  const Vyr::String8 map = mapOf(*config, v6Uni);
-  CORVEX_TRACE(8, this, "routeInstallMap " << map << " for VRF " << vrfName_);
-  executeMap(*this, v6Uni, map);
-  Rib::NuvCommit::doCommit();
-}
+void BgpConfigSm::handleRouteInstallMapV6Uni() { handleFamilyMap(*this, v6Uni); }
 
 }  // namespace Corvex
