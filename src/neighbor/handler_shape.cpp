@@ -6,14 +6,11 @@
 namespace Corvex::NeighborShape {
 
 void tracePrefixed(int level, const Reactor& r, const std::string& text, const Site& site) {
-  if (!traceHandle().enabled(level)) return;
-  ::Corvex::tracePrefixed(level, traceObject(static_cast<const void*>(&r)), text, site.file_name(),
-                          static_cast<int>(site.line()), site.function_name());
+  ::Corvex::tracePrefixed(level, static_cast<const void*>(&r), text, site);
 }
 
 void traceText(int level, const std::string& text, const Site& site) {
-  if (!traceHandle().enabled(level)) return;
-  ::Corvex::traceText(level, text, site.file_name(), static_cast<int>(site.line()), site.function_name());
+  ::Corvex::traceText(level, text, site);
 }
 
 Vyr::Ptr<const Config> groupLink(const Reactor& r, const Site& site) {

@@ -37,4 +37,16 @@ void traceText(int level, const std::string& message, const char* file, int line
   Vyr::traceHelper(traceHandle().facility(), "<unknown>", message, level, 0, file, line, function.c_str());
 }
 
+void tracePrefixed(int level, const void* object, const std::string& message,
+                   const std::source_location& site) {
+  if (!traceHandle().enabled(level)) return;
+  tracePrefixed(level, traceObject(object), message, site.file_name(), static_cast<int>(site.line()),
+                site.function_name());
+}
+
+void traceText(int level, const std::string& message, const std::source_location& site) {
+  if (!traceHandle().enabled(level)) return;
+  traceText(level, message, site.file_name(), static_cast<int>(site.line()), site.function_name());
+}
+
 }  // namespace Corvex

@@ -7,6 +7,7 @@
 // (`"for VRF " << vrfName`); nothing is formatted while the level is off.
 #pragma once
 
+#include <source_location>
 #include <sstream>
 #include <string>
 
@@ -23,6 +24,12 @@ std::string traceObject(const void* object);
 void tracePrefixed(int level, const std::string& object, const std::string& message, const char* file,
                    int line, const char* prettyFunction);
 void traceText(int level, const std::string& message, const char* file, int line, const char* prettyFunction);
+
+// The same for shared helpers that trace on behalf of their caller: `site`
+// names the calling handler. Nothing happens while the level is off.
+void tracePrefixed(int level, const void* object, const std::string& message,
+                   const std::source_location& site);
+void traceText(int level, const std::string& message, const std::source_location& site);
 
 }  // namespace Corvex
 

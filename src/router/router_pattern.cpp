@@ -12,14 +12,11 @@ void entry(const BgpConfigSm& sm, const std::string& suffix, const Site& site) {
 }
 
 void trace(int level, const BgpConfigSm& sm, const std::string& text, const Site& site) {
-  if (!traceHandle().enabled(level)) return;
-  ::Corvex::tracePrefixed(level, traceObject(static_cast<const void*>(&sm)), text, site.file_name(),
-                          static_cast<int>(site.line()), site.function_name());
+  ::Corvex::tracePrefixed(level, static_cast<const void*>(&sm), text, site);
 }
 
 void traceText(int level, const std::string& text, const Site& site) {
-  if (!traceHandle().enabled(level)) return;
-  ::Corvex::traceText(level, text, site.file_name(), static_cast<int>(site.line()), site.function_name());
+  ::Corvex::traceText(level, text, site);
 }
 
 void traceSignature(int level, const std::string& text, const Site& site) {
