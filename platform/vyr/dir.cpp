@@ -43,8 +43,10 @@ void Dir::entityPtrDelAll() {
   if (changesWatched())
     for (auto& [name, entity] : gone) reportChange({this, "entry", name, true, {}});
   if (changesQuiet()) return;
-  notify<NotifieeConst>(entityPtrAttrId, [](NotifieeConst& n) { n.onEntityPtrvyrImmediate(); });
-  notify<NotifieeConst>(entityRefAttrId, [](NotifieeConst& n) { n.onEntityRefvyrImmediate(); });
+  notify<NotifieeConst>(entityPtrAttrId, wholeCallbackOf(entityPtrAttrId),
+                        [](NotifieeConst& n) { n.onEntityPtrvyrImmediate(); });
+  notify<NotifieeConst>(entityRefAttrId, wholeCallbackOf(entityRefAttrId),
+                        [](NotifieeConst& n) { n.onEntityRefvyrImmediate(); });
 }
 
 void Dir::detach(const Ptr<Entity>& entity) {
@@ -58,8 +60,10 @@ void Dir::changed(const Name& name, const Entity* entity) {
   if (changesWatched() &&
       !reportChange({this, "entry", name, !entity, entity ? entity->name() : std::string()}))
     return;
-  notify<NotifieeConst>(entityPtrAttrId, [&name](NotifieeConst& n) { n.onEntityPtr(name); });
-  notify<NotifieeConst>(entityRefAttrId, [&name](NotifieeConst& n) { n.onEntityRef(name); });
+  notify<NotifieeConst>(entityPtrAttrId, callbackOf(entityPtrAttrId),
+                        [&name](NotifieeConst& n) { n.onEntityPtr(name); });
+  notify<NotifieeConst>(entityRefAttrId, callbackOf(entityRefAttrId),
+                        [&name](NotifieeConst& n) { n.onEntityRef(name); });
 }
 
 namespace {

@@ -31,6 +31,18 @@ class Dir : public Entity {
     virtual void onEntityRef(const Name&) {}
     virtual void onEntityRefvyrImmediate() {}
 
+    // Which of these class D has, by callback id (entity.h).
+    template <class D>
+    static const CallbackSet& vyrCallbacksOf() {
+      static const CallbackSet set{false,
+                                   false,
+                                   VYR_HAS_CALLBACK(D, NotifieeConst, onEntityPtr),
+                                   VYR_HAS_CALLBACK(D, NotifieeConst, onEntityPtrvyrImmediate),
+                                   VYR_HAS_CALLBACK(D, NotifieeConst, onEntityRef),
+                                   VYR_HAS_CALLBACK(D, NotifieeConst, onEntityRefvyrImmediate)};
+      return set;
+    }
+
     Ptr<const Dir> notifier() const { return static_cast<const Dir*>(notifierEntity()); }
     // Binds to `notifier` if it is a Dir, else to null; the same one: nothing.
     virtual void notifierIs(const Ptr<const PtrInterface>& notifier) {

@@ -3,7 +3,8 @@
 // Every entity, state machine and reactor derives from PtrInterface and is held
 // through Ptr<T>. The count lives in the object; the last release calls
 // onLastReference(), which destroys the object (Entity first tells its
-// observers onZeroReferences()). Ptr compares by identity.
+// observers onZeroReferences()). Ptr compares by identity. make<T>() builds
+// one and, for an observer class, hands it the class's callback set.
 #pragma once
 
 #include <cstddef>
@@ -124,9 +125,14 @@ Ptr<T> ptr_cast(const Ptr<U>& p) noexcept {
   return Ptr<T>(dynamic_cast<T*>(p.ptr()));
 }
 
+// An observer class built here tells the framework which callbacks it has
+// (entity.h), once it is complete.
 template <class T, class... Args>
 Ptr<T> make(Args&&... args) {
-  return Ptr<T>(new T(std::forward<Args>(args)...));
+  Ptr<T> p(new T(std::forward<Args>(args)...));
+  if constexpr (requires { T::template vyrCallbacksOf<T>(); })
+    p->vyrCallbacksIs(&T::template vyrCallbacksOf<T>());
+  return p;
 }
 
 }  // namespace Vyr

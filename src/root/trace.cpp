@@ -1,6 +1,7 @@
 #include "root/trace.h"
 
 #include <cstdio>
+#include <string_view>
 
 #include "obrik/function_name.h"
 
@@ -31,10 +32,30 @@ void tracePrefixed(int level, const std::string& object, const std::string& mess
                    text.size() - message.size());
 }
 
+namespace {
+
+// A message that starts with the function's signature quotes it the way GCC
+// writes it (no space before '&' or '*'), whichever compiler built us.
+std::string withSignature(const std::string& message, const char* prettyFunction) {
+  const std::string_view signature = prettyFunction ? prettyFunction : "";
+  if (signature.empty() || !message.starts_with(signature)) return message;
+  std::string out;
+  out.reserve(message.size());
+  for (std::size_t i = 0; i < signature.size(); ++i)
+    if (!(signature[i] == ' ' && i + 1 < signature.size() &&
+          (signature[i + 1] == '&' || signature[i + 1] == '*')))
+      out += signature[i];
+  out.append(message, signature.size());
+  return out;
+}
+
+}  // namespace
+
 void traceText(int level, const std::string& message, const char* file, int line,
                const char* prettyFunction) {
   const std::string function = Obrik::SanitizedFunctionName(prettyFunction);
-  Vyr::traceHelper(traceHandle().facility(), "<unknown>", message, level, 0, file, line, function.c_str());
+  const std::string text = withSignature(message, prettyFunction);
+  Vyr::traceHelper(traceHandle().facility(), "<unknown>", text, level, 0, file, line, function.c_str());
 }
 
 void tracePrefixed(int level, const void* object, const std::string& message,

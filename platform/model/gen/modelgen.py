@@ -63,7 +63,9 @@ Generated for an entity T (namespace as declared), deriving Vyr::Entity:
                   xSize(), xColl(); callbacks as above.
   T::attrX ids in declaration order, T::NotifieeConst (= T::Notifiee) with an
   empty virtual callback for each of the above, notifier() and a narrowing
-  notifierIs(); typeInfo()/typeInfoStatic() reflection, registered in
+  notifierIs(), and vyrCallbacksOf<D>(): which callbacks an observer class D
+  overrides, so that a notification walks only the observers that have its
+  callback (vyr/entity.h); typeInfo()/typeInfoStatic() reflection, registered in
   Vyr::typeRegistry() when the library loads; each attribute's AttrInfo::deliver
   runs its callback (a collection's per key, or the whole-collection one) on
   chosen observers.
@@ -669,6 +671,20 @@ def emit_class(w, mf, e):
     for a in e.attrs:
         for decl, _ in callbacks(a):
             w("  virtual %s {}" % decl)
+    w()
+    w("  // Which of these class D has, by callback id (vyr/entity.h).")
+    w("  template <class D>")
+    w("  static const Vyr::CallbackSet& vyrCallbacksOf() {")
+    w("    static const Vyr::CallbackSet set{")
+    for a in e.attrs:
+        names = [call.split("(")[0] for _, call in callbacks(a)]
+        has = ["VYR_HAS_CALLBACK(D, NotifieeConst, %s)" % c for c in names]
+        if len(has) == 1:
+            has.append("false")
+        w("        %s," % ", ".join(has))
+    w("    };")
+    w("    return set;")
+    w("  }")
     w("};")
     w()
 
@@ -768,7 +784,7 @@ def emit_entity_source(w, ns, e):
     w()
     for a in e.attrs:
         n, C = a.name, cap(a.name)
-        notify = "notify<NotifieeConst>(attr%s, [](NotifieeConst& n) { n.on%s(); });" % (C, C)
+        notify = "notify<NotifieeConst>(attr%s, Vyr::callbackOf(attr%s), [](NotifieeConst& n) { n.on%s(); });" % (C, C, C)
         if a.kind in ("value", "present"):
             w("void %s::%sIs(%s v) {" % (T, n, a.type.param()))
             w("  if (ModelGen::same(%s_, v)) return;" % n)
@@ -799,7 +815,8 @@ def emit_entity_source(w, ns, e):
 def emit_ecoll_source(w, T, a):
     n, C, k, u = a.name, cap(a.name), a.key.cpp, a.type.cpp
     kt = traits(a.key)
-    keyed_notify = "notify<NotifieeConst>(attr%s, [&key](NotifieeConst& n) { n.on%s(key); });" % (C, C)
+    keyed_notify = ("notify<NotifieeConst>(attr%s, Vyr::callbackOf(attr%s), [&key](NotifieeConst& n) { n.on%s(key); });"
+                    % (C, C, C))
     w("Vyr::Ptr<const %s> %s::%s(const %s& key) const {" % (u, T, n, k))
     w("  const Vyr::Ptr<%s>* member = %s_.find(key);" % (u, n))
     w("  return member ? Vyr::Ptr<const %s>(*member) : nullptr;" % u)
@@ -853,7 +870,8 @@ def emit_ecoll_source(w, T, a):
     w("    if (Vyr::changesWatched()) ModelGen::reportErase(this, %s, %s::format(key));" % (cstr(n), kt))
     w("  }")
     w("  if (Vyr::changesQuiet()) return;")
-    w("  notify<NotifieeConst>(attr%s, [](NotifieeConst& n) { n.on%svyrImmediate(); });" % (C, C))
+    w("  notify<NotifieeConst>(attr%s, Vyr::wholeCallbackOf(attr%s), [](NotifieeConst& n) { n.on%svyrImmediate(); });"
+      % (C, C, C))
     w("}")
     w()
 
@@ -861,7 +879,8 @@ def emit_ecoll_source(w, T, a):
 def emit_vcoll_source(w, T, a):
     n, C, k, v = a.name, cap(a.name), a.key.cpp, a.type.cpp
     kt = traits(a.key)
-    keyed_notify = "notify<NotifieeConst>(attr%s, [&key](NotifieeConst& n) { n.on%s(key); });" % (C, C)
+    keyed_notify = ("notify<NotifieeConst>(attr%s, Vyr::callbackOf(attr%s), [&key](NotifieeConst& n) { n.on%s(key); });"
+                    % (C, C, C))
     w("%s %s::%s(const %s& key) const {" % (v, T, n, k))
     w("  const %s* value = %s_.find(key);" % (v, n))
     w("  return value ? *value : %s{};" % v)
@@ -893,7 +912,8 @@ def emit_vcoll_source(w, T, a):
     w("  if (Vyr::changesWatched())")
     w("    for (const %s& key : keys) ModelGen::reportErase(this, %s, %s::format(key));" % (k, cstr(n), kt))
     w("  if (Vyr::changesQuiet()) return;")
-    w("  notify<NotifieeConst>(attr%s, [](NotifieeConst& n) { n.on%svyrImmediate(); });" % (C, C))
+    w("  notify<NotifieeConst>(attr%s, Vyr::wholeCallbackOf(attr%s), [](NotifieeConst& n) { n.on%svyrImmediate(); });"
+      % (C, C, C))
     w("}")
     w()
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -16,7 +18,7 @@ using Vyr::Ptr;
 
 // Written the way the model generator writes an entity: two attributes and a
 // keyed collection, each setter a no-op on an equal value, then store, report,
-// notify.
+// notify the observers that have the callback.
 class Widget : public Vyr::Entity {
  public:
   enum : Vyr::AttributeId { colourAttrId = 1, sizeAttrId = 2, partAttrId = 3 };
@@ -27,6 +29,20 @@ class Widget : public Vyr::Entity {
     virtual void onSize() {}
     virtual void onPart(const std::string&) {}
     virtual void onPartvyrImmediate() {}
+    template <class D>
+    static const Vyr::CallbackSet& vyrCallbacksOf() {
+      static const Vyr::CallbackSet set{
+          false,
+          false,
+          VYR_HAS_CALLBACK(D, NotifieeConst, onColour),
+          false,
+          VYR_HAS_CALLBACK(D, NotifieeConst, onSize),
+          false,
+          VYR_HAS_CALLBACK(D, NotifieeConst, onPart),
+          VYR_HAS_CALLBACK(D, NotifieeConst, onPartvyrImmediate),
+      };
+      return set;
+    }
     Ptr<const Widget> notifier() const { return static_cast<const Widget*>(notifierEntity()); }
     virtual void notifierIs(const Ptr<const Vyr::PtrInterface>& notifier) {
       notifierBaseIs(Vyr::ptr_cast<const Widget>(notifier));
@@ -40,26 +56,30 @@ class Widget : public Vyr::Entity {
     if (colour == colour_) return;
     colour_ = colour;
     if (Vyr::changesWatched()) Vyr::reportChange({this, "colour", {}, false, colour});
-    notify<NotifieeConst>(colourAttrId, [](NotifieeConst& n) { n.onColour(); });
+    notify<NotifieeConst>(colourAttrId, Vyr::callbackOf(colourAttrId),
+                          [](NotifieeConst& n) { n.onColour(); });
   }
   unsigned size() const { return size_; }
   void sizeIs(unsigned size) {
     if (size == size_) return;
     size_ = size;
     if (Vyr::changesWatched()) Vyr::reportChange({this, "size", {}, false, std::to_string(size)});
-    notify<NotifieeConst>(sizeAttrId, [](NotifieeConst& n) { n.onSize(); });
+    notify<NotifieeConst>(sizeAttrId, Vyr::callbackOf(sizeAttrId), [](NotifieeConst& n) { n.onSize(); });
   }
   void partIs(const std::string& key, int value) {
     if (!part_.insertOrAssign(key, value)) return;
-    notify<NotifieeConst>(partAttrId, [&key](NotifieeConst& n) { n.onPart(key); });
+    notify<NotifieeConst>(partAttrId, Vyr::callbackOf(partAttrId),
+                          [&key](NotifieeConst& n) { n.onPart(key); });
   }
   void partDel(const std::string& key) {
     if (!part_.erase(key)) return;
-    notify<NotifieeConst>(partAttrId, [&key](NotifieeConst& n) { n.onPart(key); });
+    notify<NotifieeConst>(partAttrId, Vyr::callbackOf(partAttrId),
+                          [&key](NotifieeConst& n) { n.onPart(key); });
   }
   void partDelAll() {
     part_.clear();
-    notify<NotifieeConst>(partAttrId, [](NotifieeConst& n) { n.onPartvyrImmediate(); });
+    notify<NotifieeConst>(partAttrId, Vyr::wholeCallbackOf(partAttrId),
+                          [](NotifieeConst& n) { n.onPartvyrImmediate(); });
   }
   const Vyr::HashMap<std::string, int>& part() const { return part_; }
 
@@ -83,7 +103,10 @@ class Recorder : public Widget::NotifieeConst {
     record("colour");
     if (onColourDo) onColourDo();
   }
-  void onSize() override { record("size"); }
+  void onSize() override {
+    record("size");
+    if (onSizeDo) onSizeDo();
+  }
   void onPart(const std::string& key) override { record("part " + key); }
   void onPartvyrImmediate() override { record("part*"); }
   void onNotificationException(Vyr::AttributeId id) override { record("exception " + std::to_string(id)); }
@@ -91,6 +114,7 @@ class Recorder : public Widget::NotifieeConst {
   bool deliversWhileZombie() const override { return delivers; }
 
   std::function<void()> onColourDo;
+  std::function<void()> onSizeDo;
   bool delivers = false;
 
  private:
@@ -342,6 +366,188 @@ TEST_F(EntityTest, ParentAndType) {
   EXPECT_EQ(child->parentAttr(), "");
   EXPECT_EQ(widget->fwkType(), "Vyr::Entity");
   EXPECT_EQ(Vyr::make<Vyr::Dir>("d")->fwkType(), "Vyr::Dir");
+}
+
+// An observer with the callbacks it is given at construction time, each
+// logged as "<tag>:<callback>" and then running its action; `Has` says which
+// the class overrides.
+struct HasColour {};
+struct HasSize {};
+struct HasNone {};
+
+template <class Has>
+class Partial;
+
+template <>
+class Partial<HasColour> : public Widget::NotifieeConst {
+ public:
+  Partial(std::string tag, Log* log, const Ptr<Widget>& w) : tag_(std::move(tag)), log_(log) {
+    notifierIs(w);
+  }
+  void onColour() override {
+    log_->push_back(tag_ + ":colour");
+    if (then) then();
+  }
+  std::function<void()> then;
+
+ private:
+  std::string tag_;
+  Log* log_;
+};
+
+template <>
+class Partial<HasSize> : public Widget::NotifieeConst {
+ public:
+  Partial(std::string tag, Log* log, const Ptr<Widget>& w) : tag_(std::move(tag)), log_(log) {
+    notifierIs(w);
+  }
+  void onSize() override {
+    log_->push_back(tag_ + ":size");
+    if (then) then();
+  }
+  std::function<void()> then;
+
+ private:
+  std::string tag_;
+  Log* log_;
+};
+
+template <>
+class Partial<HasNone> : public Widget::NotifieeConst {
+ public:
+  Partial(std::string, Log*, const Ptr<Widget>& w) { notifierIs(w); }
+};
+
+template <class Has>
+Ptr<Partial<Has>> partial(const std::string& tag, Log* log, const Ptr<Widget>& w) {
+  return Vyr::make<Partial<Has>>(tag, log, w);
+}
+
+std::uint64_t visited() { return Vyr::Entity::registrationsVisited(); }
+
+TEST_F(EntityTest, WalkTakesOnlyTheObserversWhoseClassHasTheCallback) {
+  for (const int k : {10, 1000}) {
+    SCOPED_TRACE(k);
+    Log heard;
+    auto w = Vyr::make<Widget>("w");
+    std::vector<Vyr::Ptr<Vyr::NotifieeBase>> observers;
+    for (int i = 0; i < k; ++i) {
+      observers.push_back(partial<HasNone>("none", &heard, w));
+      observers.push_back(partial<HasSize>("size", &heard, w));
+      if (i == k / 2) observers.push_back(partial<HasColour>("colour", &heard, w));
+    }
+
+    std::uint64_t before = visited();
+    w->colourIs("red");
+    EXPECT_EQ(visited() - before, 1u);
+    EXPECT_EQ(heard, (Log{"colour:colour"}));
+
+    heard.clear();
+    before = visited();
+    w->sizeIs(3);
+    EXPECT_EQ(visited() - before, static_cast<std::uint64_t>(k));
+    EXPECT_EQ(heard, Log(k, "size:size"));
+
+    // Nobody has the collection's callbacks; joining and leaving look at no
+    // other observer.
+    heard.clear();
+    before = visited();
+    w->partIs("x", 1);
+    w->partDelAll();
+    auto late = partial<HasColour>("late", &heard, w);
+    late->isRegisteredNotifieeIs(false);
+    late->isRegisteredNotifieeIs(true);
+    late = nullptr;
+    observers.front() = nullptr;
+    EXPECT_EQ(visited() - before, 0u);
+    EXPECT_TRUE(heard.empty());
+    EXPECT_EQ(w->notifieeCount(), static_cast<std::size_t>(2 * k));
+  }
+}
+
+TEST_F(EntityTest, ObserversDroppedMidWalkAreSkippedOnceEach) {
+  for (const int k : {10, 1000}) {
+    SCOPED_TRACE(k);
+    Log heard;
+    auto w = Vyr::make<Widget>("w");
+    std::vector<Vyr::Ptr<Partial<HasColour>>> observers;
+    for (int i = 0; i < k; ++i) observers.push_back(partial<HasColour>(std::to_string(i), &heard, w));
+    // The first drops every other one: half leave, half are destroyed.
+    observers[0]->then = [&] {
+      for (int i = 1; i < k; ++i) {
+        if (i % 2)
+          observers[i]->isRegisteredNotifieeIs(false);
+        else
+          observers[i] = nullptr;
+      }
+    };
+    const std::uint64_t before = visited();
+    w->colourIs("red");
+    EXPECT_EQ(heard, (Log{"0:colour"}));
+    // The snapshot, and one question for each of the others.
+    EXPECT_EQ(visited() - before, static_cast<std::uint64_t>(2 * k - 1));
+    EXPECT_EQ(w->notifieeCount(), 1u);
+  }
+}
+
+TEST_F(EntityTest, ClassesInterleavedAreToldInRegistrationOrder) {
+  auto a1 = partial<HasColour>("a1", &log, widget);
+  auto r1 = recorder("r1");
+  auto s1 = partial<HasSize>("s1", &log, widget);
+  Recorder plain("plain", &log, widget);  // not made by Vyr::make: has every callback
+  auto a2 = partial<HasColour>("a2", &log, widget);
+  auto r2 = recorder("r2");
+  widget->colourIs("red");
+  widget->sizeIs(4);
+  EXPECT_EQ(log, (Log{"a1:colour", "r1:colour", "plain:colour", "a2:colour", "r2:colour",  //
+                      "r1:size", "s1:size", "plain:size", "r2:size"}));
+  EXPECT_EQ(widget->notifiees(),
+            (std::vector<Vyr::NotifieeBase*>{a1.ptr(), r1.ptr(), s1.ptr(), &plain, a2.ptr(), r2.ptr()}));
+}
+
+TEST_F(EntityTest, ObserverDroppedByAnotherClassMidWalkIsSkipped) {
+  auto a = partial<HasColour>("a", &log, widget);
+  auto r = recorder("r"), late = Ptr<Recorder>();
+  auto b = partial<HasColour>("b", &log, widget);
+  a->then = [&] {
+    r = nullptr;                       // another class's list
+    b->isRegisteredNotifieeIs(false);  // its own list, and back at the end
+    b->isRegisteredNotifieeIs(true);
+    late = recorder("late");
+  };
+  widget->colourIs("red");
+  EXPECT_EQ(log, (Log{"a:colour"}));
+  log.clear();
+  a->then = nullptr;
+  widget->colourIs("blue");
+  EXPECT_EQ(log, (Log{"a:colour", "b:colour", "late:colour"}));
+}
+
+TEST_F(EntityTest, CallbackSetGivenAfterRegisteringKeepsThePlace) {
+  Recorder plain("plain", &log, widget);
+  auto r = recorder("r");
+  plain.vyrCallbacksIs(&Widget::NotifieeConst::vyrCallbacksOf<Recorder>());  // joins r's list, before r
+  widget->colourIs("red");
+  plain.isRegisteredNotifieeIs(false);
+  plain.isRegisteredNotifieeIs(true);
+  widget->colourIs("blue");
+  EXPECT_EQ(log, (Log{"plain:colour", "r:colour", "r:colour", "plain:colour"}));
+}
+
+TEST_F(EntityTest, DeparturesInNestedWalksAreSkippedWhenTheOuterWalkGoesOn) {
+  auto other = Vyr::make<Widget>("w2");
+  auto a = partial<HasColour>("a", &log, widget);
+  auto b = recorder("b");
+  auto c = recorder("c");
+  auto o = partial<HasSize>("o", &log, other);
+  a->then = [&] {
+    widget->sizeIs(5);  // a walk of the same entity inside this one
+    other->sizeIs(5);   // and one of another entity
+  };
+  b->onSizeDo = [&] { c = nullptr; };                   // leaves while two walks are under way
+  o->then = [&] { b->isRegisteredNotifieeIs(false); };  // leaves during a walk elsewhere
+  widget->colourIs("red");
+  EXPECT_EQ(log, (Log{"a:colour", "b:size", "o:size"}));
 }
 
 }  // namespace
