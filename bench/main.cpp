@@ -2,7 +2,9 @@
 //   --vrfs=1000,10000,50000       VRFs brought up (and the VRF added to)
 //   --neighbors=1000,10000,100000 neighbors of the default VRF in ten peer groups
 //   --members=10,100,1000         members of the peer group whose hold time changes
-// (the defaults shown). An empty list leaves those benchmarks out.
+// (the defaults shown). An empty list leaves those benchmarks out. Exits with
+// 1 when a benchmark went wrong (a replay that sent other operations than
+// the plug-in), 2 for a bad flag or a plug-in that does not load.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -12,6 +14,7 @@
 
 #include "harness.h"
 #include "plugin.h"
+#include "report.h"
 #include "rib/transcript.h"
 
 namespace {
@@ -76,5 +79,5 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   CorvexBench::keptDel();
   Rib::daemonSinkIs(nullptr);
-  return 0;
+  return CorvexBench::failures() == 0 ? 0 : 1;
 }

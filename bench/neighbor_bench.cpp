@@ -29,14 +29,15 @@ void bringUpAsLast(Router& router, int n, double* asSeconds = nullptr) {
   if (asSeconds) *asSeconds = secondsSince(start);
 }
 
-template <bool asLast>
+// `wired`: the plug-in's; else the models' alone.
+template <bool asLast, bool wired = true>
 void bringUp(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   keptDel();
   double total = 0, asTotal = 0;
   Rib::DaemonCounts sent;
   for (auto _ : state) {
-    auto router = std::make_unique<Router>(!asLast);
+    auto router = std::make_unique<Router>(!asLast, wired);
     counting().countsClear();
     const std::size_t before = heapInUse();
     double asSeconds = 0;
@@ -131,6 +132,11 @@ void peerGroupHoldTime(benchmark::State& state) {
 
 void registerNeighborBenchmarks(const Sizes& sizes) {
   for (const int n : sizes.neighbors) {
+    // The models are the same either way.
+    benchmark::RegisterBenchmark("neighborBringUp/oneByOne/models", bringUp<false, false>)
+        ->Arg(n)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
     for (const bool asLast : {true, false}) {
       const std::string name = asLast ? "neighborBringUp/asLast/" : "neighborBringUp/oneByOne/";
       benchmark::RegisterBenchmark((name + "plugin").c_str(), asLast ? bringUp<true> : bringUp<false>)

@@ -3,6 +3,7 @@
 
     bench/plot.py RESULTS.json [--svg FILE] [--readme FILE]
 
+With repetitions (--benchmark_repetitions) each benchmark's median is taken.
 Prints the tables of bench/README.md (bring-up against the floor, single
 changes, the peer-group change) in Markdown; --readme puts them into the file
 between the lines "<!-- figures:begin -->" and "<!-- figures:end -->" instead.
@@ -38,20 +39,28 @@ CHANGES = [
 
 
 def load(path):
-    """{(family, variant): {n: row}}; variant is 'plugin', 'floor' or ''."""
+    """{(family, variant): {n: row}}; variant is 'plugin', 'floor', 'models' or ''."""
     with open(path) as f:
         data = json.load(f)
     rows = {}
+    # With repetitions, each benchmark's median stands for it.
+    medians = {b["run_name"] for b in data.get("benchmarks", []) if b.get("aggregate_name") == "median"}
     for b in data.get("benchmarks", []):
-        if b.get("run_type", "iteration") != "iteration" or b.get("error_occurred"):
+        if b.get("error_occurred"):
             continue
-        parts = [p for p in b["name"].split("/") if p != "manual_time"]
+        name = b.get("run_name", b["name"])
+        if b.get("run_type") == "aggregate":
+            if b.get("aggregate_name") != "median":
+                continue
+        elif name in medians:
+            continue
+        parts = [p for p in name.split("/") if p != "manual_time"]
         if len(parts) < 2 or not parts[-1].isdigit():
             continue
         n = int(parts[-1])
         parts = parts[:-1]
         variant = ""
-        if parts[-1] in ("plugin", "floor"):
+        if parts[-1] in ("plugin", "floor", "models"):
             variant = parts.pop()
         family = "/".join(parts)
         b["seconds"] = b["real_time"] * UNIT_SECONDS[b.get("time_unit", "ns")]
@@ -89,14 +98,17 @@ def growth(series, n):
 def bring_up_table(rows):
     out = [
         "| bring-up | N | plug-in | floor | plug-in/floor | plug-in at N / at N/10 | per item | "
-        "memory per item | daemon operations |",
-        "|---|---:|---:|---:|---:|---:|---:|---:|---:|",
+        "memory per item | of which models | models alone | daemon operations |",
+        "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|",
     ]
     for family, title in BRING_UPS:
         plugin = rows.get((family, "plugin"), {})
         floor = rows.get((family, "floor"), {})
+        # The neighbors' models are the same whichever way they arrive.
+        models_of = "neighborBringUp/oneByOne" if family.startswith("neighborBringUp/") else family
+        models = rows.get((models_of, "models"), {})
         for n in sorted(set(plugin) | set(floor)):
-            p, f = plugin.get(n), floor.get(n)
+            p, f, m = plugin.get(n), floor.get(n), models.get(n)
             over = p["seconds"] / f["seconds"] if p and f and f["seconds"] > 0 else None
             g = growth(plugin, n) if p else None
             memory = p.get("bytes_per_item") if p else None
@@ -106,9 +118,10 @@ def bring_up_table(rows):
                 mem_text = "%.1f KB" % (memory / 1024)
                 if target and memory > target:
                     mem_text += " (missed)"
+            model_memory = m.get("bytes_per_item") if m else None
             ops = (p or f).get("executions")
             out.append(
-                "| %s | %s | %s | %s | %s | %s | %s | %s | %s |"
+                "| %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |"
                 % (
                     title,
                     count(n),
@@ -118,6 +131,8 @@ def bring_up_table(rows):
                     ratio(g, GROWTH_TARGET),
                     duration(p["seconds"] / n) if p else "-",
                     mem_text,
+                    "%.1f KB" % (model_memory / 1024) if model_memory is not None else "-",
+                    duration(m["seconds"]) if m else "-",
                     count(int(ops)) if ops is not None else "-",
                 )
             )

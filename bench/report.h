@@ -28,11 +28,18 @@ inline void memoryCounter(benchmark::State& state, std::size_t before, std::size
       after > before ? static_cast<double>(after - before) / static_cast<double>(items) : 0.0;
 }
 
+// Benchmarks that went wrong; corvex_bench exits with 1 when there are any.
+inline int& failures() {
+  static int count = 0;
+  return count;
+}
+
 // A replayed stream must send what the plug-in sent.
 inline bool sameAsCaptured(benchmark::State& state, const Rib::DaemonCounts& replayed,
                            const Rib::DaemonCounts& captured) {
   if (replayed == captured) return true;
   state.SkipWithError("the replay sent other operations than the plug-in");
+  ++failures();
   return false;
 }
 

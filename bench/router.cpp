@@ -26,10 +26,10 @@ std::string vrfName(int i) { return "vrf" + std::to_string(i); }
 
 void loopTurn() { Vyr::activityManager()->advance(0); }
 
-Router::Router(bool defaultAs) {
+Router::Router(bool defaultAs, bool wired) {
   std::string boot = "boot\n";
   if (defaultAs) boot += "set config asNumber=65000 routerId=10.0.0.1\n";
-  boot += "wire all\n";
+  if (wired) boot += "wire all\n";
   std::ostringstream out, err;
   if (runner_.run(boot, "<bench>", out, err) != 0) throw std::runtime_error("boot failed: " + err.str());
   config_ = mounted<Routing::Bgp::Config>("config");

@@ -22,8 +22,10 @@ void loopTurn();
 class Router {
  public:
   // `defaultAs`: the default VRF has AS 65000 and a router id from the start;
-  // without it the default VRF's instance waits for asIs().
-  explicit Router(bool defaultAs);
+  // without it the default VRF's instance waits for asIs(). Without `wired`
+  // the root gets none of the state: the entities are the models alone, which
+  // no observer of the plug-in is told about.
+  explicit Router(bool defaultAs, bool wired = true);
 
   // The default VRF's AS and router id.
   void asIs();

@@ -15,13 +15,15 @@ void vrfsIs(Router& router, int n) {
   for (int i = 0; i < n; ++i) router.vrfIs(i);
 }
 
+// `wired`: the plug-in's; else the models' alone.
+template <bool wired>
 void bringUp(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   keptDel();
   double total = 0;
   Rib::DaemonCounts sent;
   for (auto _ : state) {
-    auto router = std::make_unique<Router>(true);
+    auto router = std::make_unique<Router>(true, wired);
     counting().countsClear();
     const std::size_t before = heapInUse();
     const auto start = Clock::now();
@@ -80,7 +82,11 @@ void vrfAdded(benchmark::State& state) {
 
 void registerVrfBenchmarks(const Sizes& sizes) {
   for (const int n : sizes.vrfs) {
-    benchmark::RegisterBenchmark("vrfBringUp/plugin", bringUp)
+    benchmark::RegisterBenchmark("vrfBringUp/plugin", bringUp<true>)
+        ->Arg(n)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("vrfBringUp/models", bringUp<false>)
         ->Arg(n)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
