@@ -164,12 +164,15 @@ def change_table(rows):
 
 def tables(context, rows):
     out = []
-    build = context.get("library_build_type", "")
     when = context.get("date", "")
     host = context.get("host_name", "")
     cpus = context.get("num_cpus", "")
     mhz = context.get("mhz_per_cpu", "")
-    out.append("Run of %s on %s (%s CPUs at %s MHz; Google Benchmark library built as %s)." % (when, host, cpus, mhz, build))
+    load = context.get("load_avg") or []
+    line = "Run of %s on %s (%s CPUs at %s MHz" % (when, host, cpus, mhz)
+    if load:
+        line += "; load average %s at the start" % ", ".join("%.1f" % x for x in load)
+    out.append(line + ").")
     out.append("")
     out += bring_up_table(rows)
     out.append("")
