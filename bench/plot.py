@@ -76,11 +76,11 @@ def duration(seconds):
     return "-"
 
 
-def ratio(value, target, at_most=True):
+def ratio(value, target):
+    """The value, marked when it is above its target."""
     if value is None:
         return "-"
-    ok = value <= target if at_most else value >= target
-    return "%.2f%s" % (value, "" if ok else " (missed)")
+    return "%.2f%s" % (value, "" if value <= target else " (missed)")
 
 
 def count(n):

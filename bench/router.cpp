@@ -3,12 +3,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "model/ip.h"
-#include "model/ribready.h"
-#include "model/routing.h"
-#include "model/routing6.h"
 #include "vyr/clock.h"
-#include "vyr/dir.h"
 
 namespace CorvexBench {
 
@@ -33,6 +28,14 @@ Router::Router(bool defaultAs, bool wired) {
   std::ostringstream out, err;
   if (runner_.run(boot, "<bench>", out, err) != 0) throw std::runtime_error("boot failed: " + err.str());
   config_ = mounted<Routing::Bgp::Config>("config");
+  routingVrfStatusDir_ = mounted<Vyr::Dir>("routingVrfStatusDir");
+  allVrfStatusLocal_ = mounted<Ip::AllVrfStatusLocal>("allVrfStatusLocal");
+  bgpVrfConfigDir_ = mounted<Routing::Bgp::VrfConfigDir>("bgpVrfConfigDir");
+  routingVrfConfigDir_ = mounted<Routing::VrfConfigDir>("routingVrfConfigDir");
+  routing6VrfConfigDir_ = mounted<Routing6::VrfConfigDir>("routing6VrfConfigDir");
+  ribReadyVrfConfigDir_ = mounted<RibReady::VrfConfigDir>("ribReadyVrfConfigDir");
+  ribReadyVrfStatusDir_ = mounted<Vyr::Dir>("ribReadyVrfStatusDir");
+  allVrfNuvStatusLocal_ = mounted<Ip::AllVrfNuvRelayStatusLocal>("allVrfNuvStatusLocal");
 }
 
 template <class T>
@@ -52,55 +55,55 @@ void Router::vrfIs(int i) {
   const std::string name = vrfName(i);
   auto routingStatus = Vyr::make<Routing::RoutingInfo>(name);
   routingStatus->routingIs(true);
-  mounted<Vyr::Dir>("routingVrfStatusDir")->entityPtrIs(name, routingStatus);
+  routingVrfStatusDir_->entityPtrIs(name, routingStatus);
   loopTurn();
   auto vrfStatus = Vyr::make<Ip::VrfStatusLocal>(L3::VrfName(name));
   vrfStatus->stateIs(Ip::vrfStateActive);
-  mounted<Ip::AllVrfStatusLocal>("allVrfStatusLocal")->vrfIs(vrfStatus);
+  allVrfStatusLocal_->vrfIs(vrfStatus);
   loopTurn();
   auto bgpConfig = Vyr::make<Routing::Bgp::Config>(name);
   bgpConfig->routerIdIs(vrfRouterId);
-  mounted<Routing::Bgp::VrfConfigDir>("bgpVrfConfigDir")->vrfConfigIs(bgpConfig);
+  bgpVrfConfigDir_->vrfConfigIs(bgpConfig);
   loopTurn();
   auto routing = Vyr::make<Routing::Config>(name);
   routing->routingIs(true);
-  mounted<Routing::VrfConfigDir>("routingVrfConfigDir")->vrfConfigIs(routing);
+  routingVrfConfigDir_->vrfConfigIs(routing);
   loopTurn();
   auto routing6 = Vyr::make<Routing6::Config>(name);
   routing6->routingIs(true);
-  mounted<Routing6::VrfConfigDir>("routing6VrfConfigDir")->vrfConfigIs(routing6);
+  routing6VrfConfigDir_->vrfConfigIs(routing6);
   loopTurn();
   auto readyConfig = Vyr::make<RibReady::VrfConfig>(name);
   readyConfig->initializedIs(true);
-  mounted<RibReady::VrfConfigDir>("ribReadyVrfConfigDir")->vrfConfigIs(readyConfig);
+  ribReadyVrfConfigDir_->vrfConfigIs(readyConfig);
   loopTurn();
   auto readyStatus = Vyr::make<RibReady::VrfStatus>(name);
   readyStatus->grestartInitIs(true);
-  mounted<Vyr::Dir>("ribReadyVrfStatusDir")->entityPtrIs(name, readyStatus);
+  ribReadyVrfStatusDir_->entityPtrIs(name, readyStatus);
   loopTurn();
   auto relay = Vyr::make<Ip::VrfNuvRelayStatusLocal>(L3::VrfName(name));
   relay->enabledIs(true);
-  mounted<Ip::AllVrfNuvRelayStatusLocal>("allVrfNuvStatusLocal")->vrfIs(relay);
+  allVrfNuvStatusLocal_->vrfIs(relay);
   loopTurn();
 }
 
 void Router::vrfDel(int i) {
   const std::string name = vrfName(i);
-  mounted<Ip::AllVrfNuvRelayStatusLocal>("allVrfNuvStatusLocal")->vrfDel(L3::VrfName(name));
+  allVrfNuvStatusLocal_->vrfDel(L3::VrfName(name));
   loopTurn();
-  mounted<Vyr::Dir>("ribReadyVrfStatusDir")->entityPtrDel(name);
+  ribReadyVrfStatusDir_->entityPtrDel(name);
   loopTurn();
-  mounted<RibReady::VrfConfigDir>("ribReadyVrfConfigDir")->vrfConfigDel(name);
+  ribReadyVrfConfigDir_->vrfConfigDel(name);
   loopTurn();
-  mounted<Routing6::VrfConfigDir>("routing6VrfConfigDir")->vrfConfigDel(name);
+  routing6VrfConfigDir_->vrfConfigDel(name);
   loopTurn();
-  mounted<Routing::VrfConfigDir>("routingVrfConfigDir")->vrfConfigDel(name);
+  routingVrfConfigDir_->vrfConfigDel(name);
   loopTurn();
-  mounted<Routing::Bgp::VrfConfigDir>("bgpVrfConfigDir")->vrfConfigDel(name);
+  bgpVrfConfigDir_->vrfConfigDel(name);
   loopTurn();
-  mounted<Ip::AllVrfStatusLocal>("allVrfStatusLocal")->vrfDel(L3::VrfName(name));
+  allVrfStatusLocal_->vrfDel(L3::VrfName(name));
   loopTurn();
-  mounted<Vyr::Dir>("routingVrfStatusDir")->entityPtrDel(name);
+  routingVrfStatusDir_->entityPtrDel(name);
   loopTurn();
 }
 

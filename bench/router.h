@@ -10,8 +10,13 @@
 
 #include <string>
 
+#include "model/ip.h"
+#include "model/ribready.h"
+#include "model/routing.h"
+#include "model/routing6.h"
 #include "model/routing_bgp.h"
 #include "runner.h"
+#include "vyr/dir.h"
 
 namespace CorvexBench {
 
@@ -54,6 +59,15 @@ class Router {
 
   CorvexHost::Runner runner_;
   Vyr::Ptr<Routing::Bgp::Config> config_;
+  // The mounts that a VRF's entities go into.
+  Vyr::Ptr<Vyr::Dir> routingVrfStatusDir_;
+  Vyr::Ptr<Ip::AllVrfStatusLocal> allVrfStatusLocal_;
+  Vyr::Ptr<Routing::Bgp::VrfConfigDir> bgpVrfConfigDir_;
+  Vyr::Ptr<Routing::VrfConfigDir> routingVrfConfigDir_;
+  Vyr::Ptr<Routing6::VrfConfigDir> routing6VrfConfigDir_;
+  Vyr::Ptr<RibReady::VrfConfigDir> ribReadyVrfConfigDir_;
+  Vyr::Ptr<Vyr::Dir> ribReadyVrfStatusDir_;
+  Vyr::Ptr<Ip::AllVrfNuvRelayStatusLocal> allVrfNuvStatusLocal_;
 };
 
 }  // namespace CorvexBench

@@ -6,8 +6,8 @@
 // applied to the configuration tree, a commit writes "commit". The counting
 // sink keeps nothing: it counts what it is handed, so that a benchmark's
 // figures are those of the caller and not the daemon's text and tree. A sink
-// is chosen at run time and stays until changed; daemonReset() leaves it
-// alone (and clears the counting sink's counts only when asked).
+// is chosen at run time and stays until changed; daemonReset() leaves the
+// sink and its counts alone (countsClear() clears them).
 #pragma once
 
 #include <cstdint>
