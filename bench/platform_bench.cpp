@@ -4,10 +4,11 @@
 
 #include <vector>
 
+#include "harness.h"
 #include "model/routing_bgp.h"
 #include "rib/daemon.h"
 #include "rib/nuv.h"
-#include "rib/transcript.h"
+#include "rib/sink.h"
 
 namespace {
 
@@ -30,7 +31,10 @@ void setterWithObservers(benchmark::State& state) {
 }
 BENCHMARK(setterWithObservers)->Arg(1)->Arg(3)->Arg(16);
 
+// Into the recording sink (its transcript line, dropped as it comes, and its
+// tree) and into the counting sink.
 void executeAndCommit(benchmark::State& state) {
+  CorvexBench::SinkScope scope(state.range(0) == 1 ? Rib::recordingSink() : CorvexBench::counting());
   Rib::daemonReset();
   uint32_t n = 0;
   for (auto _ : state) {
@@ -41,10 +45,9 @@ void executeAndCommit(benchmark::State& state) {
     op->doSetU32(19, ++n % 1000, 180);
     op->doExecute();
     Rib::NuvCommit::doCommit();
-    if (Rib::transcript().lines().size() > 100000) Rib::transcript().clear();
   }
   Rib::daemonReset();
 }
-BENCHMARK(executeAndCommit);
+BENCHMARK(executeAndCommit)->ArgName("record")->Arg(0)->Arg(1);
 
 }  // namespace

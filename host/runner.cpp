@@ -127,7 +127,7 @@ void Runner::teardown() {
 
 int Runner::run(const std::string& text, const std::string& file, std::ostream& out, std::ostream& err) {
   teardown();
-  expectFrom_ = 0;
+  expectsLeft_ = 0;
   Rib::daemonReset();
   Vyr::activityManager()->reset();
 
@@ -154,19 +154,26 @@ int Runner::run(const std::string& text, const std::string& file, std::ostream& 
   struct Restore {
     Vyr::TraceSink sink = Vyr::traceSink();
     int level = Vyr::traceLevel(traceFacility);
+    Rib::Transcript::Writer writer = Rib::transcript().writer();
     ~Restore() {
       Vyr::changeHookIs(nullptr);
       Vyr::changesQuietIs(false);
       Vyr::traceSinkIs(std::move(sink));
       Vyr::traceLevelIs(traceFacility, level);
+      Rib::transcript().writerIs(std::move(writer));
     }
   } restore;
   Vyr::traceSinkIs([this](const Vyr::TraceRecord& r) { onTrace(r); });
 
-  auto printTranscript = [&] {
-    if (scenario.hasExpect) return;
-    for (const std::string& l : Rib::transcript().lines()) out << l << "\n";
-  };
+  // The transcript streams: without expect blocks each line goes out as it
+  // comes; with them the transcript holds the lines since the last block, and
+  // after the last block it holds nothing.
+  expectsLeft_ = static_cast<std::size_t>(std::count_if(scenario.commands.begin(), scenario.commands.end(),
+                                                        [](const Command& c) { return c.word == "expect"; }));
+  if (scenario.hasExpect)
+    Rib::transcript().writerIs(nullptr);
+  else
+    Rib::transcript().writerIs([&out](const std::string& l) { out << l << '\n'; });
   for (const Command& cmd : scenario.commands) {
     line_ = cmd.line;
     try {
@@ -184,7 +191,6 @@ int Runner::run(const std::string& text, const std::string& file, std::ostream& 
     } catch (const ScenarioError& e) {
       own_.reset();
       detached_.clear();
-      printTranscript();
       err << file << ":" << e.line() << ": " << e.what() << "\n";
       return 2;
     } catch (const Failed& f) {
@@ -200,7 +206,6 @@ int Runner::run(const std::string& text, const std::string& file, std::ostream& 
     }
     detached_.clear();
   }
-  printTranscript();
   return 0;
 }
 
@@ -520,10 +525,10 @@ void Runner::showView(const Command& cmd) {
 }
 
 void Runner::expect(const Command& cmd) {
-  const std::vector<std::string>& all = Rib::transcript().lines();
-  if (expectFrom_ > all.size()) expectFrom_ = 0;  // someone cleared the transcript
-  std::vector<std::string> actual(all.begin() + static_cast<std::ptrdiff_t>(expectFrom_), all.end());
-  expectFrom_ = all.size();
+  // The transcript holds just the lines since the previous block; the next
+  // block starts from none.
+  std::vector<std::string> actual = Rib::transcript().take();
+  if (expectsLeft_ > 0 && --expectsLeft_ == 0) Rib::transcript().writerIs([](const std::string&) {});
   const bool ok = cmd.subset ? inOrder(cmd.expected, actual) : cmd.expected == actual;
   if (!ok) throw Failed{cmd.line, cmd.subset, cmd.expected, std::move(actual)};
 }

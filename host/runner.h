@@ -75,8 +75,10 @@ class Runner {
   Runner& operator=(const Runner&) = delete;
 
   // Runs a scenario from its text. Faults and diffs go to `err`; the
-  // transcript goes to `out` when the scenario has no expect block. Returns
-  // the exit status.
+  // transcript goes to `out`, line by line as it is written, when the
+  // scenario has no expect block. The transcript holds only the lines since
+  // the last expect block (none after the last one), so a run's memory does
+  // not grow with its length. Returns the exit status.
   int run(const std::string& text, const std::string& file, std::ostream& out, std::ostream& err);
 
   // What the last run left, for tests.
@@ -136,7 +138,7 @@ class Runner {
   std::uint64_t holdersFrom_ = 0;
   Mounts mounts_;
   Vyr::Ptr<Vyr::Entity> root_;
-  std::size_t expectFrom_ = 0;
+  std::size_t expectsLeft_ = 0;  // expect blocks not yet run
 
   struct Own {
     const Vyr::Entity* entity = nullptr;

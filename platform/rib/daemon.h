@@ -90,7 +90,8 @@ void dgetResultIs(int result);
 // Back to the start: transcript, tree, queued answers, pending queries,
 // query result, the route-map state (rib/routemap.h) and the ACLs
 // (acl/api.h). Answers already posted to the activity manager are dropped
-// when they come to run.
+// when they come to run. The daemon sink (rib/sink.h) and the transcript's
+// writer stay.
 void daemonReset();
 
 }  // namespace Rib

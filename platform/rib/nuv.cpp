@@ -5,7 +5,7 @@
 
 #include "rib/daemon.h"
 #include "rib/internal.h"
-#include "rib/transcript.h"
+#include "rib/sink.h"
 
 namespace Rib {
 
@@ -238,13 +238,10 @@ std::string NuvOp::text() const {
   return out;
 }
 
-void NuvOp::doExecute() {
-  transcript().lineIs(text());
-  detail::treeApply(path_->elements(), value_->entries(), deletion_, secretOperation(name_));
-}
+void NuvOp::doExecute() { daemonSink().executed(*this); }
 
-void NuvOp::doCommit() { transcript().lineIs("commit"); }
+void NuvOp::doCommit() { daemonSink().committed(); }
 
-void NuvCommit::doCommit() { transcript().lineIs("commit"); }
+void NuvCommit::doCommit() { daemonSink().committed(); }
 
 }  // namespace Rib

@@ -21,6 +21,9 @@
 //   posted work, so it runs on the event loop, never inside the query call;
 // - tracingInstantiate / tracingDelete append one line each.
 // Nothing reports an error except the queries (non-zero: not sent).
+// Executions and commits go through the daemon sink in use (rib/sink.h): the
+// first two items are what the recording sink, the default, does with them;
+// the counting sink only counts them.
 //
 // Transcript lines (the exact grammar is in docs/transcript.md):
 //   exec NAME PATH[ VALUES][ delete]

@@ -492,6 +492,94 @@ TEST_F(RunnerTest, EachExpectBlockSeesTheTranscriptSinceThePreviousOne) {
   EXPECT_EQ(o.status, 0) << o.err;
 }
 
+// An output stream that notes, for each line that reaches it, what the root
+// had been asked to do by then and how many lines the transcript held.
+class NotingBuf : public std::streambuf {
+ public:
+  explicit NotingBuf(const Runner& runner) : runner_(runner) {}
+  struct Note {
+    std::string line;
+    std::size_t rootCalls;
+    std::size_t held;
+  };
+  std::vector<Note> notes;
+
+ protected:
+  int overflow(int c) override {
+    if (c == '\n') {
+      notes.push_back({partial_, testRoot(*runner_.root()).calls.size(), Rib::transcript().lines().size()});
+      partial_.clear();
+    } else if (c != EOF) {
+      partial_ += static_cast<char>(c);
+    }
+    return c;
+  }
+
+ private:
+  const Runner& runner_;
+  std::string partial_;
+};
+
+TEST_F(RunnerTest, WithoutExpectBlocksEachLineGoesOutAsItIsWritten) {
+  NotingBuf buf(runner);
+  std::ostream out(&buf);
+  std::ostringstream err;
+  // The plug-in's write comes with the first wiring, its erasure with the
+  // unwiring; nothing is held back for the end.
+  const int status = runner.run(
+      "boot bare\nwire bgpExportConfig\nunwire bgpExportConfig\nwire bgpExportConfig\n", "t.scn", out, err);
+  ASSERT_EQ(status, 0) << err.str();
+  ASSERT_EQ(buf.notes.size(), 3u);
+  EXPECT_EQ(buf.notes[0].line, "write bgpExportConfig ourAs[default]=65000");
+  EXPECT_EQ(buf.notes[0].rootCalls, 1u);
+  EXPECT_EQ(buf.notes[1].line, "erase bgpExportConfig ourAs[default]");
+  EXPECT_EQ(buf.notes[1].rootCalls, 2u);
+  EXPECT_EQ(buf.notes[2].rootCalls, 3u);
+  for (const NotingBuf::Note& n : buf.notes) EXPECT_EQ(n.held, 0u) << n.line;
+  EXPECT_TRUE(Rib::transcript().lines().empty());
+}
+
+TEST_F(RunnerTest, TheTranscriptHoldsOnlyTheLinesSinceTheLastExpectBlock) {
+  // What follows the last block is held nowhere; the output stays empty.
+  Outcome o =
+      run("boot bare\n"
+          "wire bgpExportConfig\n"
+          "expect\n"
+          "  write bgpExportConfig ourAs[default]=65000\n"
+          "end\n"
+          "unwire bgpExportConfig\n"
+          "wire bgpExportConfig\n");
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(o.out, "");
+  EXPECT_TRUE(Rib::transcript().lines().empty());
+
+  // A failing block's diff shows the lines since the block before it, not
+  // those that block took.
+  o =
+      run("boot bare\n"
+          "wire bgpExportConfig\n"
+          "expect\n"
+          "  write bgpExportConfig ourAs[default]=65000\n"
+          "end\n"
+          "unwire bgpExportConfig\n"
+          "expect\n"
+          "end\n");
+  EXPECT_EQ(o.status, 1);
+  EXPECT_NE(o.err.find("+erase bgpExportConfig ourAs[default]"), std::string::npos) << o.err;
+  EXPECT_EQ(o.err.find("write bgpExportConfig"), std::string::npos) << o.err;
+}
+
+TEST_F(RunnerTest, AWriterSetBeforeTheRunIsBackAfterIt) {
+  std::vector<std::string> taken;
+  Rib::transcript().writerIs([&taken](const std::string& l) { taken.push_back(l); });
+  const Outcome o = run("boot bare\nwire bgpExportConfig\n");
+  EXPECT_EQ(o.out, "write bgpExportConfig ourAs[default]=65000\n");
+  EXPECT_TRUE(taken.empty());
+  Rib::transcript().lineIs("after");
+  Rib::transcript().writerIs(nullptr);
+  EXPECT_EQ(taken, Lines{"after"});
+}
+
 TEST_F(RunnerTest, TimeAdvancesTheClock) {
   const Outcome o = run("boot bare\ntime +2.5\ntime +0.5\n");
   ASSERT_EQ(o.status, 0) << o.err;
