@@ -5,12 +5,15 @@
 
 namespace Corvex::NeighborShape {
 
-void tracePrefixed(int level, const Reactor& r, const std::string& text, const Site& site) {
-  ::Corvex::tracePrefixed(level, static_cast<const void*>(&r), text, site);
+// Texts are turned into strings only while the level is on.
+void tracePrefixed(int level, const Reactor& r, std::string_view text, const Site& site) {
+  if (!traceHandle().enabled(level)) return;
+  ::Corvex::tracePrefixed(level, static_cast<const void*>(&r), std::string(text), site);
 }
 
-void traceText(int level, const std::string& text, const Site& site) {
-  ::Corvex::traceText(level, text, site);
+void traceText(int level, std::string_view text, const Site& site) {
+  if (!traceHandle().enabled(level)) return;
+  ::Corvex::traceText(level, std::string(text), site);
 }
 
 Vyr::Ptr<const Config> groupLink(const Reactor& r, const Site& site) {

@@ -22,6 +22,7 @@
 #include <source_location>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 #include "instance/bgp_config_sm.h"
 #include "instance/config_values.h"
@@ -39,9 +40,9 @@ using Site = std::source_location;
 // --- Traces ----------------------------------------------------------------
 // "Corvex:LINE:FUNCTION OBJECT TEXT", with the site's line and function and
 // the reactor's address.
-void tracePrefixed(int level, const Reactor& r, const std::string& text, const Site& site);
+void tracePrefixed(int level, const Reactor& r, std::string_view text, const Site& site);
 // The text alone.
-void traceText(int level, const std::string& text, const Site& site);
+void traceText(int level, std::string_view text, const Site& site);
 
 // --- Steps -----------------------------------------------------------------
 // The neighbor's peer group: the group link of its remote-AS gate. Null for a
@@ -80,7 +81,7 @@ class Operation {
   uint32_t tag(Nuv::PeerTag other) const noexcept { return other.of(dynamic_); }
   void reset() const { values().doPushReset(tag_); }
   // A level-8 trace of the handler that opened the operation.
-  void trace(const std::string& text) const { tracePrefixed(8, reactor_, text, site_); }
+  void trace(std::string_view text) const { tracePrefixed(8, reactor_, text, site_); }
   void execute() const { op_->doExecute(); }
   void executeAndCommit() const;
 

@@ -57,7 +57,7 @@ void resetStall(const Operation& o) {
 }
 
 void setBfdEnabledState(const Operation& o, const bool& v) {
-  o.trace(std::string("Setting Bfd enabled state to ") + (v ? "1" : "0"));
+  o.trace(v ? "Setting Bfd enabled state to 1" : "Setting Bfd enabled state to 0");
   NeighborShape::setFlag(o, v);
 }
 
