@@ -2,6 +2,9 @@
 
 #include <stdexcept>
 
+#include "harness.h"
+#include "report.h"
+
 namespace CorvexBench {
 
 namespace {
@@ -120,6 +123,21 @@ Rib::DaemonCounts countsOf(const Stream& stream) {
     c.values += step.values.size();
   }
   return c;
+}
+
+void floorRun(benchmark::State& state, int items, const Stream& stream) {
+  const Rib::DaemonCounts captured = countsOf(stream);
+  double total = 0;
+  for (auto _ : state) {
+    counting().countsClear();
+    const auto start = Clock::now();
+    replay(stream);
+    const double seconds = secondsSince(start);
+    state.SetIterationTime(seconds);
+    total += seconds;
+    if (!sameAsCaptured(state, counting().counts(), captured)) return;
+  }
+  bringUpCounters(state, items, total, captured);
 }
 
 }  // namespace CorvexBench

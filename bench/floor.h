@@ -4,6 +4,8 @@
 // as the plug-in has to, and executes them into the daemon sink in use.
 #pragma once
 
+#include <benchmark/benchmark.h>
+
 #include <vector>
 
 #include "rib/nuv.h"
@@ -35,5 +37,10 @@ void replay(const Stream& stream);
 
 // What the stream sends, as the counting sink counts it.
 Rib::DaemonCounts countsOf(const Stream& stream);
+
+// The floor benchmark of a bring-up of `items`: replays `stream` into the
+// counting sink once per iteration, checks what it sent against the capture
+// and adds the bring-up counters.
+void floorRun(benchmark::State& state, int items, const Stream& stream);
 
 }  // namespace CorvexBench

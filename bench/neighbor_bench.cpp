@@ -77,19 +77,7 @@ const Brought& broughtUp(int n) {
 template <bool asLast>
 void bringUpFloor(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
-  const Stream& stream = broughtUp<asLast>(n).stream;
-  const Rib::DaemonCounts captured = countsOf(stream);
-  double total = 0;
-  for (auto _ : state) {
-    counting().countsClear();
-    const auto start = Clock::now();
-    replay(stream);
-    const double seconds = secondsSince(start);
-    state.SetIterationTime(seconds);
-    total += seconds;
-    if (!sameAsCaptured(state, counting().counts(), captured)) return;
-  }
-  bringUpCounters(state, n, total, captured);
+  floorRun(state, n, broughtUp<asLast>(n).stream);
 }
 
 // Alternates a peer's hold time between two values: each call is a change.

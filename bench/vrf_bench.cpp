@@ -47,19 +47,7 @@ const Brought& broughtUp(int n) {
 
 void bringUpFloor(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
-  const Stream& stream = broughtUp(n).stream;
-  const Rib::DaemonCounts captured = countsOf(stream);
-  double total = 0;
-  for (auto _ : state) {
-    counting().countsClear();
-    const auto start = Clock::now();
-    replay(stream);
-    const double seconds = secondsSince(start);
-    state.SetIterationTime(seconds);
-    total += seconds;
-    if (!sameAsCaptured(state, counting().counts(), captured)) return;
-  }
-  bringUpCounters(state, n, total, captured);
+  floorRun(state, n, broughtUp(n).stream);
 }
 
 // One more VRF comes up in a router with N; it goes again untimed.

@@ -313,6 +313,10 @@ class BgpConfigSm : public Vyr::PtrInterface {
   // The log-neighbor-changes setting of the VRF: this VRF's value, else the
   // default VRF's, else on.
   bool logNeighborChangesEnabled() const;
+  // A tri-state switch of the VRF's configuration: this VRF's value when set,
+  // else the default VRF's when set, else `unset`; a missing configuration
+  // counts as not set.
+  bool vrfSwitch(Ip::TristateBool (Routing::Bgp::Config::*attr)() const, bool unset) const;
 
   // --- Neighbor sessions (neighbor/session_handlers.cpp) -------------------
   void handleLogNeighborChanges();

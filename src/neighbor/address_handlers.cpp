@@ -50,11 +50,7 @@ void R::handleAutoLocalAddr() {
           NeighborShape::source(*this, &PeerConfig::autoLocalAddrPresent)) {
     enabled = from->autoLocalAddr();
   } else {
-    const Sm& sm = *bgpConfigSm();
-    const Vyr::Ptr<const Routing::Bgp::Config> own = sm.config();
-    const Vyr::Ptr<const Routing::Bgp::Config> inherited = sm.defaultVrfConfig();
-    enabled = NeighborShape::triState(own ? own->autoLocalAddr() : Ip::tristateUnset,
-                                      inherited ? inherited->autoLocalAddr() : Ip::tristateUnset, false);
+    enabled = bgpConfigSm()->vrfSwitch(&Routing::Bgp::Config::autoLocalAddr, false);
   }
   CORVEX_TRACE(5, this, "ALA enabled is " << enabled << " for " << key());
   if (enabled) {

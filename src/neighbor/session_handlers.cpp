@@ -159,10 +159,14 @@ void R::handleRouteToPeer() {
 
 // On unless this VRF, or when it leaves it open the default VRF, turns it off.
 bool Sm::logNeighborChangesEnabled() const {
+  return vrfSwitch(&Routing::Bgp::Config::logNeighborChanges, true);
+}
+
+bool Sm::vrfSwitch(Ip::TristateBool (Routing::Bgp::Config::*attr)() const, bool unset) const {
   const Vyr::Ptr<const Routing::Bgp::Config> own = config();
   const Vyr::Ptr<const Routing::Bgp::Config> inherited = defaultVrfConfig();
-  return NeighborShape::triState(own ? own->logNeighborChanges() : Ip::tristateUnset,
-                                 inherited ? inherited->logNeighborChanges() : Ip::tristateUnset, true);
+  return triState(own ? ((*own).*attr)() : Ip::tristateUnset,
+                  inherited ? ((*inherited).*attr)() : Ip::tristateUnset, unset);
 }
 
 void Sm::handleLogNeighborChanges() {

@@ -6,7 +6,6 @@
 #include <cassert>
 
 #include "instance/bgp_config_sm.h"
-#include "instance/config_values.h"
 #include "root/nuv_root_path.h"
 #include "root/nuv_tags.h"
 #include "root/trace.h"
@@ -144,9 +143,8 @@ void Sm::doCreatePeerGroup(const Vyr::String8& peergroupName) {
                  "peer group " << peergroupName << " of VRF " << vrfName_ << ": no "
                                << (own ? "default VRF " : "") << "configuration, switches unset");
   }
-  auto rule = [&](Ip::TristateBool (Routing::Bgp::Config::*attr)() const, bool unset) {
-    return triState(own ? ((*own).*attr)() : Ip::tristateUnset, dflt ? ((*dflt).*attr)() : Ip::tristateUnset,
-                    unset);
+  auto rule = [this](Ip::TristateBool (Routing::Bgp::Config::*attr)() const, bool unset) {
+    return vrfSwitch(attr, unset);
   };
   op->doSetFlag(Nuv::PeerGroup::logNeighborChanges, rule(&Routing::Bgp::Config::logNeighborChanges, true),
                 false);
