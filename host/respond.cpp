@@ -115,11 +115,15 @@ void respond(const std::vector<std::string>& args) {
 
   Rib::DgetResponse response;
   for (; i < args.size(); ++i) {
+    if (args[i] == "failed") {
+      response.c = 1;
+      continue;
+    }
     const std::size_t eq = args[i].find('=');
     const std::string key = eq == std::string::npos ? args[i] : args[i].substr(0, eq);
     const std::string value = eq == std::string::npos ? std::string() : args[i].substr(eq + 1);
     if (eq == std::string::npos)
-      throw std::invalid_argument("expected first=, second=, c= or d=, got '" + key + "'");
+      throw std::invalid_argument("expected first=, second=, c=, d= or failed, got '" + key + "'");
     if (key == "first") {
       response.first = parseValueArray(value);
     } else if (key == "second") {
@@ -129,7 +133,7 @@ void respond(const std::vector<std::string>& args) {
     } else if (key == "d") {
       response.d = Vyr::ValueTraits<int>::parse(value);
     } else {
-      throw std::invalid_argument("expected first=, second=, c= or d=, got '" + key + "'");
+      throw std::invalid_argument("expected first=, second=, c=, d= or failed, got '" + key + "'");
     }
   }
   if (pending) {

@@ -5,6 +5,9 @@
 //   respond pending HANDLE [...]  answers the oldest pending query with it now
 //   respond result R              what later queries return (0: accepted)
 //
+// `failed` among the options stands for c=1: the first number is the status
+// that the clear relay reads (0: done, anything else: failed).
+//
 // VALUES are entries separated by blanks, as the transcript writes them:
 // u32:TAG=N, flag:TAG=1|0, str:TAG="TEXT", ip4:TAG=ADDR, ip6:TAG=ADDR,
 // reset:TAG, plen4:ADDRTAG/LENTAG=PREFIX, pmask4:ADDRTAG/MASKTAG=ADDR/MASK

@@ -34,7 +34,9 @@
 // the query, the query's handle, the answer's two arrays (null when the
 // answer has none) and its two numbers; after it returns, the daemon writes
 // "dget-answer HANDLE {VALUES} {VALUES} C D -> RESULT" ("null" for a missing
-// array, "-" as RESULT when the query had no callback).
+// array, "-" as RESULT when the query had no callback). The daemon gives the
+// numbers no meaning of its own; the clear relay reads the first as the
+// query's status (0: done, anything else: failed).
 #pragma once
 
 #include <cstdint>

@@ -48,6 +48,25 @@ L3::VrfName RequestMap::handleToVrfDel(HandleToVrfColl::const_iterator it) {
   return vrfName;
 }
 
+L3::VrfName RequestMap::handleToVrfDel(RequestHandle handle) {
+  const auto it = handleToVrf_.lowerBound(handle);
+  if (it == handleToVrf_.end() || it->first != handle) return {};
+  return handleToVrfDel(it);
+}
+
+void RequestMap::requestHandleDelAll() {
+  while (!requestHandle_.empty()) requestHandleDel(requestHandle_.begin()->first);
+}
+
+void RequestMap::handleToVrfDelAll() {
+  while (!handleToVrf_.empty()) handleToVrfDel(handleToVrf_.begin());
+}
+
+RequestMap::RequestHandle RequestMap::nextRequestHandleInc(RequestHandle step) {
+  nextRequestHandleIs(static_cast<RequestHandle>(nextRequestHandle_ + step));
+  return nextRequestHandle_;
+}
+
 void RequestMap::nextRequestHandleIs(RequestHandle handle) {
   if (nextRequestHandle_ == handle) return;
   nextRequestHandle_ = handle;

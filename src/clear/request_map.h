@@ -6,6 +6,7 @@
 //
 // Each change tells the observers the callback of its collection with the
 // handle, or onNextRequestHandle(); a removal that finds nothing tells nobody.
+// A handle is in flight while either collection holds it.
 #pragma once
 
 #include <cstdint>
@@ -55,10 +56,22 @@ class RequestMap : public Vyr::Entity {
   // Erases the entry at `it` and returns its VRF; at the end, an empty name.
   // Iterators to the other entries stay valid, so a walk may go on.
   L3::VrfName handleToVrfDel(HandleToVrfColl::const_iterator it);
+  // The same by handle; an empty name, and nobody told, when there is none.
+  L3::VrfName handleToVrfDel(RequestHandle handle);
   const HandleToVrfColl& handleToVrfColl() const noexcept { return handleToVrf_; }
+
+  void requestHandleDelAll();
+  void handleToVrfDelAll();
+
+  // Whether either collection holds the handle.
+  bool inFlight(RequestHandle handle) const {
+    return requestHandle_.find(handle) || handleToVrf_.find(handle);
+  }
 
   RequestHandle nextRequestHandle() const noexcept { return nextRequestHandle_; }
   void nextRequestHandleIs(RequestHandle handle);
+  // Adds `step` modulo 65536 and returns the new counter.
+  RequestHandle nextRequestHandleInc(RequestHandle step);
 
   const Vyr::TypeInfo* typeInfo() const override;
   static const Vyr::TypeInfo& typeInfoStatic();

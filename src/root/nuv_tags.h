@@ -296,4 +296,27 @@ inline constexpr uint32_t distance = 200;                // the distances' set-c
 inline constexpr uint32_t maxPaths = 1;                  // sent; its set call's default is 0
 }  // namespace RouterDefault
 
+// --- Clear requests: the query of one request -------------------------------
+namespace ClearQuery {          // nuv_dget, nuv_dget_relay
+inline constexpr int kind = 1;  // before the handle
+inline constexpr int form = 2;  // after the handle
+}  // namespace ClearQuery
+namespace ClearRequest {
+inline constexpr uint32_t peerIpv4 = 1;       // IPv4 address: a neighbor
+inline constexpr uint32_t peerIpv6 = 2;       // IPv6 address: a neighbor
+inline constexpr uint32_t peerGroupName = 7;  // string: a peer group
+inline constexpr uint32_t tag3 = 3;           // u32, from the tag-3 selector
+inline constexpr uint32_t tag4 = 4;           // u32, from the peer key's kind
+inline constexpr uint32_t tag5 = 5;           // flag, always true
+inline constexpr uint32_t tag6 = 6;           // flag, always true
+// The values of tag 3 by selector, and of tag 4 by peer kind.
+inline constexpr uint32_t tag3Selector1 = 1;
+inline constexpr uint32_t tag3Selector2 = 2;
+inline constexpr uint32_t tag3OfSelector1 = 2;
+inline constexpr uint32_t tag3OfSelector2 = 3;
+inline constexpr uint32_t tag3OfOtherSelector = 1;
+inline constexpr uint32_t tag4OfIpv6Peer = 2;
+inline constexpr uint32_t tag4OfOtherPeer = 1;
+}  // namespace ClearRequest
+
 }  // namespace Corvex::Nuv

@@ -209,7 +209,7 @@ TEST_F(RootFixture, ClearRelayIsBuiltBeforeTheOldOneIsReleased) {
   // one then.
   std::vector<const Corvex::BgpClearSm*> heldWhileBuilding;
   traceTo(8, [&](const Vyr::TraceRecord& r) {
-    if (r.text.ends_with("is a no-op")) heldWhileBuilding.push_back(root->bgpClearSm().ptr());
+    if (r.text.ends_with("for every request")) heldWhileBuilding.push_back(root->bgpClearSm().ptr());
   });
   Vyr::Ptr<Corvex::BgpClearSm> fresh =
       root->bgpClearSmIs("red", input<Routing::Bgp::ClearRequestDir>("clearRequestDir"),
