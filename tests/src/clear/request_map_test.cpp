@@ -20,6 +20,7 @@ class MapObserver : public Corvex::RequestMap::NotifieeConst {
 };
 
 struct RequestMapTest : ::testing::Test {
+  using Handle = Corvex::RequestMap::RequestHandle;
   void SetUp() override {
     map = Corvex::requestMapFactory("requestMap");
     observer = Vyr::make<MapObserver>();
@@ -78,6 +79,43 @@ TEST_F(RequestMapTest, ReflectionShowsTheCollections) {
   EXPECT_EQ(info->attr("requestHandle")->memberValue(*map, "4"), "k");
   EXPECT_EQ(info->attr("handleToVrf")->memberValue(*map, "4"), "red");
   EXPECT_EQ(info->attr("nextRequestHandle")->get(*map), "5");
+}
+
+TEST_F(RequestMapTest, CounterStepsModulo65536AndTellsOnlyAChange) {
+  map->nextRequestHandleIs(65534);
+  observer->calls.clear();
+  EXPECT_EQ(map->nextRequestHandleInc(1), 65535);
+  EXPECT_EQ(map->nextRequestHandleInc(1), 0);
+  EXPECT_EQ(map->nextRequestHandleInc(3), 3);
+  EXPECT_EQ(map->nextRequestHandleInc(0), 3);
+  EXPECT_EQ(observer->calls,
+            (std::vector<std::string>{"nextRequestHandle", "nextRequestHandle", "nextRequestHandle"}));
+}
+
+TEST_F(RequestMapTest, HandleToVrfDelByHandleAndInFlight) {
+  map->handleToVrfIs(2, "red");
+  map->requestHandleIs(3, "k");
+  EXPECT_TRUE(map->inFlight(2));
+  EXPECT_TRUE(map->inFlight(3));
+  EXPECT_FALSE(map->inFlight(4));
+  observer->calls.clear();
+  EXPECT_EQ(map->handleToVrfDel(RequestMapTest::Handle{2}), L3::VrfName("red"));
+  EXPECT_EQ(map->handleToVrfDel(RequestMapTest::Handle{2}), L3::VrfName());
+  EXPECT_EQ(observer->calls, std::vector<std::string>{"handleToVrf 2"});
+  EXPECT_FALSE(map->inFlight(2));
+}
+
+TEST_F(RequestMapTest, DelAllTellsEachHandle) {
+  map->requestHandleIs(1, "a");
+  map->requestHandleIs(2, "b");
+  map->handleToVrfIs(1, "red");
+  observer->calls.clear();
+  map->requestHandleDelAll();
+  map->handleToVrfDelAll();
+  EXPECT_EQ(observer->calls,
+            (std::vector<std::string>{"requestHandle 1", "requestHandle 2", "handleToVrf 1"}));
+  EXPECT_TRUE(map->requestHandleColl().empty());
+  EXPECT_TRUE(map->handleToVrfColl().empty());
 }
 
 }  // namespace
