@@ -69,6 +69,8 @@ void BgpClearSm::handleRequestDir() {
   std::vector<Vyr::String8> keys = dir->bgpPeerClearRequestColl().keys();
   std::sort(keys.begin(), keys.end());
   for (const Vyr::String8& key : keys) {
+    // An observer of an earlier response may have changed the directory.
+    if (!dir->bgpPeerClearRequestContains(key)) continue;
     if (responseDir_ && responseDir_->bgpPeerClearResponseContains(key)) continue;
     const auto it = inFlight_.find(key);
     if (it != inFlight_.end() && holds(it->second, key)) continue;
