@@ -321,8 +321,10 @@ TEST_F(PolicyNameTest, StaticGroupRunsItsMembersThenSendsItselfOnlyWhenDynamic) 
                           "exec weight [/2304 ip4:2314=10.0.0.2] u32:6=50"}));
 
   listenRange(g, {"10.9.0.0/16"});
+  const auto dynamic = enter(g);
+  ASSERT_TRUE(dynamic && dynamic->isDynamicPeerGroup());
   lines();
-  reactor->handleWeight();
+  dynamic->handleWeight();
   out = lines();
   ASSERT_EQ(out.size(), 6u);
   EXPECT_EQ(out[4], "exec weight " + groupPath + " u32:29=50");
