@@ -18,6 +18,7 @@
 // next-hop-self source interfaces and BMP.
 #pragma once
 
+// clang-format off
 #define CORVEX_NEIGHBOR_CALLBACKS(ON, ON2)                                \
   /* Session timers, identity and authentication */                       \
   ON(KeepaliveTime, 5, handleKeepaliveTime)                               \
@@ -164,7 +165,9 @@
   ON(RemovePrivateAs, 33, handleRemovePrivateAs)                          \
   ON(RemovePrivateAsPresent, 0, handleRemovePrivateAs)                    \
   ON(SendCommunity, 31, handleSendCommunity)                              \
-  ON(SendCommunityPresent, 0, handleSendCommunity)                        \
+  /* The link-bandwidth community shares this present flag */             \
+  ON2(SendCommunityPresent, handleSendCommunity,                          \
+      handleSendCommunityLinkBandwidth)                                   \
   ON(SendStandardCommunity, 0, handleSendCommunity)                       \
   ON(SendExtendedCommunity, 0, handleSendCommunity)                       \
   ON(SendCommunityLinkBw, 32, handleSendCommunityLinkBandwidth)           \
@@ -172,3 +175,4 @@
   ON(LinkBw, 62, handleLinkBw)                                            \
   ON(LinkBwPresent, 0, handleLinkBw)                                      \
   ON(LinkBwDef, 0, handleLinkBw)
+// clang-format on

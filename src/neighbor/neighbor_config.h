@@ -166,6 +166,20 @@ class BgpConfigSm::VyrNeighborConfig : public Reactor<Routing::Bgp::PeerConfig> 
   void handleMetricOut();
   void handleV6NextHop();
 
+  // --- Shared pushes of the policy handlers --------------------------------
+  // Trace, then one operation on the peer's path with the name under `tag`
+  // (also an empty one) when `present`, else a reset of `tag`; one commit.
+  void handleRouteMap(const Vyr::String8& operation, const Vyr::String8& name, bool present, uint32_t tag);
+  void handlePrefixList(const Vyr::String8& operation, const Vyr::String8& name, bool present, uint32_t tag);
+  // The same for default-originate's three values, or three resets when no
+  // source was found.
+  void handleDefaultOriginateCommon(const Vyr::String8& operation, bool originate,
+                                    const Vyr::String8& routeMap, bool always, bool found, uint32_t flagTag,
+                                    uint32_t routeMapTag, uint32_t alwaysTag);
+  // The route limits without the entry trace; a static peer group's fan-out
+  // runs this one on its members.
+  void handleMaxRoutesInternal();
+
   // --- Maintenance (maintenance/neighbor_maintenance.cpp) ------------------
   void handleMaintInitialized();
   void handleMaintTrigger();

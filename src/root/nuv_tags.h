@@ -318,5 +318,74 @@ inline constexpr uint32_t tag3OfOtherSelector = 1;
 inline constexpr uint32_t tag4OfIpv6Peer = 2;
 inline constexpr uint32_t tag4OfOtherPeer = 1;
 }  // namespace ClearRequest
+// --- Neighbor policy and limits ----------------------------------------------
+// Per-neighbor values (peer tag / dynamic peer group tag), each the value of
+// the operation named beside it on the peer's path.
+inline constexpr PeerTag routeMapIn{55, 78};          // str "RouteMapIn"
+inline constexpr PeerTag routeMapOut{56, 79};         // str "RouteMapOut"
+inline constexpr PeerTag routeMapV4UniIn{78, 81};     // str "RouteMapV4UniIn"
+inline constexpr PeerTag routeMapV4UniOut{79, 82};    // str "RouteMapV4UniOut"
+inline constexpr PeerTag routeMapV6UniIn{80, 83};     // str "RouteMapV6UniIn"
+inline constexpr PeerTag routeMapV6UniOut{81, 84};    // str "RouteMapV6UniOut"
+inline constexpr PeerTag prefixListV4UniIn{93, 95};   // str "PrefixListV4UniIn"
+inline constexpr PeerTag prefixListV4UniOut{94, 96};  // str "PrefixListV4UniOut"
+inline constexpr PeerTag prefixListV6UniIn{95, 97};   // str "PrefixListV6UniIn", ".ipv6." and the name
+inline constexpr PeerTag prefixListV6UniOut{96, 98};  // str "PrefixListV6UniOut", ".ipv6." and the name
+// Default-originate: the origination flag, its route map and the always flag.
+inline constexpr PeerTag defaultOriginate{87, 89};               // flag "DefaultOriginate"
+inline constexpr PeerTag defaultOriginateRouteMap{88, 90};       // str "DefaultOriginate"
+inline constexpr PeerTag defaultOriginateAlways{124, 122};       // flag "DefaultOriginate"
+inline constexpr PeerTag defaultOriginateV4Uni{89, 91};          // flag "DefaultOriginateV4Uni"
+inline constexpr PeerTag defaultOriginateV4UniRouteMap{90, 92};  // str "DefaultOriginateV4Uni"
+inline constexpr PeerTag defaultOriginateV4UniAlways{125, 123};  // flag "DefaultOriginateV4Uni"
+inline constexpr PeerTag defaultOriginateV6Uni{91, 93};          // flag "DefaultOriginateV6Uni"
+inline constexpr PeerTag defaultOriginateV6UniRouteMap{92, 94};  // str "DefaultOriginateV6Uni"
+inline constexpr PeerTag defaultOriginateV6UniAlways{126, 124};  // flag "DefaultOriginateV6Uni"
+inline constexpr PeerTag nextHopSelf{18, 41};                    // flag "NextHopSelf"
+inline constexpr PeerTag nextHopPeer{74, 80};                    // flag "NextHopPeer"
+inline constexpr PeerTag importLocalPref{24, 47};                // u32 "ImportLocalPref"
+inline constexpr PeerTag exportLocalPref{25, 48};                // u32 "ExportLocalPref"
+inline constexpr PeerTag rrClient{41, 18};                       // u32 "RRClient"
+inline constexpr PeerTag softReconfigInbound{35, 58};            // u32 "SoftReconfigInbound"
+inline constexpr PeerTag outDelay{16, 39};                       // u32 "OutDelay"
+inline constexpr PeerTag linkbwDelay{109, 109};                  // u32 "LinkbwDelay"
+inline constexpr PeerTag enforceFirstAs{7, 30};                  // flag "EnforceFirstAs"
+inline constexpr PeerTag metricOut{30, 53};                      // u32 "MetricOut"
+inline constexpr PeerTag maxRoutes{8, 22};                       // u32 "MaxRoutes"
+inline constexpr PeerTag maxRoutesThreshold{60, 65};             // u32 "MaxRoutesThreshold"
+inline constexpr PeerTag maxRoutesRestart{61, 66};               // u32 "MaxRoutesRestart"
+inline constexpr PeerTag maxAcceptedRoutes{119, 117};            // u32 "max-accepted-routes"
+inline constexpr PeerTag weight{6, 29};                          // u32 "weight"
+inline constexpr PeerTag weightV4{97, 99};                       // u32 "weightV4"
+inline constexpr PeerTag weightV6{98, 100};                      // u32 "weightV6"
+inline constexpr PeerTag allowAs{63, 64};                        // u32 "AllowAs"
+inline constexpr PeerTag sendCommunity{19, 42};                  // flag "SendCommunity", true: none sent
+// The link-bandwidth operations use one tag set for neighbors and dynamic
+// peer groups alike.
+namespace SendCommunityLinkBw {                // "SendCommunityLinkBw", by the mode
+inline constexpr uint32_t modeOneOrTwo = 112;  // flag: mode 1 or 2
+inline constexpr uint32_t additiveRef = 113;   // str: mode 2's reference, "%f"; else empty
+inline constexpr uint32_t modeThree = 114;     // flag: mode 3
+inline constexpr uint32_t modeFour = 115;      // flag: mode 4
+}  // namespace SendCommunityLinkBw
+namespace LinkBw {                          // "handleLinkBw", by the mode
+inline constexpr uint32_t enabled = 108;    // flag: mode 1, 2 or 3
+inline constexpr uint32_t defaultBw = 111;  // str: mode 2's default, "%f"; else empty
+inline constexpr uint32_t modeThree = 110;  // flag: mode 3
+}  // namespace LinkBw
+// Route-limit values.
+namespace MaxRoutes {
+inline constexpr uint32_t noLimit = 0xFFFFFFFF;          // "MaxRoutes" for a configured limit of 0
+inline constexpr uint32_t unsetLimit = 12000;            // "MaxRoutes" when nothing is configured
+inline constexpr uint32_t unsetThreshold = 0;            // "MaxRoutesThreshold" likewise
+inline constexpr uint32_t restartWarningOnly = 0x10001;  // "MaxRoutesRestart": warning only
+inline constexpr uint32_t restartNone = 0x10000;         // "MaxRoutesRestart": no restart time
+inline constexpr uint32_t unsetAccepted = 0;             // "max-accepted-routes" when nothing is configured
+}  // namespace MaxRoutes
+// The instance's own enforce-first-AS ("EnforceFirstAs" on the instance path).
+namespace Router {
+inline constexpr uint32_t enforceFirstAs = 52;  // flag, default true
+inline constexpr bool enforceFirstAsDefault = true;
+}  // namespace Router
 
 }  // namespace Corvex::Nuv

@@ -52,7 +52,11 @@ TEST_F(PeerLifecycleTest, NewIpv4NeighborIsCreatedThenEverySettingIsPushedInRepl
   EXPECT_EQ(out[1], "commit");
   EXPECT_EQ(execsOf(out, "Peer").size(), 1u);
   EXPECT_TRUE(inOrder(out, sessionReplay(v4Path)));
-  for (const std::string& name : execNames(out)) EXPECT_TRUE(eachCommitted(out, name)) << name;
+  // The route limits are three operations with one commit after the last.
+  for (const std::string& name : execNames(out))
+    if (name != "MaxRoutes" && name != "MaxRoutesThreshold") {
+      EXPECT_TRUE(eachCommitted(out, name)) << name;
+    }
 
   // Its TTL-security rule, without a TTL match.
   Routing::Bgp::TtlSecurityConfig request;
@@ -316,7 +320,8 @@ TEST_F(PeerLifecycleTest, MarkSetDuringTheRebindingReplayStopsIt) {
       reactor->vyrDoZombieReactors(true);
   });
   instance->peerConfigIs(neighbor("10.0.0.1"));
-  EXPECT_EQ(execNames(lines()), Strings({"LocalAs", "KeepaliveTime", "RemovePeer", "HoldTime"}));
+  EXPECT_EQ(execNames(lines()), Strings({"ImportLocalPref", "ExportLocalPref", "SoftReconfigInbound",
+                                         "LocalAs", "KeepaliveTime", "RemovePeer", "HoldTime"}));
 }
 
 // --- Retirement mark --------------------------------------------------------------------
