@@ -71,12 +71,7 @@ L3::VrfName Sm::getIntfVrfName(const Kavel::IntfId& intfId) const {
 // --- Applying one interface ------------------------------------------------------------
 
 void Sm::processIntfMaintenanceMode(const Kavel::IntfId& intfId, Maintenance::Unit::MaintenanceOp op,
-                                    const L3::VrfName& vrfName) {
-  applyIntfMaintenanceMode(intfId, op, vrfName, false);
-}
-
-void Sm::applyIntfMaintenanceMode(const Kavel::IntfId& intfId, Maintenance::Unit::MaintenanceOp op,
-                                  const L3::VrfName& vrfName, bool leftVrf) {
+                                    const L3::VrfName& vrfName, bool leftVrf) {
   CORVEX_TRACE(8, this, "intfId " << intfId << " maintOp " << op << " vrfName " << vrfName);
   CORVEX_MAINT_LOG(4,
                    ({"processIntfMaintenanceMode", " intfId=", Brisklog::arg, " maintOp=", Brisklog::arg,
@@ -97,7 +92,7 @@ void Sm::applyIntfMaintenanceMode(const Kavel::IntfId& intfId, Maintenance::Unit
   }
 
   if (instance && instance->realConfig()) {
-    pushIntfMaintenanceMode(intfId, vrfName, leftVrf);
+    doIntfMaintenanceMode(intfId, vrfName, leftVrf);
   } else {
     CORVEX_TRACE(5, this, "No BgpConfigSm or realConfig found " << intfId << " vrfName " << vrfName);
     CORVEX_MAINT_LOG(
@@ -106,11 +101,7 @@ void Sm::applyIntfMaintenanceMode(const Kavel::IntfId& intfId, Maintenance::Unit
   }
 }
 
-void Sm::doIntfMaintenanceMode(Kavel::IntfId intfId, L3::VrfName vrfName) {
-  pushIntfMaintenanceMode(intfId, vrfName, false);
-}
-
-void Sm::pushIntfMaintenanceMode(const Kavel::IntfId& intfId, const L3::VrfName& vrfName, bool forceExit) {
+void Sm::doIntfMaintenanceMode(Kavel::IntfId intfId, L3::VrfName vrfName, bool forceExit) {
   CORVEX_TRACE(8, this, "Interface " << intfId << " vrf " << vrfName);
   // The entry follows the interface's group entry and profile now.
   Maintenance::Profile::ProfileKey key;

@@ -85,7 +85,7 @@ void Sm::maintExitOnVrfDelete(const Kavel::IntfId& intfId, const L3::VrfName& vr
   }
   // The interface is gone from the VRF: its entry there is deleted, whatever
   // its selection says (that applies in the VRF it joins).
-  applyIntfMaintenanceMode(intfId, Maint::exit, vrfName, true);
+  processIntfMaintenanceMode(intfId, Maint::exit, vrfName, true);
   Rib::NuvCommit::doCommit();
 }
 

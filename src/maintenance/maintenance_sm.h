@@ -218,12 +218,15 @@ class MaintenanceSm : public Vyr::PtrInterface {
   // interfaces the IPv4 status does not know; empty: none.
   L3::VrfName getIntfVrfName(const Kavel::IntfId& intfId) const;
   // Records the enter or exit in the VRF's set and, while the VRF's instance
-  // runs with an AS, sends the interface's entry. No commit.
+  // runs with an AS, sends the interface's entry. No commit. `leftVrf`: the
+  // interface left that VRF, so its entry there goes as a deletion whatever
+  // its selection says.
   void processIntfMaintenanceMode(const Kavel::IntfId& intfId, Maintenance::Unit::MaintenanceOp op,
-                                  const L3::VrfName& vrfName);
+                                  const L3::VrfName& vrfName, bool leftVrf = false);
   // Sends the interface's entry as its group entry and profile give it now
-  // (enter or exit), in that VRF, and executes it. No commit.
-  void doIntfMaintenanceMode(Kavel::IntfId intfId, L3::VrfName vrfName);
+  // (enter or exit; `forceExit`: a deletion), in that VRF, and executes it.
+  // No commit.
+  void doIntfMaintenanceMode(Kavel::IntfId intfId, L3::VrfName vrfName, bool forceExit = false);
 
   // The VRF's set of interfaces under maintenance, or null.
   Vyr::Ptr<VrfIntf> intfsUnderMaintenance(const L3::VrfName& vrfName) const;
@@ -293,16 +296,6 @@ class MaintenanceSm : public Vyr::PtrInterface {
  private:
   MaintenanceSm(CORVEX_MAINTENANCE_SM_PARAMS);
 
-  // Stage processing of one group.
-  void processIntfGroup(const Vyr::String8& groupName, Maintenance::Unit::MaintenanceOp op);
-  void processBgpGroup(const Vyr::String8& groupName, Maintenance::Unit::MaintenanceOp op);
-  // The start-up walk of one unit.
-  void handleUnitAtStart(const Maintenance::Unit::Status& unit);
-  // processIntfMaintenanceMode; `leftVrf`: the interface left the VRF, so
-  // its entry there is deleted whatever its selection says.
-  void applyIntfMaintenanceMode(const Kavel::IntfId& intfId, Maintenance::Unit::MaintenanceOp op,
-                                const L3::VrfName& vrfName, bool leftVrf);
-  void pushIntfMaintenanceMode(const Kavel::IntfId& intfId, const L3::VrfName& vrfName, bool forceExit);
   // Whether either family's status of the VRF lists the interface.
   bool vrfListsIntf(const L3::VrfName& vrfName, const Kavel::IntfId& intfId) const;
   // Makes the stage helper in `slot` match the five inputs.

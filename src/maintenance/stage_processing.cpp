@@ -46,50 +46,51 @@ void Sm::handleInitialized() {
   initialized_ = true;
   if (!vyrUnitStatusDir_ || !vyrUnitStatusDir_->watched()) return;
   const Vyr::Ptr<const Maintenance::Unit::StatusDir> dir = vyrUnitStatusDir_->watchedPtr();
-  for (const Vyr::Name& name : dir->statusColl().keys())
-    if (Vyr::Ptr<const Maintenance::Unit::Status> unit = dir->status(name)) handleUnitAtStart(*unit);
-}
-
-void Sm::handleUnitAtStart(const Maintenance::Unit::Status& unit) {
-  const Vyr::Name& unitName = unit.name();
-  const Maintenance::Unit::State state = unit.state();
-  CORVEX_TRACE(5, this, "Processing unit=" << unitName << " state=" << state);
-  Maintenance::Unit::StageMgrInstKey key;
-  if (state == Maint::unitInMaintenance) {
-    if (!readInstanceKey(unit.enterInstanceName(), key) || key.genId() != unit.genId()) return;
-    CORVEX_TRACE(5, this, "Unit state=" << state << ", putting unit=" << unitName << " unit in maintenance");
-    CORVEX_MAINT_LOG(5,
-                     ({"Unit state=", Brisklog::arg, ", putting ", Brisklog::arg,
-                       " unit in maintenance with genId=", Brisklog::arg}),
-                     state, unitName, unit.genId());
-    doStageForInstance(Maint::enterClass, Maint::bgpStep, unit.enterInstanceName());
-    return;
-  }
-  if (state != Maint::unitEntering && state != Maint::unitLeaving) return;
-  const bool entering = state == Maint::unitEntering;
-  const Vyr::Name& instanceName = entering ? unit.enterInstanceName() : unit.exitInstanceName();
-  const Vyr::Ptr<const Stage::Status>& stageStatus = entering ? maintEnterStatus_ : maintExitStatus_;
-  Vyr::Ptr<const Stage::InstStatus> inst = stageStatus ? stageStatus->instStatus(instanceName) : nullptr;
-  if (!inst) {
-    CORVEX_TRACE(5, this, "InstanceStatus not found for unit " << unitName);
-    CORVEX_MAINT_LOG(5, ({"InstanceStatus not found for unit ", Brisklog::arg}), unitName);
-    return;
-  }
-  if (!readInstanceKey(instanceName, key)) return;
-  if (key.genId() != unit.genId() || !inst->step(Maint::bgpStep)) return;
-  if (entering) {
-    CORVEX_TRACE(5, this, "Unit state=" << state << ", putting this unit in maintenance");
-    CORVEX_MAINT_LOG(5,
-                     ({"Unit state=", Brisklog::arg, ", putting ", Brisklog::arg,
-                       " unit in maintenance with genId=", Brisklog::arg}),
-                     state, unitName, unit.genId());
-    doStageForInstance(Maint::enterClass, Maint::bgpStep, instanceName);
-  } else {
-    CORVEX_TRACE(5, this, "Unit state=" << state << ", completing the stage for unit=" << unitName);
-    CORVEX_MAINT_LOG(5, ({"Unit state=", Brisklog::arg, ", completing the stage for unit=", Brisklog::arg}),
-                     state, unitName);
-    if (maintExitStageHelper_)
-      maintExitStageHelper_->doStageCompleteForInstance(Maint::bgpStep, instanceName);
+  for (const Vyr::Name& name : dir->statusColl().keys()) {
+    const Vyr::Ptr<const Maintenance::Unit::Status> unitPtr = dir->status(name);
+    if (!unitPtr) continue;
+    const Maintenance::Unit::Status& unit = *unitPtr;
+    const Vyr::Name& unitName = unit.name();
+    const Maintenance::Unit::State state = unit.state();
+    CORVEX_TRACE(5, this, "Processing unit=" << unitName << " state=" << state);
+    Maintenance::Unit::StageMgrInstKey key;
+    if (state == Maint::unitInMaintenance) {
+      if (!readInstanceKey(unit.enterInstanceName(), key) || key.genId() != unit.genId()) continue;
+      CORVEX_TRACE(5, this,
+                   "Unit state=" << state << ", putting unit=" << unitName << " unit in maintenance");
+      CORVEX_MAINT_LOG(5,
+                       ({"Unit state=", Brisklog::arg, ", putting ", Brisklog::arg,
+                         " unit in maintenance with genId=", Brisklog::arg}),
+                       state, unitName, unit.genId());
+      doStageForInstance(Maint::enterClass, Maint::bgpStep, unit.enterInstanceName());
+      continue;
+    }
+    if (state != Maint::unitEntering && state != Maint::unitLeaving) continue;
+    const bool entering = state == Maint::unitEntering;
+    const Vyr::Name& instanceName = entering ? unit.enterInstanceName() : unit.exitInstanceName();
+    const Vyr::Ptr<const Stage::Status>& stageStatus = entering ? maintEnterStatus_ : maintExitStatus_;
+    Vyr::Ptr<const Stage::InstStatus> inst = stageStatus ? stageStatus->instStatus(instanceName) : nullptr;
+    if (!inst) {
+      CORVEX_TRACE(5, this, "InstanceStatus not found for unit " << unitName);
+      CORVEX_MAINT_LOG(5, ({"InstanceStatus not found for unit ", Brisklog::arg}), unitName);
+      continue;
+    }
+    if (!readInstanceKey(instanceName, key)) continue;
+    if (key.genId() != unit.genId() || !inst->step(Maint::bgpStep)) continue;
+    if (entering) {
+      CORVEX_TRACE(5, this, "Unit state=" << state << ", putting this unit in maintenance");
+      CORVEX_MAINT_LOG(5,
+                       ({"Unit state=", Brisklog::arg, ", putting ", Brisklog::arg,
+                         " unit in maintenance with genId=", Brisklog::arg}),
+                       state, unitName, unit.genId());
+      doStageForInstance(Maint::enterClass, Maint::bgpStep, instanceName);
+    } else {
+      CORVEX_TRACE(5, this, "Unit state=" << state << ", completing the stage for unit=" << unitName);
+      CORVEX_MAINT_LOG(5, ({"Unit state=", Brisklog::arg, ", completing the stage for unit=", Brisklog::arg}),
+                       state, unitName);
+      if (maintExitStageHelper_)
+        maintExitStageHelper_->doStageCompleteForInstance(Maint::bgpStep, instanceName);
+    }
   }
 }
 
@@ -127,41 +128,35 @@ void Sm::processStage(const Vyr::Name& instanceName, Maintenance::Unit::Maintena
     CORVEX_MAINT_LOG(2, ({"Unit ", Brisklog::arg, " not in status"}), unitName);
     return;
   }
-  for (const Group::GroupKey& group : unit->groupColl().keys()) {
-    if (group.type == Maint::intfGroupType)
-      processIntfGroup(group.name, op);
-    else if (group.type == Maint::bgpGroupType)
-      processBgpGroup(group.name, op);
+  for (const Group::GroupKey& groupKey : unit->groupColl().keys()) {
+    if (groupKey.type == Maint::intfGroupType) {
+      Vyr::Ptr<const IntfGroup::Status> group = vyrIntfGroupDir_ && vyrIntfGroupDir_->watched()
+                                                    ? vyrIntfGroupDir_->watched()->status(groupKey.name)
+                                                    : nullptr;
+      if (!group) {
+        CORVEX_TRACE(5, this, "no intfGroupStatus for " << groupKey.name);
+        continue;
+      }
+      for (const Kavel::IntfId& intfId : group->memberColl().keys()) {
+        const L3::VrfName vrfName = getIntfVrfName(intfId);
+        if (!vrfName.empty()) processIntfMaintenanceMode(intfId, op, vrfName);
+      }
+    } else if (groupKey.type == Maint::bgpGroupType) {
+      Vyr::Ptr<const BgpGroup::Status> group = vyrBgpGroupDir_ && vyrBgpGroupDir_->watched()
+                                                   ? vyrBgpGroupDir_->watched()->status(groupKey.name)
+                                                   : nullptr;
+      if (!group) {
+        CORVEX_TRACE(5, this, "No bgpStatus for " << groupKey.name);
+        continue;
+      }
+      for (const Routing::Bgp::PeerConfigKey& peerKey : group->memberColl().keys())
+        processPeerMaintenanceMode(peerKey, op, group->vrf());
+    }
   }
   Rib::NuvCommit::doCommit();
   const Vyr::Ptr<MaintStageHelperSm>& helper =
       op == Maint::enter ? maintEnterStageHelper_ : (op == Maint::exit ? maintExitStageHelper_ : nullptr);
   if (helper) helper->doStageCompleteForInstance(Maint::bgpStep, instanceName);
-}
-
-void Sm::processIntfGroup(const Vyr::String8& groupName, Maintenance::Unit::MaintenanceOp op) {
-  Vyr::Ptr<const IntfGroup::Status> group = vyrIntfGroupDir_ && vyrIntfGroupDir_->watched()
-                                                ? vyrIntfGroupDir_->watched()->status(groupName)
-                                                : nullptr;
-  if (!group) {
-    CORVEX_TRACE(5, this, "no intfGroupStatus for " << groupName);
-    return;
-  }
-  for (const Kavel::IntfId& intfId : group->memberColl().keys()) {
-    const L3::VrfName vrfName = getIntfVrfName(intfId);
-    if (!vrfName.empty()) processIntfMaintenanceMode(intfId, op, vrfName);
-  }
-}
-
-void Sm::processBgpGroup(const Vyr::String8& groupName, Maintenance::Unit::MaintenanceOp op) {
-  Vyr::Ptr<const BgpGroup::Status> group =
-      vyrBgpGroupDir_ && vyrBgpGroupDir_->watched() ? vyrBgpGroupDir_->watched()->status(groupName) : nullptr;
-  if (!group) {
-    CORVEX_TRACE(5, this, "No bgpStatus for " << groupName);
-    return;
-  }
-  for (const Routing::Bgp::PeerConfigKey& peerKey : group->memberColl().keys())
-    processPeerMaintenanceMode(peerKey, op, group->vrf());
 }
 
 }  // namespace Corvex
