@@ -195,6 +195,8 @@ class MaintenanceSm::VyrVrfNeighborToGroup
   void onBgpNeighborToGroupvyrImmediate() override;
   // Retiring retires every peer reactor, each running its removal handler.
   void vyrDoZombieReactors(bool zombie) override;
+  // Passes the switch on to every peer reactor.
+  void hasNotificationActiveIs(bool active) override;
 
   Vyr::Ptr<VyrBgpNeighborToGroup> vyrBgpNeighborToGroup(const Routing::Bgp::PeerConfigKey& peerKey) const;
   const BgpNeighborToGroupColl& bgpNeighborToGroupColl() const noexcept { return bgpNeighborToGroup_; }

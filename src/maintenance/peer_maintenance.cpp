@@ -215,6 +215,11 @@ void Sm::VyrVrfNeighborToGroup::vyrDoZombieReactors(bool zombie) {
       Vyr::Ptr<VyrBgpNeighborToGroup>(*r)->vyrDoZombieReactors(true);
 }
 
+void Sm::VyrVrfNeighborToGroup::hasNotificationActiveIs(bool active) {
+  MaintWatcher::hasNotificationActiveIs(active);
+  for (auto& [k, r] : bgpNeighborToGroup_) r->hasNotificationActiveIs(active);
+}
+
 void Sm::VyrVrfNeighborToGroup::resync() {
   if (!watched()) return;
   const Vyr::Ptr<const BgpMaintenance::BgpNeighborToGroupDir> dir = watchedPtr();
