@@ -117,13 +117,12 @@ void MaintVrfIntfStatus<Status, IntfStatus>::handleInitialized() {
                    ({Brisklog::arg, "handleInitialized", " vrfName: ", Brisklog::arg,
                      " MaintenanceSm::initialized=", Brisklog::arg, " initialized=", Brisklog::arg}),
                    className(), vrfName(), static_cast<int>(smInitialized), static_cast<int>(initialized_));
-  // The first walk reads the IPv4 status's entry for the VRF, as an
-  // interface already in the VRF counts as just added.
-  if (sm && sm->ipStatus()) {
-    if (Vyr::Ptr<const Ip::VrfIpIntfStatus> status = sm->ipStatus()->vrfIpIntfStatus(vrfName())) {
-      for (const Kavel::IntfId& intfId : status->ipIntfStatusColl().keys())
-        if (status->ipIntfStatus(intfId)) handleIntfStatus(intfId);
-    }
+  // The first walk: every interface already in the VRF's status of this
+  // family counts as just added.
+  if (sm && this->watched()) {
+    const Vyr::Ptr<const Status> status = this->watchedPtr();
+    for (const Kavel::IntfId& intfId : intfsOf(*status))
+      if (listsIntf(*status, intfId)) handleIntfStatus(intfId);
   }
   initializedIs(true);
 }
