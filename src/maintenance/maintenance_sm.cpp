@@ -1,6 +1,47 @@
+// Construction, the trace file, the stage helpers and teardown of the
+// maintenance state machine.
 #include "maintenance/maintenance_sm.h"
 
+#include "instance/bgp_config_sm.h"
+#include "maintenance/maint_log.h"
+#include "maintenance/maint_stage_helper_sm.h"
+#include "maintenance/maintenance_reactors.h"
+#include "root/trace.h"
+
 namespace Corvex {
+
+namespace {
+
+const Brisklog::File* theMaintLogFile = nullptr;
+
+// Per-level sizes of the trace file, levels 0 to 9.
+constexpr Brisklog::LevelSizes maintLogSizes = {192, 0, 128, 0, 512, 256, 0, 0, 0, 0};
+
+template <class R>
+void detach(const Vyr::Ptr<R>& reactor) {
+  if (reactor) reactor->maintenanceSmIs(nullptr);
+}
+
+template <class R>
+void switchOn(const Vyr::Ptr<R>& reactor, bool active) {
+  if (reactor) reactor->hasNotificationActiveIs(active);
+}
+
+}  // namespace
+
+void traceMaintNotificationException(const std::string& reactor, Vyr::AttributeId attr) {
+  traceNotificationException(reactor, attr);
+}
+
+const Brisklog::File* maintLogFile() { return theMaintLogFile; }
+
+bool maintLogOpen() {
+  if (theMaintLogFile) return false;
+  theMaintLogFile = Brisklog::open(maintenanceTraceFileName, maintLogSizes);
+  return true;
+}
+
+// --- VrfIntf ---------------------------------------------------------------------
 
 VrfIntf::VrfIntf(const L3::VrfName& vrfName) : Vyr::Entity(vrfName.name()), vrfName_(vrfName) {}
 
@@ -11,7 +52,13 @@ bool VrfIntf::intf(const Kavel::IntfId& id) const {
 
 void VrfIntf::intfIs(const Kavel::IntfId& id, bool value) { intf_.insertOrAssign(id, value); }
 
-void VrfIntf::intfDel(const Kavel::IntfId& id) { intf_.erase(id); }
+bool VrfIntf::intfDel(const Kavel::IntfId& id) {
+  const bool was = intf(id);
+  intf_.erase(id);
+  return was;
+}
+
+// --- Construction and teardown ------------------------------------------------------
 
 Vyr::Ptr<MaintenanceSm> MaintenanceSm::MaintenanceSmIs(CORVEX_MAINTENANCE_SM_PARAMS) {
   Vyr::Ptr<MaintenanceSm> sm(new MaintenanceSm(CORVEX_MAINTENANCE_SM_ARGS));
@@ -20,31 +67,159 @@ Vyr::Ptr<MaintenanceSm> MaintenanceSm::MaintenanceSmIs(CORVEX_MAINTENANCE_SM_PAR
 }
 
 MaintenanceSm::MaintenanceSm(CORVEX_MAINTENANCE_SM_PARAMS)
-    : CORVEX_INPUT_LIST(CORVEX_MAINTENANCE_SM_INPUTS(CORVEX_INPUT_INIT)) {}
+    : CORVEX_INPUT_LIST(CORVEX_MAINTENANCE_SM_INPUTS(CORVEX_INPUT_INIT)) {
+  // The input reactors, in input order; an absent input gets none.
+  if (ipStatus_) vyrIpStatus_ = Vyr::make<VyrIpStatus>(ipStatus_, this);
+  if (ip6Status_) vyrIp6Status_ = Vyr::make<VyrIp6Status>(ip6Status_, this);
+  if (intfToGroupDir_) vyrIntfToGroupDir_ = Vyr::make<VyrIntfToGroupDir>(intfToGroupDir_, this);
+  if (vrfNeighborToGroupDir_)
+    vyrVrfNeighborToGroupDir_ = Vyr::make<VyrVrfNeighborToGroupDir>(vrfNeighborToGroupDir_, this);
+  if (groupToUnitDir_) vyrGroupToUnitDir_ = Vyr::make<VyrGroupToUnitDir>(groupToUnitDir_, this);
+  if (unitStatusDir_) vyrUnitStatusDir_ = Vyr::make<VyrUnitStatusDir>(unitStatusDir_, this);
+  if (intfGroupDir_) vyrIntfGroupDir_ = Vyr::make<VyrIntfGroupDir>(intfGroupDir_, this);
+  if (bgpGroupDir_) vyrBgpGroupDir_ = Vyr::make<VyrBgpGroupDir>(bgpGroupDir_, this);
+  if (bgpProfileDir_) vyrBgpProfileDir_ = Vyr::make<VyrBgpProfileDir>(bgpProfileDir_, this);
 
-MaintenanceSm::~MaintenanceSm() = default;
+  handleCorvexMaintenanceBl();
 
-// The machine has no reactors of its own yet; the switch is kept for them.
-void MaintenanceSm::hasNotificationActiveIs(bool active) { notificationActive_ = active; }
+  // The members, interfaces first: the VRF walks and the profiles act on
+  // the interface reactors.
+  if (vyrIntfToGroupDir_) vyrIntfToGroupDir_->resync();
+  if (vyrIpStatus_) vyrIpStatus_->resync();
+  if (vyrIp6Status_) vyrIp6Status_->resync();
+  if (vyrVrfNeighborToGroupDir_) vyrVrfNeighborToGroupDir_->resync();
+  if (vyrBgpProfileDir_) vyrBgpProfileDir_->resync();
 
-Vyr::Ptr<VrfIntf> MaintenanceSm::intfsUnderMaintenance(const L3::VrfName& vrfName) const {
-  const Vyr::Ptr<VrfIntf>* v = intfsUnderMaintenance_.find(vrfName);
-  return v ? *v : nullptr;
+  handleInitialized();
 }
 
-Vyr::Ptr<VrfIntf> MaintenanceSm::intfsUnderMaintenanceIs(const L3::VrfName& vrfName) {
-  if (Vyr::Ptr<VrfIntf> held = intfsUnderMaintenance(vrfName)) return held;
-  Vyr::Ptr<VrfIntf> set = Vyr::make<VrfIntf>(vrfName);
-  intfsUnderMaintenance_.insertOrAssign(vrfName, set);
-  return set;
+MaintenanceSm::~MaintenanceSm() {
+  vyrDoZombieReactors(true);
+  detach(vyrIpStatus_);
+  detach(vyrIp6Status_);
+  detach(vyrIntfToGroupDir_);
+  detach(vyrVrfNeighborToGroupDir_);
+  detach(vyrGroupToUnitDir_);
+  detach(vyrUnitStatusDir_);
+  detach(vyrIntfGroupDir_);
+  detach(vyrBgpGroupDir_);
+  detach(vyrBgpProfileDir_);
+  for (auto& [k, r] : intfToGroup_) r->maintenanceSmIs(nullptr);
+  for (auto& [k, r] : vrfIpIntfStatus_) r->maintenanceSmIs(nullptr);
+  for (auto& [k, r] : vrfIp6IntfStatus_) r->maintenanceSmIs(nullptr);
+  for (auto& [k, r] : vrfNeighborToGroup_) r->maintenanceSmIs(nullptr);
+  for (auto& [k, r] : bgpProfile_) r->maintenanceSmIs(nullptr);
+  maintEnterStageHelperDel();
+  maintExitStageHelperDel();
+  intfsUnderMaintenanceDelAll();
+  intfToGroup_.clear();
+  vrfIpIntfStatus_.clear();
+  vrfIp6IntfStatus_.clear();
+  vrfNeighborToGroup_.clear();
+  bgpProfile_.clear();
 }
 
-void MaintenanceSm::intfsUnderMaintenanceDel(const L3::VrfName& vrfName) {
-  intfsUnderMaintenance_.erase(vrfName);
+void MaintenanceSm::vyrDoZombieReactors(bool zombie) {
+  if (zombie == zombie_) return;
+  zombie_ = zombie;
+  auto retire = [zombie](const auto& reactor) {
+    if (reactor) reactor->vyrDoZombieReactors(zombie);
+  };
+  retire(vyrIpStatus_);
+  retire(vyrIp6Status_);
+  retire(vyrIntfToGroupDir_);
+  retire(vyrVrfNeighborToGroupDir_);
+  retire(vyrGroupToUnitDir_);
+  retire(vyrUnitStatusDir_);
+  retire(vyrIntfGroupDir_);
+  retire(vyrBgpGroupDir_);
+  retire(vyrBgpProfileDir_);
+  // Each walk takes its keys first: a removal handler may reach back.
+  for (const Kavel::IntfId& k : intfToGroup_.keys())
+    if (auto* r = intfToGroup_.find(k)) retire(Vyr::Ptr<VyrIntfToGroup>(*r));
+  for (const L3::VrfName& k : vrfIpIntfStatus_.keys())
+    if (auto* r = vrfIpIntfStatus_.find(k)) retire(Vyr::Ptr<VyrVrfIpIntfStatus>(*r));
+  for (const L3::VrfName& k : vrfIp6IntfStatus_.keys())
+    if (auto* r = vrfIp6IntfStatus_.find(k)) retire(Vyr::Ptr<VyrVrfIp6IntfStatus>(*r));
+  for (const L3::VrfName& k : vrfNeighborToGroup_.keys())
+    if (auto* r = vrfNeighborToGroup_.find(k)) retire(Vyr::Ptr<VyrVrfNeighborToGroup>(*r));
+  for (const Vyr::String8& k : bgpProfile_.keys())
+    if (auto* r = bgpProfile_.find(k)) retire(Vyr::Ptr<VyrBgpProfile>(*r));
 }
 
-// The interface maintenance entry belongs to the maintenance subsystem, which
-// fills this in; until then an interface has nothing to push.
-void MaintenanceSm::doIntfMaintenanceMode(Kavel::IntfId, L3::VrfName) {}
+void MaintenanceSm::hasNotificationActiveIs(bool active) {
+  notificationActive_ = active;
+  switchOn(vyrIpStatus_, active);
+  switchOn(vyrIp6Status_, active);
+  switchOn(vyrIntfToGroupDir_, active);
+  switchOn(vyrVrfNeighborToGroupDir_, active);
+  switchOn(vyrGroupToUnitDir_, active);
+  switchOn(vyrUnitStatusDir_, active);
+  switchOn(vyrIntfGroupDir_, active);
+  switchOn(vyrBgpGroupDir_, active);
+  switchOn(vyrBgpProfileDir_, active);
+  switchOn(maintEnterStageHelper_, active);
+  switchOn(maintExitStageHelper_, active);
+  for (auto& [k, r] : intfToGroup_) r->hasNotificationActiveIs(active);
+  for (auto& [k, r] : vrfIpIntfStatus_) r->hasNotificationActiveIs(active);
+  for (auto& [k, r] : vrfIp6IntfStatus_) r->hasNotificationActiveIs(active);
+  for (auto& [k, r] : vrfNeighborToGroup_) r->hasNotificationActiveIs(active);
+  for (auto& [k, r] : bgpProfile_) r->hasNotificationActiveIs(active);
+}
+
+void MaintenanceSm::handleCorvexMaintenanceBl() {
+  CORVEX_TRACE(8, this, "Initializing " << maintenanceTraceFileName << " file");
+  maintLogOpen();
+  initializeCorvexMaintenanceBlIs(true);
+}
+
+// --- Stage helpers -------------------------------------------------------------------
+
+Vyr::Ptr<MaintStageHelperSm> MaintenanceSm::stageHelperIs(
+    Vyr::Ptr<MaintStageHelperSm>& slot, const Vyr::String8& stageClass,
+    const Vyr::Ptr<const Stage::ProgressDir>& progressDir,
+    const Vyr::Ptr<const Stage::Status>& maintStageStatus, const Vyr::Ptr<Stage::AgentConfig>& agentConfig,
+    MaintenanceSm* maintenanceSm) {
+  if (slot && slot->stageClass() == stageClass && slot->progressDir() == progressDir &&
+      slot->maintStageStatus() == maintStageStatus && slot->agentConfig() == agentConfig &&
+      slot->maintenanceSm() == maintenanceSm) {
+    return slot;
+  }
+  Vyr::Ptr<MaintStageHelperSm> helper = MaintStageHelperSm::MaintStageHelperSmIs(
+      stageClass, progressDir, maintStageStatus, agentConfig, maintenanceSm);
+  slot = helper;
+  helper->hasNotificationActiveIs(true);
+  return helper;
+}
+
+Vyr::Ptr<MaintStageHelperSm> MaintenanceSm::maintEnterStageHelperIs(
+    const Vyr::String8& stageClass, const Vyr::Ptr<const Stage::ProgressDir>& progressDir,
+    const Vyr::Ptr<const Stage::Status>& maintStageStatus, const Vyr::Ptr<Stage::AgentConfig>& agentConfig,
+    MaintenanceSm* maintenanceSm) {
+  return stageHelperIs(maintEnterStageHelper_, stageClass, progressDir, maintStageStatus, agentConfig,
+                       maintenanceSm);
+}
+
+Vyr::Ptr<MaintStageHelperSm> MaintenanceSm::maintExitStageHelperIs(
+    const Vyr::String8& stageClass, const Vyr::Ptr<const Stage::ProgressDir>& progressDir,
+    const Vyr::Ptr<const Stage::Status>& maintStageStatus, const Vyr::Ptr<Stage::AgentConfig>& agentConfig,
+    MaintenanceSm* maintenanceSm) {
+  return stageHelperIs(maintExitStageHelper_, stageClass, progressDir, maintStageStatus, agentConfig,
+                       maintenanceSm);
+}
+
+Vyr::Ptr<MaintStageHelperSm> MaintenanceSm::maintEnterStageHelperDel() {
+  Vyr::Ptr<MaintStageHelperSm> helper = std::move(maintEnterStageHelper_);
+  maintEnterStageHelper_ = nullptr;
+  if (helper) helper->hasNotificationActiveIs(false);
+  return helper;
+}
+
+Vyr::Ptr<MaintStageHelperSm> MaintenanceSm::maintExitStageHelperDel() {
+  Vyr::Ptr<MaintStageHelperSm> helper = std::move(maintExitStageHelper_);
+  maintExitStageHelper_ = nullptr;
+  if (helper) helper->hasNotificationActiveIs(false);
+  return helper;
+}
 
 }  // namespace Corvex

@@ -387,5 +387,17 @@ namespace Router {
 inline constexpr uint32_t enforceFirstAs = 52;  // flag, default true
 inline constexpr bool enforceFirstAsDefault = true;
 }  // namespace Router
+// --- Maintenance mode ---------------------------------------------------------
+namespace Path {
+inline constexpr uint32_t maintenanceIntf = 2327;  // string: an interface's maintenance entry (its key)
+}  // namespace Path
+namespace MaintenanceIntf {              // "MAINTENANCE_IF", on the interface's entry
+inline constexpr uint32_t intfName = 1;  // string: the interface's key again
+inline constexpr uint32_t routeMap = 2;  // string: the profile's route map ("" for none)
+}  // namespace MaintenanceIntf
+namespace NeighborMaint {                            // "NeighborMaintMode", on the peer's path
+inline constexpr PeerTag underMaintenance{99, 101};  // flag: in maintenance (default false)
+inline constexpr PeerTag routeMap{100, 102};         // string: the maintenance route map (default "")
+}  // namespace NeighborMaint
 
 }  // namespace Corvex::Nuv

@@ -174,9 +174,12 @@ TEST_F(MaintenanceBringUpTest, EveryInterfaceOfTheVrfGoesBackBeforeTheLastCommit
   std::vector<std::string> tail = afterRouteMaps(taken());
   std::erase_if(
       tail, [](const std::string& l) { return l.starts_with("trace ") && !l.starts_with("trace Putting"); });
-  EXPECT_EQ(tail, (std::vector<std::string>{
-                      "trace Putting intf Ethernet1 into maintenance mode in vrf default",
-                      "trace Putting intf Ethernet2 into maintenance mode in vrf default", "commit"}));
+  // Without an interface-to-group entry each entry goes as a deletion.
+  EXPECT_EQ(tail,
+            (std::vector<std::string>{"trace Putting intf Ethernet1 into maintenance mode in vrf default",
+                                      "exec MAINTENANCE_IF [/2304 str:2327=\"et1\"] delete",
+                                      "trace Putting intf Ethernet2 into maintenance mode in vrf default",
+                                      "exec MAINTENANCE_IF [/2304 str:2327=\"et2\"] delete", "commit"}));
 }
 
 TEST_F(MaintenanceBringUpTest, NoSetForTheVrfPutsNothingBack) {

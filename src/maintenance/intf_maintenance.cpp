@@ -1,0 +1,334 @@
+// Interface maintenance: the interface reactors, the per-VRF sets of
+// interfaces under maintenance and the daemon's "MAINTENANCE_IF" entry.
+#include <cctype>
+
+#include "instance/bgp_config_sm.h"
+#include "maintenance/maint_log.h"
+#include "maintenance/maintenance_reactors.h"
+#include "root/nuv_root_path.h"
+#include "root/nuv_tags.h"
+#include "root/root.h"
+#include "root/trace.h"
+#include "vyr/exception.h"
+
+namespace Corvex {
+
+namespace {
+
+using Sm = MaintenanceSm;
+
+// The VRF's BGP instance, or null.
+BgpConfigSm* instanceOf(const L3::VrfName& vrfName) {
+  if (!bgpRoot) return nullptr;
+  if (vrfName.isDefault()) return bgpRoot->bgpConfigSm().ptr();
+  if (!bgpRoot->vrfRootSm()) return nullptr;
+  return bgpRoot->vrfRootSm()->bgpConfigSm(vrfName).ptr();
+}
+
+std::string lowerCase(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+}  // namespace
+
+std::string maintenanceIntfName(const Kavel::IntfId& intfId) {
+  const std::string full = intfId.stringValue();
+  if (full.compare(0, 4, "Vlan") == 0) return lowerCase(full);
+  std::string name = lowerCase(intfId.shortName());
+  for (char& c : name)
+    if (c == '/') c = '_';
+  // The daemon's key is never empty.
+  return name.empty() ? std::string("0") : name;
+}
+
+// --- The VRF of an interface ---------------------------------------------------------
+
+L3::VrfName Sm::getIntfVrfName(const Kavel::IntfId& intfId) const {
+  CORVEX_TRACE(8, this, "intfId: " << intfId);
+  Vyr::Ptr<const Ip::IpIntfStatus> ip = ipStatus_ ? ipStatus_->ipIntfStatus(intfId) : nullptr;
+  Vyr::Ptr<const Ip6::IntfStatus> ip6 = ip6Status_ ? ip6Status_->intf(intfId) : nullptr;
+  if (ip && ip6) {
+    if (ip->vrf() != ip6->vrf()) {
+      CORVEX_TRACE(5, this,
+                   "intfId: " << intfId << " vrfName mismatch"
+                              << " vrfNameIp: " << ip->vrf() << " vrfNameIp6: " << ip6->vrf());
+      CORVEX_MAINT_LOG(0,
+                       ({"getIntfVrfName", " intfId: ", Brisklog::arg, " vrfName mismatch ",
+                         "vrfNameIp: ", Brisklog::arg, " vrfNameIp6: ", Brisklog::arg}),
+                       intfId, ip->vrf(), ip6->vrf());
+    }
+    return ip->vrf();
+  }
+  if (ip) return ip->vrf();
+  if (ip6) return ip6->vrf();
+  CORVEX_TRACE(5, this, "intfId: " << intfId << " has no ipIntfStatus or ip6IntfStatus");
+  CORVEX_MAINT_LOG(
+      2, ({"getIntfVrfName", " intfId: ", Brisklog::arg, " has no ipIntfStatus or ip6IntfStatus "}), intfId);
+  return L3::VrfName();
+}
+
+// --- Applying one interface ------------------------------------------------------------
+
+void Sm::processIntfMaintenanceMode(const Kavel::IntfId& intfId, Maintenance::Unit::MaintenanceOp op,
+                                    const L3::VrfName& vrfName, bool leftVrf) {
+  CORVEX_TRACE(8, this, "intfId " << intfId << " maintOp " << op << " vrfName " << vrfName);
+  CORVEX_MAINT_LOG(4,
+                   ({"processIntfMaintenanceMode", " intfId=", Brisklog::arg, " maintOp=", Brisklog::arg,
+                     " vrfName=", Brisklog::arg}),
+                   intfId, op, vrfName);
+  if (op != Maint::enter && op != Maint::exit) {
+    CORVEX_TRACE(5, this, "Maintenance op " << op << " not supported");
+    return;
+  }
+  BgpConfigSm* instance = instanceOf(vrfName);
+
+  const Vyr::Ptr<VrfIntf> set = intfsUnderMaintenanceIs(vrfName);
+  if (op == Maint::enter) {
+    set->intfIs(intfId, true);
+  } else {
+    set->intfDel(intfId);
+    if (set->intfColl().size() == 0) intfsUnderMaintenanceDel(vrfName);
+  }
+
+  if (instance && instance->realConfig()) {
+    doIntfMaintenanceMode(intfId, vrfName, leftVrf);
+  } else {
+    CORVEX_TRACE(5, this, "No BgpConfigSm or realConfig found " << intfId << " vrfName " << vrfName);
+    CORVEX_MAINT_LOG(
+        2, ({"No BgpConfigSm or realConfig found for intfId=", Brisklog::arg, " vrfName=", Brisklog::arg}),
+        intfId, vrfName);
+  }
+}
+
+void Sm::doIntfMaintenanceMode(Kavel::IntfId intfId, L3::VrfName vrfName, bool forceExit) {
+  CORVEX_TRACE(8, this, "Interface " << intfId << " vrf " << vrfName);
+  // The entry follows the interface's group entry and profile now.
+  Maintenance::Profile::ProfileKey key;
+  if (!forceExit && vyrIntfToGroupDir_ && vyrIntfToGroupDir_->watched()) {
+    if (Vyr::Ptr<const IntfMaintenance::IntfToGroup> entry =
+            vyrIntfToGroupDir_->watched()->intfToGroup(intfId))
+      key = Maint::bgpProfileKey(*entry);
+  }
+  const bool enter = key != Maintenance::Profile::ProfileKey();
+  Vyr::String8 routeMap;
+  if (enter && key.name != Maint::defaultProfileName) {
+    if (Vyr::Ptr<const BgpMaintenanceProfile::Config> profile = bgpProfileConfig(key.name))
+      routeMap = profile->routeMapInOut();
+  }
+  const std::string intfName = maintenanceIntfName(intfId);
+
+  Vyr::Ptr<Rib::NuvTagArray> path = getNuvRootPath(vrfName);
+  path->doPushPath(Nuv::Path::bgpInstance);
+  path->doPushString(Nuv::Path::maintenanceIntf, intfName);
+  Vyr::Ptr<Rib::NuvOp> op = Rib::NuvOp::NuvOpIs("MAINTENANCE_IF", path);
+  if (!enter) {
+    CORVEX_MAINT_LOG(5, ({"doIntfMaintenanceMode", "Exit maintenance intf=", Brisklog::arg}), intfName);
+    op->deletionIs(true);
+  } else {
+    CORVEX_MAINT_LOG(5,
+                     ({"doIntfMaintenanceMode", " Putting intf=", Brisklog::arg, " in maintenance",
+                       " applied route-map=", Brisklog::arg}),
+                     intfName, routeMap);
+    op->value()->doPushString(Nuv::MaintenanceIntf::intfName, intfName);
+    op->value()->doPushString(Nuv::MaintenanceIntf::routeMap, routeMap);
+  }
+  op->doExecute();
+}
+
+// --- The per-VRF sets ------------------------------------------------------------------
+
+Vyr::Ptr<VrfIntf> Sm::intfsUnderMaintenance(const L3::VrfName& vrfName) const {
+  const Vyr::Ptr<VrfIntf>* v = intfsUnderMaintenance_.find(vrfName);
+  return v ? *v : nullptr;
+}
+
+Vyr::Ptr<VrfIntf> Sm::intfsUnderMaintenanceIs(const L3::VrfName& vrfName) {
+  if (Vyr::Ptr<VrfIntf> held = intfsUnderMaintenance(vrfName)) return held;
+  Vyr::Ptr<VrfIntf> set = Vyr::make<VrfIntf>(vrfName);
+  intfsUnderMaintenance_.insertOrAssign(vrfName, set);
+  return set;
+}
+
+Vyr::Ptr<VrfIntf> Sm::intfsUnderMaintenanceDel(const L3::VrfName& vrfName) {
+  Vyr::Ptr<VrfIntf> held = intfsUnderMaintenance(vrfName);
+  intfsUnderMaintenance_.erase(vrfName);
+  return held;
+}
+
+// --- The interface reactors ------------------------------------------------------------
+
+Vyr::Ptr<Sm::VyrIntfToGroup> Sm::vyrIntfToGroup(const Kavel::IntfId& intfId) const {
+  const Vyr::Ptr<VyrIntfToGroup>* r = intfToGroup_.find(intfId);
+  return r ? *r : nullptr;
+}
+
+Vyr::Ptr<const IntfMaintenance::IntfToGroup> Sm::intfToGroup(const Kavel::IntfId& intfId) const {
+  Vyr::Ptr<VyrIntfToGroup> r = vyrIntfToGroup(intfId);
+  return r ? r->watchedPtr() : nullptr;
+}
+
+void Sm::intfToGroupIs(const Vyr::Ptr<const IntfMaintenance::IntfToGroup>& entry) {
+  if (!entry) {
+    throw Vyr::RangeException(
+        "null _intfToGroup parameter to mutator for Corvex::MaintenanceSm::intfToGroup not allowed\"");
+  }
+  if (Vyr::Ptr<VyrIntfToGroup> held = vyrIntfToGroup(entry->intfId())) {
+    held->notifierIs(entry);
+    return;
+  }
+  Vyr::Ptr<VyrIntfToGroup> r = Vyr::make<VyrIntfToGroup>(entry, this);
+  r->hasNotificationActiveIs(notificationActive_);
+  intfToGroup_.insertOrAssign(entry->intfId(), r);
+}
+
+Vyr::Ptr<const IntfMaintenance::IntfToGroup> Sm::intfToGroupDel(const Kavel::IntfId& intfId) {
+  Vyr::Ptr<VyrIntfToGroup> r = vyrIntfToGroup(intfId);
+  if (!r) return nullptr;
+  intfToGroup_.erase(intfId);
+  r->vyrDoZombieReactors(true);
+  r->maintenanceSmIs(nullptr);
+  r->hasNotificationActiveIs(false);
+  return r->watchedPtr();
+}
+
+void Sm::intfToGroupDelAll() {
+  for (const Kavel::IntfId& k : intfToGroup_.keys()) intfToGroupDel(k);
+}
+
+void Sm::VyrIntfToGroupDir::notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) {
+  if (rebound(notifier) && owner()) resync();
+}
+
+void Sm::VyrIntfToGroupDir::onIntfToGroup(const Kavel::IntfId& intfId) {
+  if (!live() || !watched()) return;
+  if (Vyr::Ptr<const IntfMaintenance::IntfToGroup> entry = watched()->intfToGroup(intfId))
+    owner()->intfToGroupIs(entry);
+  else
+    owner()->intfToGroupDel(intfId);
+}
+
+void Sm::VyrIntfToGroupDir::onIntfToGroupvyrImmediate() {
+  if (live()) resync();
+}
+
+void Sm::VyrIntfToGroupDir::resync() {
+  if (!watched() || !owner()) return;
+  const Vyr::Ptr<const IntfMaintenance::IntfToGroupDir> dir = watchedPtr();
+  for (const Kavel::IntfId& id : dir->intfToGroupColl().keys())
+    if (Vyr::Ptr<const IntfMaintenance::IntfToGroup> entry = dir->intfToGroup(id))
+      owner()->intfToGroupIs(entry);
+  for (const Kavel::IntfId& id : owner()->intfToGroupColl().keys())
+    if (!dir->intfToGroup(id)) owner()->intfToGroupDel(id);
+}
+
+Sm::VyrIntfToGroup::VyrIntfToGroup(const Vyr::Ptr<const IntfMaintenance::IntfToGroup>& entry,
+                                   MaintenanceSm* sm)
+    : MaintWatcher(entry, sm) {
+  handleInitialized();
+}
+
+Sm::VyrIntfToGroup::~VyrIntfToGroup() { vyrDoZombieReactors(true); }
+
+void Sm::VyrIntfToGroup::initializedIs(bool v) {
+  if (v == initialized_) return;
+  initialized_ = v;
+  handleInitialized();
+}
+
+void Sm::VyrIntfToGroup::handleInitialized() {
+  CORVEX_TRACE(8, this, "");
+  if (initialized_) return;
+  CORVEX_MAINT_LOG(4, ({"VyrIntfToGroup::", "handleInitialized", " called for intf=", Brisklog::arg}),
+                   intfId());
+  handleSelectedProfile();
+  initializedIs(true);
+}
+
+void Sm::VyrIntfToGroup::notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) {
+  if (!rebound(notifier)) return;
+  handleSelectedProfile();
+  if (!vyrZombie()) handleProfileChangeCause();
+}
+
+void Sm::VyrIntfToGroup::onSelectedProfile(const Maintenance::Profile::ProfileType& type) {
+  if (live()) handleSelectedProfile(type);
+}
+
+void Sm::VyrIntfToGroup::onSelectedProfilevyrImmediate() {
+  if (live()) handleSelectedProfile();
+}
+
+void Sm::VyrIntfToGroup::onProfileChangeCause() {
+  if (live()) handleProfileChangeCause();
+}
+
+void Sm::VyrIntfToGroup::vyrDoZombieReactors(bool zombie) {
+  if (retire(zombie)) handleIntfToGroupDel();
+}
+
+void Sm::VyrIntfToGroup::handleSelectedProfile(Maintenance::Profile::ProfileType type) {
+  CORVEX_TRACE(8, this, "profileType " << type);
+  if (!watched() || !owner()) return;
+  const Maintenance::Profile::ProfileKey key = watched()->selectedProfile(type);
+  if (watched()->profileChangeCause() == Maint::causeStage) {
+    CORVEX_TRACE(5, this,
+                 "Deferring to active stage processing"
+                     << " intfId " << intfId() << " profileKey " << key);
+    CORVEX_MAINT_LOG(
+        5, ({"Deferring to active stage processing intfId: ", Brisklog::arg, " profileKey ", Brisklog::arg}),
+        intfId(), key);
+    return;
+  }
+  processMaintenance(key);
+}
+
+void Sm::VyrIntfToGroup::handleSelectedProfile() {
+  CORVEX_TRACE(8, this, "");
+  if (!watched()) return;
+  const Vyr::Ptr<const IntfMaintenance::IntfToGroup> entry = watchedPtr();
+  for (const Maintenance::Profile::ProfileType& type : entry->selectedProfileColl().keys())
+    handleSelectedProfile(type);
+}
+
+void Sm::VyrIntfToGroup::handleProfileChangeCause() {
+  if (!watched()) return;
+  const Maintenance::ProfileChangeCause cause = watched()->profileChangeCause();
+  CORVEX_TRACE(8, this, " intfId " << intfId() << " profileChangeCause " << cause);
+  CORVEX_MAINT_LOG(
+      4, ({"handleProfileChangeCause", " intfId=", Brisklog::arg, " profileChangeCause=", Brisklog::arg}),
+      intfId(), cause);
+  if (cause != Maint::causeReevaluate) return;
+  if (watched()->selectedProfileSize() > 0)
+    handleSelectedProfile();
+  else
+    handleSelectedProfile(Maint::bgpProfileType);
+}
+
+void Sm::VyrIntfToGroup::processMaintenance(const Maintenance::Profile::ProfileKey& key) {
+  CORVEX_TRACE(8, this, "intfId: " << intfId() << " profileKey: " << key);
+  MaintenanceSm* sm = owner();
+  if (!sm) return;
+  const L3::VrfName vrfName = sm->getIntfVrfName(intfId());
+  if (vrfName.empty()) {
+    CORVEX_MAINT_LOG(0, ({"processMaintenance", " vrfName is empty for intfId=", Brisklog::arg}), intfId());
+    return;
+  }
+  const Maintenance::Unit::MaintenanceOp op =
+      key == Maintenance::Profile::ProfileKey() ? Maint::exit : Maint::enter;
+  sm->processIntfMaintenanceMode(intfId(), op, vrfName);
+  Rib::NuvCommit::doCommit();
+}
+
+void Sm::VyrIntfToGroup::handleIntfToGroupDel() {
+  CORVEX_TRACE(8, this, "intfId: " << intfId());
+  CORVEX_MAINT_LOG(4, ({"handleIntfToGroupDel", " called for intfId=", Brisklog::arg}), intfId());
+  MaintenanceSm* sm = owner();
+  if (!sm) return;
+  const L3::VrfName vrfName = sm->getIntfVrfName(intfId());
+  if (vrfName.empty()) return;
+  sm->processIntfMaintenanceMode(intfId(), Maint::exit, vrfName);
+  Rib::NuvCommit::doCommit();
+}
+
+}  // namespace Corvex

@@ -1,0 +1,257 @@
+// Interface VRF tracking: one reactor per VRF and family follows the
+// interfaces listed in that VRF's status; an interface added there has its
+// selection applied again, one removed leaves maintenance in that VRF once
+// neither family lists it there.
+#include "maintenance/maint_log.h"
+#include "maintenance/maintenance_reactors.h"
+#include "rib/nuv.h"
+#include "root/trace.h"
+#include "vyr/exception.h"
+
+namespace Corvex {
+
+namespace {
+
+using Sm = MaintenanceSm;
+
+// Whether a VRF's status of one family lists the interface with an object.
+bool listsIntf(const Ip::VrfIpIntfStatus& status, const Kavel::IntfId& intfId) {
+  return static_cast<bool>(status.ipIntfStatus(intfId));
+}
+bool listsIntf(const Ip6::VrfIp6IntfStatus& status, const Kavel::IntfId& intfId) {
+  return static_cast<bool>(status.ip6IntfStatus(intfId));
+}
+std::vector<Kavel::IntfId> intfsOf(const Ip::VrfIpIntfStatus& status) {
+  return status.ipIntfStatusColl().keys();
+}
+std::vector<Kavel::IntfId> intfsOf(const Ip6::VrfIp6IntfStatus& status) {
+  return status.ip6IntfStatusColl().keys();
+}
+
+// A VRF status that left: its interfaces leave maintenance there.
+template <class Status>
+void exitIntfsOfVrf(MaintenanceSm& sm, const Vyr::Ptr<const Status>& status) {
+  if (!status) return;
+  for (const Kavel::IntfId& intfId : intfsOf(*status))
+    if (listsIntf(*status, intfId)) sm.maintExitOnVrfDelete(intfId, status->vrfName());
+}
+
+// Adds or rebinds the reactor of every VRF of the status, then drops the
+// reactors whose VRF the status no longer holds.
+template <class StatusColl, class Coll, class Is, class Del>
+void resyncVrfs(const StatusColl& statusColl, const Coll& reactors, Is is, Del del) {
+  for (const L3::VrfName& vrf : statusColl.keys())
+    if (const auto* entry = statusColl.find(vrf)) is(*entry);
+  for (const L3::VrfName& vrf : reactors.keys())
+    if (!statusColl.find(vrf)) del(vrf);
+}
+
+}  // namespace
+
+bool Sm::vrfListsIntf(const L3::VrfName& vrfName, const Kavel::IntfId& intfId) const {
+  if (ipStatus_)
+    if (Vyr::Ptr<const Ip::VrfIpIntfStatus> s = ipStatus_->vrfIpIntfStatus(vrfName))
+      if (listsIntf(*s, intfId)) return true;
+  if (ip6Status_)
+    if (Vyr::Ptr<const Ip6::VrfIp6IntfStatus> s = ip6Status_->vrfIp6IntfStatus(vrfName))
+      if (listsIntf(*s, intfId)) return true;
+  return false;
+}
+
+void Sm::updateVrfInfo(const Kavel::IntfId& intfId, const L3::VrfName& vrfName) {
+  CORVEX_TRACE(8, this, "vrfName: " << vrfName << " intfId: " << intfId);
+  CORVEX_MAINT_LOG(4, ({"updateVrfInfo", " vrfName: ", Brisklog::arg, "intfId: ", Brisklog::arg}), vrfName,
+                   intfId);
+  Vyr::Ptr<VyrIntfToGroup> reactor = vyrIntfToGroup(intfId);
+  if (!reactor || !reactor->watched()) {
+    CORVEX_TRACE(5, this, "intfToGroup is not present for " << intfId);
+    CORVEX_MAINT_LOG(2, ({"updateVrfInfo", " intfToGroup is not present for ", Brisklog::arg}), intfId);
+    return;
+  }
+  reactor->processMaintenance(Maint::bgpProfileKey(*reactor->watched()));
+}
+
+void Sm::maintExitOnVrfDelete(const Kavel::IntfId& intfId, const L3::VrfName& vrfName) {
+  CORVEX_TRACE(8, this, "vrfName: " << vrfName << " intfId: " << intfId);
+  CORVEX_MAINT_LOG(4, ({"maintExitOnVrfDelete", " vrfName: ", Brisklog::arg, " intfId: ", Brisklog::arg}),
+                   vrfName, intfId);
+  if (vrfListsIntf(vrfName, intfId)) {
+    CORVEX_TRACE(8, this, "intf " << intfId << " still has an address in vrf " << vrfName);
+    CORVEX_MAINT_LOG(5,
+                     ({"maintExitOnVrfDelete", " atleast one of ip or ipv6 address is present",
+                       " for intf: ", Brisklog::arg, " vrf: ", Brisklog::arg}),
+                     intfId, vrfName);
+    return;
+  }
+  // The interface is gone from the VRF: its entry there is deleted, whatever
+  // its selection says (that applies in the VRF it joins).
+  processIntfMaintenanceMode(intfId, Maint::exit, vrfName, true);
+  Rib::NuvCommit::doCommit();
+}
+
+// --- The per-VRF reactors ------------------------------------------------------------------
+
+template <class Status, class IntfStatus>
+void MaintVrfIntfStatus<Status, IntfStatus>::handleIntfStatus(const Kavel::IntfId& intfId) {
+  const L3::VrfName vrf = vrfName();
+  CORVEX_TRACE(8, this, "vrfName: " << vrf << " intfId: " << intfId);
+  CORVEX_MAINT_LOG(4, ({Brisklog::arg, " vrfName: ", Brisklog::arg, " intfId: ", Brisklog::arg}),
+                   handlerName(), vrf, intfId);
+  MaintenanceSm* sm = this->owner();
+  if (!sm || !this->watched()) return;
+  if (listsIntf(*this->watched(), intfId))
+    sm->updateVrfInfo(intfId, vrf);
+  else
+    sm->maintExitOnVrfDelete(intfId, vrf);
+}
+
+template <class Status, class IntfStatus>
+void MaintVrfIntfStatus<Status, IntfStatus>::handleInitialized() {
+  MaintenanceSm* sm = this->owner();
+  const bool smInitialized = sm && sm->initialized();
+  CORVEX_TRACE(8, this,
+               "vrfName: " << vrfName() << " MaintenanceSm::initialized=" << smInitialized
+                           << " initialized=" << initialized_);
+  if (initialized_) return;
+  CORVEX_MAINT_LOG(4,
+                   ({Brisklog::arg, "handleInitialized", " vrfName: ", Brisklog::arg,
+                     " MaintenanceSm::initialized=", Brisklog::arg, " initialized=", Brisklog::arg}),
+                   className(), vrfName(), static_cast<int>(smInitialized), static_cast<int>(initialized_));
+  // The first walk: every interface already in the VRF's status of this
+  // family counts as just added.
+  if (sm && this->watched()) {
+    const Vyr::Ptr<const Status> status = this->watchedPtr();
+    for (const Kavel::IntfId& intfId : intfsOf(*status))
+      if (listsIntf(*status, intfId)) handleIntfStatus(intfId);
+  }
+  initializedIs(true);
+}
+
+template class MaintVrfIntfStatus<Ip::VrfIpIntfStatus, Ip::IpIntfStatus>;
+template class MaintVrfIntfStatus<Ip6::VrfIp6IntfStatus, Ip6::IntfStatus>;
+
+Sm::VyrVrfIpIntfStatus::VyrVrfIpIntfStatus(const Vyr::Ptr<const Ip::VrfIpIntfStatus>& status,
+                                           MaintenanceSm* sm)
+    : MaintVrfIntfStatus(status, sm) {
+  handleInitialized();
+}
+
+Sm::VyrVrfIp6IntfStatus::VyrVrfIp6IntfStatus(const Vyr::Ptr<const Ip6::VrfIp6IntfStatus>& status,
+                                             MaintenanceSm* sm)
+    : MaintVrfIntfStatus(status, sm) {
+  handleInitialized();
+}
+
+// --- The collections ------------------------------------------------------------------------
+
+void Sm::vrfIpIntfStatusIs(const Vyr::Ptr<const Ip::VrfIpIntfStatus>& status) {
+  if (!status) {
+    throw Vyr::RangeException(
+        "null _vrfIpIntfStatus parameter to mutator for Corvex::MaintenanceSm::vrfIpIntfStatus not "
+        "allowed\"");
+  }
+  if (Vyr::Ptr<VyrVrfIpIntfStatus>* held = vrfIpIntfStatus_.find(status->vrfName())) {
+    (*held)->notifierIs(status);
+    return;
+  }
+  Vyr::Ptr<VyrVrfIpIntfStatus> r = Vyr::make<VyrVrfIpIntfStatus>(status, this);
+  r->hasNotificationActiveIs(notificationActive_);
+  vrfIpIntfStatus_.insertOrAssign(status->vrfName(), r);
+}
+
+void Sm::vrfIp6IntfStatusIs(const Vyr::Ptr<const Ip6::VrfIp6IntfStatus>& status) {
+  if (!status) {
+    throw Vyr::RangeException(
+        "null _vrfIp6IntfStatus parameter to mutator for Corvex::MaintenanceSm::vrfIp6IntfStatus not "
+        "allowed\"");
+  }
+  if (Vyr::Ptr<VyrVrfIp6IntfStatus>* held = vrfIp6IntfStatus_.find(status->vrfName())) {
+    (*held)->notifierIs(status);
+    return;
+  }
+  Vyr::Ptr<VyrVrfIp6IntfStatus> r = Vyr::make<VyrVrfIp6IntfStatus>(status, this);
+  r->hasNotificationActiveIs(notificationActive_);
+  vrfIp6IntfStatus_.insertOrAssign(status->vrfName(), r);
+}
+
+Vyr::Ptr<const Ip::VrfIpIntfStatus> Sm::vrfIpIntfStatusDel(const L3::VrfName& vrfName) {
+  Vyr::Ptr<VyrVrfIpIntfStatus>* held = vrfIpIntfStatus_.find(vrfName);
+  if (!held) return nullptr;
+  Vyr::Ptr<VyrVrfIpIntfStatus> r = *held;
+  vrfIpIntfStatus_.erase(vrfName);
+  r->vyrDoZombieReactors(true);
+  r->maintenanceSmIs(nullptr);
+  r->hasNotificationActiveIs(false);
+  const Vyr::Ptr<const Ip::VrfIpIntfStatus> status = r->vrfIpIntfStatus();
+  exitIntfsOfVrf(*this, status);
+  return status;
+}
+
+Vyr::Ptr<const Ip6::VrfIp6IntfStatus> Sm::vrfIp6IntfStatusDel(const L3::VrfName& vrfName) {
+  Vyr::Ptr<VyrVrfIp6IntfStatus>* held = vrfIp6IntfStatus_.find(vrfName);
+  if (!held) return nullptr;
+  Vyr::Ptr<VyrVrfIp6IntfStatus> r = *held;
+  vrfIp6IntfStatus_.erase(vrfName);
+  r->vyrDoZombieReactors(true);
+  r->maintenanceSmIs(nullptr);
+  r->hasNotificationActiveIs(false);
+  const Vyr::Ptr<const Ip6::VrfIp6IntfStatus> status = r->vrfIp6IntfStatus();
+  exitIntfsOfVrf(*this, status);
+  return status;
+}
+
+// --- The status reactors ----------------------------------------------------------------------
+
+void Sm::VyrIpStatus::notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) {
+  if (rebound(notifier) && owner()) resync();
+}
+
+void Sm::VyrIpStatus::onVrfIpIntfStatus(const L3::VrfName& vrfName) {
+  if (!live() || !watched()) return;
+  if (Vyr::Ptr<const Ip::VrfIpIntfStatus> status = watched()->vrfIpIntfStatus(vrfName))
+    owner()->vrfIpIntfStatusIs(status);
+  else
+    owner()->vrfIpIntfStatusDel(vrfName);
+}
+
+void Sm::VyrIpStatus::onVrfIpIntfStatusvyrImmediate() {
+  if (live()) resync();
+}
+
+void Sm::VyrIpStatus::resync() {
+  if (!watched() || !owner()) return;
+  MaintenanceSm* sm = owner();
+  const Vyr::Ptr<const Ip::Status> status = watchedPtr();
+  resyncVrfs(
+      status->vrfIpIntfStatusColl(), sm->vrfIpIntfStatusColl(),
+      [sm](const Vyr::Ptr<Ip::VrfIpIntfStatus>& s) { sm->vrfIpIntfStatusIs(s); },
+      [sm](const L3::VrfName& vrf) { sm->vrfIpIntfStatusDel(vrf); });
+}
+
+void Sm::VyrIp6Status::notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) {
+  if (rebound(notifier) && owner()) resync();
+}
+
+void Sm::VyrIp6Status::onVrfIp6IntfStatus(const L3::VrfName& vrfName) {
+  if (!live() || !watched()) return;
+  if (Vyr::Ptr<const Ip6::VrfIp6IntfStatus> status = watched()->vrfIp6IntfStatus(vrfName))
+    owner()->vrfIp6IntfStatusIs(status);
+  else
+    owner()->vrfIp6IntfStatusDel(vrfName);
+}
+
+void Sm::VyrIp6Status::onVrfIp6IntfStatusvyrImmediate() {
+  if (live()) resync();
+}
+
+void Sm::VyrIp6Status::resync() {
+  if (!watched() || !owner()) return;
+  MaintenanceSm* sm = owner();
+  const Vyr::Ptr<const Ip6::Status> status = watchedPtr();
+  resyncVrfs(
+      status->vrfIp6IntfStatusColl(), sm->vrfIp6IntfStatusColl(),
+      [sm](const Vyr::Ptr<Ip6::VrfIp6IntfStatus>& s) { sm->vrfIp6IntfStatusIs(s); },
+      [sm](const L3::VrfName& vrf) { sm->vrfIp6IntfStatusDel(vrf); });
+}
+
+}  // namespace Corvex

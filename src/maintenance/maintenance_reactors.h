@@ -1,0 +1,292 @@
+// The reactors of the maintenance state machine. Each holds a plain back
+// reference to its owner (maintenanceSm, or its per-VRF reactor for a
+// peer's), cleared when the owner lets it go.
+//
+// Collection members (interfaces, VRF statuses, peers, profiles) run their
+// start-up in their constructor, before they enter their collection, and
+// their removal handler when they are retired, after they left it.
+#pragma once
+
+#include "maintenance/maintenance_sm.h"
+
+namespace Corvex {
+
+// --- Input directories ----------------------------------------------------------
+
+// Keeps the interface reactors in step with intfToGroupDir.
+class MaintenanceSm::VyrIntfToGroupDir : public MaintWatcher<IntfMaintenance::IntfToGroupDir, MaintenanceSm> {
+ public:
+  VyrIntfToGroupDir(const Vyr::Ptr<const IntfMaintenance::IntfToGroupDir>& dir, MaintenanceSm* sm)
+      : MaintWatcher(dir, sm) {}
+  void maintenanceSmIs(MaintenanceSm* sm) noexcept { ownerIs(sm); }
+  void notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) override;
+  void onIntfToGroup(const Kavel::IntfId& intfId) override;
+  void onIntfToGroupvyrImmediate() override;
+  // Adds or rebinds a reactor for every entry, then drops the ones whose
+  // interface the directory no longer holds.
+  void resync();
+};
+
+// Keeps the per-VRF peer reactors in step with vrfNeighborToGroupDir.
+class MaintenanceSm::VyrVrfNeighborToGroupDir
+    : public MaintWatcher<BgpMaintenance::VrfBgpNeighborToGroupDir, MaintenanceSm> {
+ public:
+  VyrVrfNeighborToGroupDir(const Vyr::Ptr<const BgpMaintenance::VrfBgpNeighborToGroupDir>& dir,
+                           MaintenanceSm* sm)
+      : MaintWatcher(dir, sm) {}
+  void maintenanceSmIs(MaintenanceSm* sm) noexcept { ownerIs(sm); }
+  void notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) override;
+  void onVrfBgpNeighborToGroup(const L3::VrfName& vrfName) override;
+  void onVrfBgpNeighborToGroupvyrImmediate() override;
+  void resync();
+};
+
+// Keeps the profile reactors in step with bgpProfileDir.
+class MaintenanceSm::VyrBgpProfileDir : public MaintWatcher<BgpMaintenanceProfile::ConfigDir, MaintenanceSm> {
+ public:
+  VyrBgpProfileDir(const Vyr::Ptr<const BgpMaintenanceProfile::ConfigDir>& dir, MaintenanceSm* sm)
+      : MaintWatcher(dir, sm) {}
+  void maintenanceSmIs(MaintenanceSm* sm) noexcept { ownerIs(sm); }
+  void notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) override;
+  void onConfig(const Vyr::String8& name) override;
+  void onConfigvyrImmediate() override;
+  void resync();
+};
+
+// Keeps the per-VRF IPv4 status reactors in step with ipStatus.
+class MaintenanceSm::VyrIpStatus : public MaintWatcher<Ip::Status, MaintenanceSm> {
+ public:
+  VyrIpStatus(const Vyr::Ptr<const Ip::Status>& status, MaintenanceSm* sm) : MaintWatcher(status, sm) {}
+  void maintenanceSmIs(MaintenanceSm* sm) noexcept { ownerIs(sm); }
+  void notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) override;
+  void onVrfIpIntfStatus(const L3::VrfName& vrfName) override;
+  void onVrfIpIntfStatusvyrImmediate() override;
+  void resync();
+};
+
+class MaintenanceSm::VyrIp6Status : public MaintWatcher<Ip6::Status, MaintenanceSm> {
+ public:
+  VyrIp6Status(const Vyr::Ptr<const Ip6::Status>& status, MaintenanceSm* sm) : MaintWatcher(status, sm) {}
+  void maintenanceSmIs(MaintenanceSm* sm) noexcept { ownerIs(sm); }
+  void notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) override;
+  void onVrfIp6IntfStatus(const L3::VrfName& vrfName) override;
+  void onVrfIp6IntfStatusvyrImmediate() override;
+  void resync();
+};
+
+// --- Interfaces -------------------------------------------------------------------
+
+// One interface's group entry: its selected profiles and change cause.
+class MaintenanceSm::VyrIntfToGroup : public MaintWatcher<IntfMaintenance::IntfToGroup, MaintenanceSm> {
+ public:
+  // Binds, then handles the entry's selected profiles (handleInitialized).
+  VyrIntfToGroup(const Vyr::Ptr<const IntfMaintenance::IntfToGroup>& entry, MaintenanceSm* sm);
+  ~VyrIntfToGroup() override;
+
+  void maintenanceSmIs(MaintenanceSm* sm) noexcept { ownerIs(sm); }
+  Kavel::IntfId intfId() const { return watched() ? watched()->intfId() : Kavel::IntfId(); }
+  Kavel::IntfId fwkKey() const { return intfId(); }
+  bool initialized() const noexcept { return initialized_; }
+  void initializedIs(bool v);
+
+  void notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) override;
+  void onSelectedProfile(const Maintenance::Profile::ProfileType& type) override;
+  void onSelectedProfilevyrImmediate() override;
+  void onProfileChangeCause() override;
+  // Retiring runs handleIntfToGroupDel once.
+  void vyrDoZombieReactors(bool zombie) override;
+
+  void handleInitialized();
+  void handleSelectedProfile(Maintenance::Profile::ProfileType type);
+  void handleSelectedProfile();
+  void handleProfileChangeCause();
+  // Enter with a non-empty key, exit with the empty one, in the interface's
+  // VRF; one commit. Nothing while the interface has no VRF.
+  void processMaintenance(const Maintenance::Profile::ProfileKey& key);
+  void handleIntfToGroupDel();
+
+ private:
+  bool initialized_ = false;
+};
+
+// --- Interface VRF tracking ---------------------------------------------------------
+
+// The interfaces of one VRF in one family's status.
+template <class Status, class IntfStatus>
+class MaintVrfIntfStatus : public MaintWatcher<Status, MaintenanceSm> {
+ public:
+  MaintVrfIntfStatus(const Vyr::Ptr<const Status>& status, MaintenanceSm* sm)
+      : MaintWatcher<Status, MaintenanceSm>(status, sm) {}
+  void maintenanceSmIs(MaintenanceSm* sm) noexcept { this->ownerIs(sm); }
+  L3::VrfName vrfName() const { return this->watched() ? this->watched()->vrfName() : L3::VrfName(); }
+  L3::VrfName fwkKey() const { return vrfName(); }
+  bool initialized() const noexcept { return initialized_; }
+  void initializedIs(bool v) {
+    if (v == initialized_) return;
+    initialized_ = v;
+    handleInitialized();
+  }
+  // Rebinding walks nothing.
+  void notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) override { this->rebound(notifier); }
+  void vyrDoZombieReactors(bool zombie) override { this->retire(zombie); }
+
+  // The interface is in this VRF now: its selection again; it left: exit.
+  void handleIntfStatus(const Kavel::IntfId& intfId);
+  // The first walk of the VRF's interfaces, each as if just added.
+  void handleInitialized();
+
+ protected:
+  // The family's texts in traces and trace-file messages.
+  virtual const char* className() const = 0;
+  virtual const char* handlerName() const = 0;
+
+ private:
+  bool initialized_ = false;
+};
+
+class MaintenanceSm::VyrVrfIpIntfStatus : public MaintVrfIntfStatus<Ip::VrfIpIntfStatus, Ip::IpIntfStatus> {
+ public:
+  VyrVrfIpIntfStatus(const Vyr::Ptr<const Ip::VrfIpIntfStatus>& status, MaintenanceSm* sm);
+  const Vyr::Ptr<const Ip::VrfIpIntfStatus> vrfIpIntfStatus() const { return watchedPtr(); }
+  void onIpIntfStatus(const Kavel::IntfId& intfId) override {
+    if (live()) handleIntfStatus(intfId);
+  }
+  void handleIpIntfStatus(const Kavel::IntfId& intfId) { handleIntfStatus(intfId); }
+
+ protected:
+  const char* className() const override { return "VyrVrfIpIntfStatus::"; }
+  const char* handlerName() const override { return "handleIpIntfStatus"; }
+};
+
+class MaintenanceSm::VyrVrfIp6IntfStatus : public MaintVrfIntfStatus<Ip6::VrfIp6IntfStatus, Ip6::IntfStatus> {
+ public:
+  VyrVrfIp6IntfStatus(const Vyr::Ptr<const Ip6::VrfIp6IntfStatus>& status, MaintenanceSm* sm);
+  const Vyr::Ptr<const Ip6::VrfIp6IntfStatus> vrfIp6IntfStatus() const { return watchedPtr(); }
+  void onIp6IntfStatus(const Kavel::IntfId& intfId) override {
+    if (live()) handleIntfStatus(intfId);
+  }
+  void handleIp6IntfStatus(const Kavel::IntfId& intfId) { handleIntfStatus(intfId); }
+
+ protected:
+  const char* className() const override { return "VyrVrfIp6IntfStatus::"; }
+  const char* handlerName() const override { return "handleIp6IntfStatus"; }
+};
+
+// --- Peers ----------------------------------------------------------------------------
+
+// The peers of one VRF: one reactor per peer entry.
+class MaintenanceSm::VyrVrfNeighborToGroup
+    : public MaintWatcher<BgpMaintenance::BgpNeighborToGroupDir, MaintenanceSm> {
+ public:
+  using VyrBgpNeighborToGroup = MaintenanceSm::VyrBgpNeighborToGroup;
+  using BgpNeighborToGroupColl = Vyr::RbTreeMap<Routing::Bgp::PeerConfigKey, Vyr::Ptr<VyrBgpNeighborToGroup>>;
+
+  // Binds and builds a reactor for every peer entry of the directory.
+  VyrVrfNeighborToGroup(const Vyr::Ptr<const BgpMaintenance::BgpNeighborToGroupDir>& dir, MaintenanceSm* sm);
+  ~VyrVrfNeighborToGroup() override;
+
+  void maintenanceSmIs(MaintenanceSm* sm) noexcept { ownerIs(sm); }
+  MaintenanceSm* maintenanceSm() const noexcept { return owner(); }
+  L3::VrfName vrfName() const { return watched() ? watched()->vrfName() : L3::VrfName(); }
+  L3::VrfName fwkKey() const { return vrfName(); }
+
+  void notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) override;
+  void onBgpNeighborToGroup(const Routing::Bgp::PeerConfigKey& peerKey) override;
+  void onBgpNeighborToGroupvyrImmediate() override;
+  // Retiring retires every peer reactor, each running its removal handler.
+  void vyrDoZombieReactors(bool zombie) override;
+  // Passes the switch on to every peer reactor.
+  void hasNotificationActiveIs(bool active) override;
+
+  Vyr::Ptr<VyrBgpNeighborToGroup> vyrBgpNeighborToGroup(const Routing::Bgp::PeerConfigKey& peerKey) const;
+  const BgpNeighborToGroupColl& bgpNeighborToGroupColl() const noexcept { return bgpNeighborToGroup_; }
+  // Null: Vyr::RangeException.
+  void bgpNeighborToGroupIs(const Vyr::Ptr<const BgpMaintenance::BgpNeighborToGroup>& entry);
+  Vyr::Ptr<const BgpMaintenance::BgpNeighborToGroup> bgpNeighborToGroupDel(
+      const Routing::Bgp::PeerConfigKey& peerKey);
+  void bgpNeighborToGroupDelAll();
+  void resync();
+
+ private:
+  BgpNeighborToGroupColl bgpNeighborToGroup_;
+};
+
+// One peer's entry, and the peer's maintenance record.
+class MaintenanceSm::VyrBgpNeighborToGroup
+    : public MaintWatcher<BgpMaintenance::BgpNeighborToGroup, MaintenanceSm::VyrVrfNeighborToGroup> {
+ public:
+  VyrBgpNeighborToGroup(const Vyr::Ptr<const BgpMaintenance::BgpNeighborToGroup>& entry,
+                        VyrVrfNeighborToGroup* owner);
+  ~VyrBgpNeighborToGroup() override;
+
+  VyrVrfNeighborToGroup* vyrVrfNeighborToGroup() const noexcept { return owner(); }
+  void vyrVrfNeighborToGroupIs(VyrVrfNeighborToGroup* owner) noexcept { ownerIs(owner); }
+  Routing::Bgp::PeerConfigKey peerKey() const {
+    return watched() ? watched()->peerKey() : Routing::Bgp::PeerConfigKey();
+  }
+  Routing::Bgp::PeerConfigKey fwkKey() const { return peerKey(); }
+
+  // The record: whether the last processing was an enter, and its route map.
+  bool maintRouteMapPresent() const noexcept { return maintRouteMapPresent_; }
+  void maintRouteMapPresentIs(bool v) noexcept { maintRouteMapPresent_ = v; }
+  const Vyr::String8& maintRouteMap() const noexcept { return maintRouteMap_; }
+  void maintRouteMapIs(const Vyr::String8& v) { maintRouteMap_ = v; }
+  bool underMaintenance() const noexcept { return underMaintenance_; }
+  void underMaintenanceIs(bool v) noexcept { underMaintenance_ = v; }
+  bool initialized() const noexcept { return initialized_; }
+  void initializedIs(bool v);
+
+  void notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) override;
+  void onSelectedProfile(const Maintenance::Profile::ProfileType& type) override;
+  void onSelectedProfilevyrImmediate() override;
+  void onProfileChangeCause() override;
+  // Retiring runs handleBgpNeighborToGroupDel once.
+  void vyrDoZombieReactors(bool zombie) override;
+
+  void handleInitialized();
+  void handleSelectedProfile(Maintenance::Profile::ProfileType type);
+  void handleSelectedProfile();
+  void handleProfileChangeCause();
+  void handleBgpNeighborToGroupDel();
+
+ private:
+  // The VRF of the owner; empty once detached.
+  L3::VrfName vrfName() const { return owner() ? owner()->vrfName() : L3::VrfName(); }
+  MaintenanceSm* maintenanceSm() const { return owner() ? owner()->maintenanceSm() : nullptr; }
+
+  bool maintRouteMapPresent_ = false;
+  Vyr::String8 maintRouteMap_;
+  bool underMaintenance_ = false;
+  bool initialized_ = false;
+};
+
+// --- Profiles -------------------------------------------------------------------------
+
+// One BGP maintenance profile: its coming, route-map changes and going make
+// the instances and the members that select it run again.
+class MaintenanceSm::VyrBgpProfile : public MaintWatcher<BgpMaintenanceProfile::Config, MaintenanceSm> {
+ public:
+  VyrBgpProfile(const Vyr::Ptr<const BgpMaintenanceProfile::Config>& profile, MaintenanceSm* sm);
+  ~VyrBgpProfile() override;
+
+  void maintenanceSmIs(MaintenanceSm* sm) noexcept { ownerIs(sm); }
+  Vyr::String8 profileName() const { return watched() ? watched()->name() : Vyr::String8(); }
+  Vyr::String8 fwkKey() const { return profileName(); }
+  bool initialized() const noexcept { return initialized_; }
+  void initializedIs(bool v);
+
+  void notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) override;
+  void onRouteMapInOut() override;
+  // Retiring runs handleBgpProfileConfigDelete once.
+  void vyrDoZombieReactors(bool zombie) override;
+
+  void handleInitialized();
+  void handleRouteMapInOut();
+  void handleBgpProfileConfigDelete();
+  void updateProfile();
+
+ private:
+  bool initialized_ = false;
+};
+
+}  // namespace Corvex

@@ -1,0 +1,387 @@
+// Peer maintenance: the per-VRF and per-peer reactors on the BGP peers'
+// maintenance-group entries, the peers' maintenance records, and the hand-over
+// to the instance's per-neighbor reactor.
+#include "instance/bgp_config_sm.h"
+#include "maintenance/maint_log.h"
+#include "maintenance/maintenance_reactors.h"
+#include "neighbor/neighbor_config.h"
+#include "rib/nuv.h"
+#include "root/root.h"
+#include "root/trace.h"
+#include "vyr/exception.h"
+
+namespace Corvex {
+
+namespace {
+
+using Sm = MaintenanceSm;
+using Peer = MaintenanceSm::VyrBgpNeighborToGroup;
+
+BgpConfigSm* instanceOf(const L3::VrfName& vrfName) {
+  if (!bgpRoot) return nullptr;
+  if (vrfName.isDefault()) return bgpRoot->bgpConfigSm().ptr();
+  if (!bgpRoot->vrfRootSm()) return nullptr;
+  return bgpRoot->vrfRootSm()->bgpConfigSm(vrfName).ptr();
+}
+
+// A peer key in the trace file: the address, the group's name, or "Unknown".
+std::string peerLogText(const Routing::Bgp::PeerConfigKey& key) {
+  if (key.kind() == Routing::Bgp::peerIpv4 || key.kind() == Routing::Bgp::peerIpv6) return key.stringValue();
+  if (key.isPeerGroup()) return key.name();
+  return "Unknown";
+}
+
+// What a peer's entry asks for.
+struct PeerDecision {
+  bool enter = false;
+  Vyr::String8 routeMap;
+  bool present = false;
+};
+
+}  // namespace
+
+void Sm::processPeerMaintenanceMode(const Routing::Bgp::PeerConfigKey& peerKey,
+                                    Maintenance::Unit::MaintenanceOp op, const L3::VrfName& vrfName) {
+  processPeerMaintenanceMode(peerKey, op, vrfName, nullptr);
+}
+
+void Sm::processPeerMaintenanceMode(const Routing::Bgp::PeerConfigKey& peerKey,
+                                    Maintenance::Unit::MaintenanceOp op, const L3::VrfName& vrfName,
+                                    VyrBgpNeighborToGroup* record) {
+  CORVEX_TRACE(8, this, "peerKey " << peerKey << " maintOp " << op << " vrfName " << vrfName);
+  CORVEX_MAINT_LOG(4,
+                   ({"processPeerMaintenanceMode", " peerKey=", Brisklog::arg, " maintOp=", Brisklog::arg,
+                     " vrfName=", Brisklog::arg}),
+                   peerLogText(peerKey), op, vrfName);
+  const BgpMaintenance::VrfBgpNeighborToGroupDir* input =
+      vyrVrfNeighborToGroupDir_ ? vyrVrfNeighborToGroupDir_->watched() : nullptr;
+  Vyr::Ptr<const BgpMaintenance::BgpNeighborToGroupDir> vrfDir =
+      input ? input->vrfBgpNeighborToGroup(vrfName) : nullptr;
+  if (!vrfDir) {
+    CORVEX_TRACE(5, this, "VrfName " << vrfName << " is not found in vrfBgpNeighborToGroup mapping");
+    return;
+  }
+
+  PeerDecision d;
+  if (Vyr::Ptr<const BgpMaintenance::BgpNeighborToGroup> entry = vrfDir->bgpNeighborToGroup(peerKey)) {
+    const Maintenance::Profile::ProfileKey key = Maint::bgpProfileKey(*entry);
+    if (key != Maintenance::Profile::ProfileKey()) {
+      d.enter = true;
+      if (key.name != Maint::defaultProfileName) {
+        if (Vyr::Ptr<const BgpMaintenanceProfile::Config> profile = bgpProfileConfig(key.name)) {
+          d.routeMap = profile->routeMapInOut();
+          d.present = true;
+        }
+      }
+    }
+  }
+
+  if (!record) record = getVyrBgpNeighborToGroup(vrfName, peerKey);
+  if (record) {
+    record->underMaintenanceIs(d.enter);
+    record->maintRouteMapIs(d.routeMap);
+    record->maintRouteMapPresentIs(d.present);
+  }
+
+  BgpConfigSm* instance = instanceOf(vrfName);
+  Vyr::Ptr<BgpConfigSm::VyrNeighborConfig> neighbor =
+      instance ? instance->vyrNeighborConfig(peerKey) : nullptr;
+  if (!neighbor) {
+    CORVEX_TRACE(5, this, "No BgpConfigSm/VyrNeighborConfig found for " << peerKey << " vrfName " << vrfName);
+    CORVEX_MAINT_LOG(
+        2, ({"No BgpConfigSm/VyrNeighborConfig found for ", Brisklog::arg, " vrfName ", Brisklog::arg}),
+        peerLogText(peerKey), vrfName);
+    return;
+  }
+  neighbor->maintRouteMapPresentIs(d.present);
+  neighbor->maintRouteMapIs(d.routeMap);
+  neighbor->maintOpIs(d.enter ? Maint::enter : Maint::exit);
+  neighbor->maintTriggerIs(!neighbor->maintTrigger());
+}
+
+void Sm::doPeerMaintenanceExit(const Routing::Bgp::PeerConfigKey& peerKey, const L3::VrfName& vrfName) {
+  CORVEX_TRACE(8, this, "peerKey " << peerKey << " vrfName " << vrfName);
+  BgpConfigSm* instance = instanceOf(vrfName);
+  Vyr::Ptr<BgpConfigSm::VyrNeighborConfig> neighbor =
+      instance ? instance->vyrNeighborConfig(peerKey) : nullptr;
+  if (!neighbor) return;
+  neighbor->maintRouteMapPresentIs(false);
+  neighbor->maintRouteMapIs("");
+  neighbor->maintOpIs(Maint::exit);
+  neighbor->maintTriggerIs(!neighbor->maintTrigger());
+}
+
+Sm::VyrBgpNeighborToGroup* Sm::getVyrBgpNeighborToGroup(const L3::VrfName& vrfName,
+                                                        const Routing::Bgp::PeerConfigKey& peerKey) const {
+  CORVEX_TRACE(8, this, "vrfName: " << vrfName << " peerKey: " << peerKey);
+  if (!initialized_) return nullptr;
+  const Vyr::Ptr<VyrVrfNeighborToGroup>* vrf = vrfNeighborToGroup_.find(vrfName);
+  if (!vrf) return nullptr;
+  return (*vrf)->vyrBgpNeighborToGroup(peerKey).ptr();
+}
+
+// --- The per-VRF reactors -----------------------------------------------------------------
+
+void Sm::vrfNeighborToGroupIs(const Vyr::Ptr<const BgpMaintenance::BgpNeighborToGroupDir>& dir) {
+  if (!dir) {
+    throw Vyr::RangeException(
+        "null _vrfNeighborToGroup parameter to mutator for Corvex::MaintenanceSm::vrfNeighborToGroup not "
+        "allowed\"");
+  }
+  if (Vyr::Ptr<VyrVrfNeighborToGroup>* held = vrfNeighborToGroup_.find(dir->vrfName())) {
+    (*held)->notifierIs(dir);
+    return;
+  }
+  Vyr::Ptr<VyrVrfNeighborToGroup> r = Vyr::make<VyrVrfNeighborToGroup>(dir, this);
+  r->hasNotificationActiveIs(true);
+  vrfNeighborToGroup_.insertOrAssign(dir->vrfName(), r);
+}
+
+Vyr::Ptr<const BgpMaintenance::BgpNeighborToGroupDir> Sm::vrfNeighborToGroupDel(const L3::VrfName& vrfName) {
+  Vyr::Ptr<VyrVrfNeighborToGroup>* held = vrfNeighborToGroup_.find(vrfName);
+  if (!held) return nullptr;
+  Vyr::Ptr<VyrVrfNeighborToGroup> r = *held;
+  vrfNeighborToGroup_.erase(vrfName);
+  r->vyrDoZombieReactors(true);
+  r->maintenanceSmIs(nullptr);
+  r->hasNotificationActiveIs(false);
+  return r->watchedPtr();
+}
+
+void Sm::vrfNeighborToGroupDelAll() {
+  for (const L3::VrfName& k : vrfNeighborToGroup_.keys()) vrfNeighborToGroupDel(k);
+}
+
+void Sm::VyrVrfNeighborToGroupDir::notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) {
+  if (rebound(notifier) && owner()) resync();
+}
+
+void Sm::VyrVrfNeighborToGroupDir::onVrfBgpNeighborToGroup(const L3::VrfName& vrfName) {
+  if (!live() || !watched()) return;
+  if (Vyr::Ptr<const BgpMaintenance::BgpNeighborToGroupDir> dir = watched()->vrfBgpNeighborToGroup(vrfName))
+    owner()->vrfNeighborToGroupIs(dir);
+  else
+    owner()->vrfNeighborToGroupDel(vrfName);
+}
+
+void Sm::VyrVrfNeighborToGroupDir::onVrfBgpNeighborToGroupvyrImmediate() {
+  if (live()) resync();
+}
+
+void Sm::VyrVrfNeighborToGroupDir::resync() {
+  if (!watched() || !owner()) return;
+  const Vyr::Ptr<const BgpMaintenance::VrfBgpNeighborToGroupDir> dir = watchedPtr();
+  for (const L3::VrfName& vrf : dir->vrfBgpNeighborToGroupColl().keys())
+    if (Vyr::Ptr<const BgpMaintenance::BgpNeighborToGroupDir> d = dir->vrfBgpNeighborToGroup(vrf))
+      owner()->vrfNeighborToGroupIs(d);
+  for (const L3::VrfName& vrf : owner()->vrfNeighborToGroupColl().keys())
+    if (!dir->vrfBgpNeighborToGroup(vrf)) owner()->vrfNeighborToGroupDel(vrf);
+}
+
+Sm::VyrVrfNeighborToGroup::VyrVrfNeighborToGroup(
+    const Vyr::Ptr<const BgpMaintenance::BgpNeighborToGroupDir>& dir, MaintenanceSm* sm)
+    : MaintWatcher(dir, sm) {
+  resync();
+}
+
+Sm::VyrVrfNeighborToGroup::~VyrVrfNeighborToGroup() {
+  vyrDoZombieReactors(true);
+  for (auto& [k, r] : bgpNeighborToGroup_) r->vyrVrfNeighborToGroupIs(nullptr);
+  bgpNeighborToGroup_.clear();
+}
+
+void Sm::VyrVrfNeighborToGroup::notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) {
+  if (!rebound(notifier)) return;
+  resync();
+  isRegisteredNotifieeIs(true);
+}
+
+void Sm::VyrVrfNeighborToGroup::onBgpNeighborToGroup(const Routing::Bgp::PeerConfigKey& peerKey) {
+  if (!live() || !watched()) return;
+  if (Vyr::Ptr<const BgpMaintenance::BgpNeighborToGroup> entry = watched()->bgpNeighborToGroup(peerKey))
+    bgpNeighborToGroupIs(entry);
+  else
+    bgpNeighborToGroupDel(peerKey);
+}
+
+void Sm::VyrVrfNeighborToGroup::onBgpNeighborToGroupvyrImmediate() {
+  if (live()) resync();
+}
+
+void Sm::VyrVrfNeighborToGroup::vyrDoZombieReactors(bool zombie) {
+  if (!retire(zombie)) return;
+  for (const Routing::Bgp::PeerConfigKey& k : bgpNeighborToGroup_.keys())
+    if (Vyr::Ptr<VyrBgpNeighborToGroup>* r = bgpNeighborToGroup_.find(k))
+      Vyr::Ptr<VyrBgpNeighborToGroup>(*r)->vyrDoZombieReactors(true);
+}
+
+void Sm::VyrVrfNeighborToGroup::hasNotificationActiveIs(bool active) {
+  MaintWatcher::hasNotificationActiveIs(active);
+  for (auto& [k, r] : bgpNeighborToGroup_) r->hasNotificationActiveIs(active);
+}
+
+void Sm::VyrVrfNeighborToGroup::resync() {
+  if (!watched()) return;
+  const Vyr::Ptr<const BgpMaintenance::BgpNeighborToGroupDir> dir = watchedPtr();
+  for (const Routing::Bgp::PeerConfigKey& k : dir->bgpNeighborToGroupColl().keys())
+    if (Vyr::Ptr<const BgpMaintenance::BgpNeighborToGroup> entry = dir->bgpNeighborToGroup(k))
+      bgpNeighborToGroupIs(entry);
+  for (const Routing::Bgp::PeerConfigKey& k : bgpNeighborToGroup_.keys())
+    if (!dir->bgpNeighborToGroup(k)) bgpNeighborToGroupDel(k);
+}
+
+Vyr::Ptr<Peer> Sm::VyrVrfNeighborToGroup::vyrBgpNeighborToGroup(
+    const Routing::Bgp::PeerConfigKey& peerKey) const {
+  const Vyr::Ptr<Peer>* r = bgpNeighborToGroup_.find(peerKey);
+  return r ? *r : nullptr;
+}
+
+void Sm::VyrVrfNeighborToGroup::bgpNeighborToGroupIs(
+    const Vyr::Ptr<const BgpMaintenance::BgpNeighborToGroup>& entry) {
+  if (!entry) {
+    throw Vyr::RangeException(
+        "null _bgpNeighborToGroup parameter to mutator for "
+        "Corvex::MaintenanceSm::VyrVrfNeighborToGroup::bgpNeighborToGroup not allowed\"");
+  }
+  if (Vyr::Ptr<Peer> held = vyrBgpNeighborToGroup(entry->peerKey())) {
+    held->notifierIs(entry);
+    return;
+  }
+  Vyr::Ptr<Peer> r = Vyr::make<Peer>(entry, this);
+  r->hasNotificationActiveIs(true);
+  bgpNeighborToGroup_.insertOrAssign(entry->peerKey(), r);
+}
+
+Vyr::Ptr<const BgpMaintenance::BgpNeighborToGroup> Sm::VyrVrfNeighborToGroup::bgpNeighborToGroupDel(
+    const Routing::Bgp::PeerConfigKey& peerKey) {
+  Vyr::Ptr<Peer> r = vyrBgpNeighborToGroup(peerKey);
+  if (!r) return nullptr;
+  bgpNeighborToGroup_.erase(peerKey);
+  r->vyrDoZombieReactors(true);
+  r->vyrVrfNeighborToGroupIs(nullptr);
+  r->hasNotificationActiveIs(false);
+  return r->watchedPtr();
+}
+
+void Sm::VyrVrfNeighborToGroup::bgpNeighborToGroupDelAll() {
+  for (const Routing::Bgp::PeerConfigKey& k : bgpNeighborToGroup_.keys()) bgpNeighborToGroupDel(k);
+}
+
+// --- The per-peer reactors ------------------------------------------------------------------
+
+Peer::VyrBgpNeighborToGroup(const Vyr::Ptr<const BgpMaintenance::BgpNeighborToGroup>& entry,
+                            VyrVrfNeighborToGroup* owner)
+    : MaintWatcher(entry, owner) {
+  handleInitialized();
+}
+
+Peer::~VyrBgpNeighborToGroup() { vyrDoZombieReactors(true); }
+
+void Peer::initializedIs(bool v) {
+  if (v == initialized_) return;
+  initialized_ = v;
+  handleInitialized();
+}
+
+void Peer::handleInitialized() {
+  CORVEX_TRACE(8, this, "");
+  if (initialized_) return;
+  CORVEX_MAINT_LOG(
+      4,
+      ({"VyrVrfNeighborToGroup::VyrBgpNeighborToGroup::", "handleInitialized", " peerKey=", Brisklog::arg}),
+      peerLogText(peerKey()));
+  handleSelectedProfile();
+  handleProfileChangeCause();
+  initializedIs(true);
+}
+
+void Peer::notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) {
+  if (!rebound(notifier)) return;
+  handleSelectedProfile();
+  if (!vyrZombie()) handleProfileChangeCause();
+}
+
+void Peer::onSelectedProfile(const Maintenance::Profile::ProfileType& type) {
+  if (live()) handleSelectedProfile(type);
+}
+
+void Peer::onSelectedProfilevyrImmediate() {
+  if (live()) handleSelectedProfile();
+}
+
+void Peer::onProfileChangeCause() {
+  if (live()) handleProfileChangeCause();
+}
+
+void Peer::vyrDoZombieReactors(bool zombie) {
+  if (retire(zombie)) handleBgpNeighborToGroupDel();
+}
+
+void Peer::handleSelectedProfile(Maintenance::Profile::ProfileType type) {
+  const L3::VrfName vrf = vrfName();
+  CORVEX_TRACE(8, this, "peerKey " << peerKey() << " vrfName " << vrf);
+  CORVEX_MAINT_LOG(4,
+                   ({"VyrVrfNeighborToGroup::VyrBgpNeighborToGroup::", "handleSelectedProfile",
+                     " peerKey=", Brisklog::arg, " vrfName=", Brisklog::arg}),
+                   peerLogText(peerKey()), vrf);
+  MaintenanceSm* sm = maintenanceSm();
+  if (!watched() || !sm) return;
+  const Maintenance::Profile::ProfileKey key = watched()->selectedProfile(type);
+  if (watched()->profileChangeCause() == Maint::causeStage) {
+    CORVEX_TRACE(5, this,
+                 "Deferring to active stage processing"
+                     << " vrfName " << vrf << " profileKey " << key.name);
+    CORVEX_MAINT_LOG(
+        5, ({"Deferring to active stage processing vrfName=", Brisklog::arg, " profileKey ", Brisklog::arg}),
+        vrf, key);
+    return;
+  }
+  const Maintenance::Unit::MaintenanceOp op =
+      key == Maintenance::Profile::ProfileKey() ? Maint::exit : Maint::enter;
+  // The record is this reactor's own, also while it is not yet in its
+  // collection (its start-up): a neighbor rebuilt later takes it over.
+  sm->processPeerMaintenanceMode(peerKey(), op, vrf, this);
+  Rib::NuvCommit::doCommit();
+}
+
+void Peer::handleSelectedProfile() {
+  CORVEX_TRACE(8, this, "");
+  if (!watched()) return;
+  const Vyr::Ptr<const BgpMaintenance::BgpNeighborToGroup> entry = watchedPtr();
+  for (const Maintenance::Profile::ProfileType& type : entry->selectedProfileColl().keys())
+    handleSelectedProfile(type);
+}
+
+void Peer::handleProfileChangeCause() {
+  if (!watched()) return;
+  const Maintenance::ProfileChangeCause cause = watched()->profileChangeCause();
+  CORVEX_TRACE(8, this,
+               " peerKey " << peerKey() << " vrfName " << vrfName() << " profileChangeCause " << cause);
+  CORVEX_MAINT_LOG(4,
+                   ({"handleProfileChangeCause", " peerKey=", Brisklog::arg, " vrfName=", Brisklog::arg,
+                     " profileChangeCause=", Brisklog::arg}),
+                   peerLogText(peerKey()), vrfName(), cause);
+  if (cause == Maint::causeReevaluate) handleSelectedProfile(Maint::bgpProfileType);
+}
+
+void Peer::handleBgpNeighborToGroupDel() {
+  CORVEX_TRACE(8, this, "");
+  CORVEX_MAINT_LOG(
+      4, ({"handleBgpNeighborToGroupDel", " vrfName: ", Brisklog::arg, " peerKey: ", Brisklog::arg}),
+      vrfName(), peerLogText(peerKey()));
+  MaintenanceSm* sm = maintenanceSm();
+  if (!sm) return;
+  const L3::VrfName vrf = vrfName();
+  const BgpMaintenance::VrfBgpNeighborToGroupDir* input =
+      sm->vrfNeighborToGroupDir() ? sm->vrfNeighborToGroupDir().ptr() : nullptr;
+  if (input && !input->vrfBgpNeighborToGroup(vrf) && !sm->vyrZombie()) {
+    // The VRF's whole directory went: its peers leave maintenance as if
+    // each entry had gone.
+    sm->doPeerMaintenanceExit(peerKey(), vrf);
+  } else {
+    sm->processPeerMaintenanceMode(peerKey(), Maint::exit, vrf);
+  }
+  Rib::NuvCommit::doCommit();
+}
+
+}  // namespace Corvex
