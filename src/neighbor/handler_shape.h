@@ -228,9 +228,11 @@ void forEachPeer(BgpConfigSm& sm, F&& visit) {
 // The neighbor collection of this VRF's running configuration in key order:
 // `visit(key, reactor)`, the reactor null for a key that has none; then, so
 // that no peer is left out, `visit(key, reactor)` for every member of the
-// peer set whose key the collection does not hold (a dynamic peer group of a
-// VRF other than the default VRF, whose groups live in the default VRF's
-// configuration). Nothing without a running configuration.
+// peer set that the collection does not hold and that pushes for itself: a
+// dynamic peer group of a VRF other than the default VRF, whose groups live
+// in the default VRF's configuration. (A static group there is left out: its
+// members are in the collection and have had their run.) Nothing without a
+// running configuration.
 template <class F>
 void forEachConfiguredNeighbor(BgpConfigSm& sm, F&& visit) {
   const Vyr::Ptr<const Routing::Bgp::Config> real = sm.realConfig();
@@ -239,7 +241,8 @@ void forEachConfiguredNeighbor(BgpConfigSm& sm, F&& visit) {
   for (const Routing::Bgp::PeerConfigKey& key : configured) visit(key, sm.vyrNeighborConfig(key));
   for (const Routing::Bgp::PeerConfigKey& key : sm.peerConfigColl().keys()) {
     if (real->neighborConfigColl().contains(key)) continue;
-    if (const Vyr::Ptr<Reactor> reactor = sm.vyrNeighborConfig(key)) visit(key, reactor);
+    const Vyr::Ptr<Reactor> reactor = sm.vyrNeighborConfig(key);
+    if (reactor && reactor->isDynamicPeerGroup()) visit(key, reactor);
   }
 }
 
