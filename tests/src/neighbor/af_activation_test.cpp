@@ -97,6 +97,24 @@ TEST_F(ActivationDefaultTest, DynamicPeerGroupSendsBothIpv4DefaultsOverV6First) 
   EXPECT_EQ(execsOf(out, "afV4Uni").back(), exec("afV4Uni", "group:G2", "flag:11=1 flag:121=1"));
 }
 
+// A static group that a listen range also names: its members first, each with
+// its own run and commit, then the group itself under the group tags.
+TEST_F(ActivationDefaultTest, StaticAndDynamicGroupRunsItsMembersThenItself) {
+  const auto group = peer("group:G1", 65010);
+  configure(group);
+  member("10.0.0.3", group);
+  listenRange(group);
+  lines();
+  reactor("group:G1")->handleAfV6Uni();
+  EXPECT_EQ(lines(), Strings({exec("afV6Uni", "10.0.0.3", "flag:46=0"), "commit",
+                              exec("afV6Uni", "group:G1", "flag:16=0"), "commit"}));
+  // Without the listen range only the member is sent.
+  own->listenRangeDel(group->key().name());
+  lines();
+  reactor("group:G1")->handleAfV6Uni();
+  EXPECT_EQ(lines(), Strings({exec("afV6Uni", "10.0.0.3", "flag:46=0"), "commit"}));
+}
+
 // --- Router-level switches --------------------------------------------------------
 
 struct SwitchCase {
