@@ -87,6 +87,8 @@ TEST_F(ActivationDefaultTest, DynamicPeerGroupSendsBothIpv4DefaultsOverV6First) 
   listenRange(group);
   Strings out = lines();
   EXPECT_EQ(execsOf(out, "afV4Uni"), Strings({exec("afV4Uni", "group:G2", "flag:121=0 flag:11=1")}));
+  EXPECT_TRUE(traced("VyrNeighborConfig::handleAfV4Uni() af4Uni is 0 for group:G2ipv6 peers"));
+  EXPECT_TRUE(traced(" af4Uni is 1 for group:G2"));
   EXPECT_EQ(lastOf(out, "afV6Uni", "group:G2"), "flag:15=0");  // the labeled one comes last
   EXPECT_TRUE(std::count(out.begin(), out.end(), exec("afV6Uni", "group:G2", "flag:16=0")) == 1);
 
