@@ -405,7 +405,7 @@ class BgpConfigSm : public Vyr::PtrInterface {
   void handleBgpRedistInternalCommon(uint32_t sidId, Routing::Bgp::RedistInternalState state);
   void handleNumGrPeersConfigured();
 
-  // --- Address families and capabilities (neighbor/address_family_handlers.cpp)
+  // --- Address families and capabilities (neighbor/af_*.cpp)
   void handleDefaultIPv4Uni();
   void handleDefaultIPv4UniOverIPv6();
   void handleDefaultIPv6Uni();

@@ -29,7 +29,12 @@ constexpr Row<Kavel::Ip6Addr> kRemoteIp6Addr{"RemoteIp6Addr", Nuv::remoteIp6Addr
 
 }  // namespace
 
-void R::handleLocalIp6Addr() { NeighborShape::runRow(*this, kLocalIp6Addr, &R::handleLocalIp6Addr); }
+// An IPv4 neighbor's IPv6 labeled-unicast activation depends on its local
+// IPv6 address: it is sent again after each push of that address.
+void R::handleLocalIp6Addr() {
+  NeighborShape::runRow(*this, kLocalIp6Addr, &R::handleLocalIp6Addr);
+  if (key().kind() == Routing::Bgp::peerIpv4) handleAfV6UniLab();
+}
 void R::handleLocalIp4Addr() { NeighborShape::runRow(*this, kLocalIp4Addr, &R::handleLocalIp4Addr); }
 
 // An IPv4 neighbor's IPv6 unicast activation depends on its remote IPv6

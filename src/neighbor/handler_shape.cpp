@@ -77,4 +77,41 @@ void Operation::executeAndCommit() const {
   Rib::NuvCommit::doCommit();
 }
 
+// --- Router-level fallbacks and re-runs -------------------------------------------
+
+namespace {
+
+bool rule(const Vyr::Ptr<const Routing::Bgp::Config>& own, const BgpConfigSm& sm, Switch s, bool unset) {
+  const Vyr::Ptr<const Routing::Bgp::Config> inherited = sm.defaultVrfConfig();
+  return triState(own ? ((*own).*s)() : Ip::tristateUnset,
+                  inherited ? ((*inherited).*s)() : Ip::tristateUnset, unset);
+}
+
+}  // namespace
+
+bool onByDefault(const BgpConfigSm& sm, Switch s) { return rule(sm.config(), sm, s, true); }
+bool offByDefault(const BgpConfigSm& sm, Switch s) { return rule(sm.config(), sm, s, false); }
+bool onByDefaultRunning(const BgpConfigSm& sm, Switch s) { return rule(sm.realConfig(), sm, s, true); }
+bool offByDefaultRunning(const BgpConfigSm& sm, Switch s) { return rule(sm.realConfig(), sm, s, false); }
+
+Vyr::Ptr<const Config> quietSource(const Reactor& r, Present present) {
+  const Config& own = *r.watched();
+  if ((own.*present)()) return Vyr::Ptr<const Config>(&own);
+  if (own.isPeerGroup()) return nullptr;
+  const Vyr::Ptr<BgpConfigSm::VyrNeighborAsConfig> gate = r.bgpConfigSm()->vyrNeighborAsConfig(r.key());
+  const Vyr::Ptr<const Config> group = gate ? gate->peerGroupConfig() : nullptr;
+  return group && ((*group).*present)() ? group : nullptr;
+}
+
+void runOnPeers(BgpConfigSm& sm, Handler handler) {
+  forEachPeer(sm, [handler](Reactor& reactor) { (reactor.*handler)(); });
+}
+
+void runOnConfigured(BgpConfigSm& sm, Handler handler, bool (*admits)(const Reactor&)) {
+  forEachConfiguredNeighbor(
+      sm, [handler, admits](const Routing::Bgp::PeerConfigKey&, const Vyr::Ptr<Reactor>& reactor) {
+        if (reactor && (!admits || admits(*reactor))) (reactor.ptr()->*handler)();
+      });
+}
+
 }  // namespace Corvex::NeighborShape

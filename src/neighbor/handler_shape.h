@@ -23,6 +23,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "instance/bgp_config_sm.h"
 #include "instance/config_values.h"
@@ -53,6 +54,19 @@ Vyr::Ptr<const Config> groupLink(const Reactor& r, const Site& site = Site::curr
 // A static peer group runs `handler` on each member of its member set that
 // has a per-neighbor reactor, in set order; anything else does nothing.
 void fanOut(Reactor& r, Handler handler);
+
+// The same for a handler that takes arguments: `visit(memberReactor)` on
+// each member that has a per-neighbor reactor, in set order; nothing unless
+// the reactor stands for a static peer group.
+template <class F>
+void forEachMember(Reactor& r, F&& visit) {
+  if (!r.isStaticPeerGroup()) return;
+  BgpConfigSm& sm = *r.bgpConfigSm();
+  const std::vector<Routing::Bgp::PeerConfigKey> members =
+      sm.vyrDefaultNeighborAsConfig(r.key())->peerGroupPeerColl().keys();
+  for (const Routing::Bgp::PeerConfigKey& member : members)
+    if (const Vyr::Ptr<Reactor> reactor = sm.vyrNeighborConfig(member)) visit(*reactor);
+}
 
 // A neighbor, or a peer group that is a dynamic peer group.
 bool pushesForItself(const Reactor& r);
@@ -179,5 +193,63 @@ void runRow(Reactor& r, const Row<V>& row, Handler handler, const Site& site = S
 
 // --- Router-level fallbacks --------------------------------------------------
 using ::Corvex::triState;
+
+// A router-level tri-state switch of Routing::Bgp::Config (0 not set, 2 on,
+// other values off).
+using Switch = Ip::TristateBool (Routing::Bgp::Config::*)() const;
+
+// The on-by-default and off-by-default rules: this VRF's configuration
+// (config()) decides when it sets the switch, else the default VRF's, else
+// on (respectively off). A missing configuration reads as not set.
+bool onByDefault(const BgpConfigSm& sm, Switch s);
+bool offByDefault(const BgpConfigSm& sm, Switch s);
+// The same rules with this VRF's running configuration (realConfig()) first.
+bool onByDefaultRunning(const BgpConfigSm& sm, Switch s);
+bool offByDefaultRunning(const BgpConfigSm& sm, Switch s);
+
+// The source of `present` as source() finds it, without its traces: for
+// decisions about a peer that its own handler then traces.
+Vyr::Ptr<const Config> quietSource(const Reactor& r, Present present);
+
+// --- Router-level re-runs ----------------------------------------------------
+// Two walks over the peers of an instance. Each takes its keys before the
+// first visit and looks each reactor up when it comes to it, so a visit that
+// adds or removes peers neither invalidates the walk nor reaches a reactor
+// that is gone.
+
+// The instance's peer set (neighbors, static and dynamic peer groups) in its
+// own order: `visit(reactor)` for every member with a per-neighbor reactor.
+template <class F>
+void forEachPeer(BgpConfigSm& sm, F&& visit) {
+  for (const Routing::Bgp::PeerConfigKey& key : sm.peerConfigColl().keys())
+    if (const Vyr::Ptr<Reactor> reactor = sm.vyrNeighborConfig(key)) visit(*reactor);
+}
+
+// The neighbor collection of this VRF's running configuration in key order:
+// `visit(key, reactor)`, the reactor null for a key that has none; then, so
+// that no peer is left out, `visit(key, reactor)` for every member of the
+// peer set that the collection does not hold and that pushes for itself: a
+// dynamic peer group of a VRF other than the default VRF, whose groups live
+// in the default VRF's configuration. (A static group there is left out: its
+// members are in the collection and have had their run.) Nothing without a
+// running configuration.
+template <class F>
+void forEachConfiguredNeighbor(BgpConfigSm& sm, F&& visit) {
+  const Vyr::Ptr<const Routing::Bgp::Config> real = sm.realConfig();
+  if (!real) return;
+  const std::vector<Routing::Bgp::PeerConfigKey> configured = real->neighborConfigColl().keys();
+  for (const Routing::Bgp::PeerConfigKey& key : configured) visit(key, sm.vyrNeighborConfig(key));
+  for (const Routing::Bgp::PeerConfigKey& key : sm.peerConfigColl().keys()) {
+    if (real->neighborConfigColl().contains(key)) continue;
+    const Vyr::Ptr<Reactor> reactor = sm.vyrNeighborConfig(key);
+    if (reactor && reactor->isDynamicPeerGroup()) visit(key, reactor);
+  }
+}
+
+// `handler` on every reactor of the peer set.
+void runOnPeers(BgpConfigSm& sm, Handler handler);
+// `handler` on every reactor that forEachConfiguredNeighbor reaches and
+// `admits` (null: all).
+void runOnConfigured(BgpConfigSm& sm, Handler handler, bool (*admits)(const Reactor&) = nullptr);
 
 }  // namespace Corvex::NeighborShape

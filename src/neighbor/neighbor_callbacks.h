@@ -176,3 +176,12 @@
   ON(LinkBwPresent, 0, handleLinkBw)                                      \
   ON(LinkBwDef, 0, handleLinkBw)
 // clang-format on
+
+// The keyed callbacks of the add-path send collections: one entry changed,
+// its key passed on.
+//
+//   KEYED(Coll, Key, handler)     onColl(key) runs handler(key).
+#define CORVEX_NEIGHBOR_KEYED_CALLBACKS(KEYED)                            \
+  KEYED(ApSend, Routing::Bgp::AddPathAppType, handleAPSend)               \
+  KEYED(ApSendIPv4Uni, Routing::Bgp::AddPathAppType, handleAPSendIPv4Uni) \
+  KEYED(ApSendIPv6Uni, Routing::Bgp::AddPathAppType, handleAPSendIPv6Uni)

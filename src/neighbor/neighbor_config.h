@@ -179,6 +179,11 @@ class BgpConfigSm::VyrNeighborConfig : public Reactor<Routing::Bgp::PeerConfig> 
   // The route limits without the entry trace; a static peer group's fan-out
   // runs this one on its members.
   void handleMaxRoutesInternal();
+  // Add-path send of one application type: both families, and each family
+  // (neighbor/af_add_path_send.cpp).
+  void handleAPSend(Routing::Bgp::AddPathAppType app);
+  void handleAPSendIPv4Uni(Routing::Bgp::AddPathAppType app);
+  void handleAPSendIPv6Uni(Routing::Bgp::AddPathAppType app);
 
   // --- Maintenance (maintenance/neighbor_maintenance.cpp) ------------------
   void handleMaintInitialized();
@@ -208,6 +213,9 @@ class BgpConfigSm::VyrNeighborConfig : public Reactor<Routing::Bgp::PeerConfig> 
   CORVEX_NEIGHBOR_CALLBACKS(CORVEX_NEIGHBOR_DECLARE_ON, CORVEX_NEIGHBOR_DECLARE_ON2)
 #undef CORVEX_NEIGHBOR_DECLARE_ON
 #undef CORVEX_NEIGHBOR_DECLARE_ON2
+#define CORVEX_NEIGHBOR_DECLARE_KEYED(Coll, Key, handler) void on##Coll(const Key& key) override;
+  CORVEX_NEIGHBOR_KEYED_CALLBACKS(CORVEX_NEIGHBOR_DECLARE_KEYED)
+#undef CORVEX_NEIGHBOR_DECLARE_KEYED
 
  private:
   // Runs `handler` unless the reactor is marked or detached; false when it

@@ -399,5 +399,36 @@ namespace NeighborMaint {                            // "NeighborMaintMode", on 
 inline constexpr PeerTag underMaintenance{99, 101};  // flag: in maintenance (default false)
 inline constexpr PeerTag routeMap{100, 102};         // string: the maintenance route map (default "")
 }  // namespace NeighborMaint
+// --- Address families and capabilities ---------------------------------------
+// Per-neighbor values (peer tag / dynamic peer group tag); afV6Uni is above.
+inline constexpr PeerTag afV4Uni{77, 11};
+inline constexpr uint32_t afV4UniOverV6 = 121;  // dynamic peer group only: members reached over IPv6
+inline constexpr PeerTag afV4UniLab{117, 10};
+inline constexpr PeerTag afV6UniLab{118, 15};  // in the operation "afV6Uni"
+inline constexpr PeerTag v6NextHopAfV4{122, 120};
+inline constexpr PeerTag gracefulRestartAfV4{50, 12};
+inline constexpr PeerTag gracefulRestartAfV6{52, 17};
+inline constexpr PeerTag grHelper{49, 8};
+inline constexpr PeerTag apRecvIPv4Uni{103, 106};
+inline constexpr PeerTag apRecvIPv6Uni{104, 107};
+inline constexpr PeerTag apRecvIPv4LabeledUni{120, 118};
+namespace Path {
+// Below a peer: one add-path send object by application type (u32).
+inline constexpr PeerTag apSendIPv4Uni{2328, 2330};
+inline constexpr PeerTag apSendIPv6Uni{2329, 2331};
+}  // namespace Path
+namespace ApSend {                      // "apSendIPv4Uni", "apSendIPv6Uni": the object's record
+inline constexpr uint32_t appType = 1;  // u32: the application type, always
+inline constexpr uint32_t number = 2;   // u32: the record's number, when not 0
+inline constexpr uint32_t text = 3;     // str: the record's text, when not empty
+}  // namespace ApSend
+// Router-level switches, on the instance path.
+namespace AddressFamily {
+inline constexpr uint32_t defaultIPv4Unicast = 39;          // flag "DefaultIPv4Unicast"
+inline constexpr uint32_t defaultIPv4UnicastOverIpv6 = 65;  // flag "DefaultIPv4UnicastOverIpv6"
+inline constexpr uint32_t defaultIPv6Unicast = 40;          // flag "DefaultIPv6Unicast"
+inline constexpr uint32_t globalGrHelper = 45;              // flag "GlobalGrHelper"
+inline constexpr uint32_t v6NextHop = 79;                   // flag "V6NextHop"
+}  // namespace AddressFamily
 
 }  // namespace Corvex::Nuv

@@ -55,8 +55,10 @@ INSTANTIATE_TEST_SUITE_P(
         CASE(SockFaultPresent, "handleSockFault"), CASE(NeighborShutdown, "handleNeighborShutdown"),
         CASE(NeighborShutdownPresent, "handleNeighborShutdown"), CASE(Passive, "handlePassive"),
         CASE(PassivePresent, "handlePassive"),
-        // Addresses; the IPv4 neighbor's IPv6 activation follows the remote address.
-        CASE(LocalIp6Addr, "handleLocalIp6Addr"), CASE(LocalIp6AddrPresent, "handleLocalIp6Addr"),
+        // Addresses; the IPv4 neighbor's IPv6 activation follows the remote address,
+        // its IPv6 labeled-unicast activation the local one.
+        CASE(LocalIp6Addr, "handleLocalIp6Addr", "handleAfV6UniLab"),
+        CASE(LocalIp6AddrPresent, "handleLocalIp6Addr", "handleAfV6UniLab"),
         CASE(LocalIp4Addr, "handleLocalIp4Addr"), CASE(LocalIp4AddrPresent, "handleLocalIp4Addr"),
         CASE(AutoLocalAddr, "handleAutoLocalAddr"), CASE(AutoLocalAddrPresent, "handleAutoLocalAddr"),
         CASE(RemoteIp6Addr, "handleRemoteIp6Addr", "handleAfV6Uni"),
@@ -69,7 +71,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Address families and policy: callbacks that share a handler.
         CASE(AfV6UniPresent, "handleAfV6Uni"), CASE(V6NextHopAfV4UniPresent, "handleV6NextHop"),
         CASE(GracefulRestartAfV6Present, "handleGracefulRestart"), CASE(GrHelperPresent, "handleGrHelper"),
-        CASE(ApRecvPresent, "handleAPRecv"), CASE(ApSendvyrImmediate, "handleAPSend"),
+        CASE(ApRecvPresent, "handleAPRecv", "handleAPRecvIPv4Uni", "handleAPRecvIPv6Uni",
+             "handleAPRecvIPv4LabeledUni"),
+        CASE(ApSendvyrImmediate, "handleAPSend", "handleAPSendIPv4Uni", "handleAPSendIPv6Uni"),
         CASE(ApSendIPv6UnivyrImmediate, "handleAPSendIPv6Uni"),
         CASE(RouteMapV6UniOutPresent, "handleRouteMapAfV6UniOut", "handleRouteMap"),
         CASE(PrefixListV4UniIn, "handlePrefixListAfV4UniIn", "handlePrefixList"),

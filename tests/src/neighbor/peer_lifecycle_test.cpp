@@ -52,9 +52,10 @@ TEST_F(PeerLifecycleTest, NewIpv4NeighborIsCreatedThenEverySettingIsPushedInRepl
   EXPECT_EQ(out[1], "commit");
   EXPECT_EQ(execsOf(out, "Peer").size(), 1u);
   EXPECT_TRUE(inOrder(out, sessionReplay(v4Path)));
-  // The route limits are three operations with one commit after the last.
+  // One commit a run: the route limits' three operations share theirs, and
+  // so do graceful restart's two families.
   for (const std::string& name : execNames(out))
-    if (name != "MaxRoutes" && name != "MaxRoutesThreshold") {
+    if (name != "MaxRoutes" && name != "MaxRoutesThreshold" && name != "gracefulRestartAfV4") {
       EXPECT_TRUE(eachCommitted(out, name)) << name;
     }
 

@@ -207,8 +207,9 @@ TEST_F(SessionDeviationTest, RemoteIp6AddrOfAnIpv4NeighborRunsIpv6ActivationAfte
 
   v4->remoteIp6AddrIs(Kavel::Ip6Addr::fromString("2001:db8::7"));
   Strings out = lines();
-  EXPECT_TRUE(inOrder(out, {"exec RemoteIp6Addr " + path + " reset:5", "commit", afV6Uni}));
-  EXPECT_EQ(std::count(out.begin(), out.end(), afV6Uni), 1);
+  EXPECT_TRUE(inOrder(out, {"exec RemoteIp6Addr " + path + " reset:5", "commit", afV6Uni,
+                            "exec afV6Uni " + path + " flag:46=0", "commit"}));
+  EXPECT_EQ(execsOf(out, "afV6Uni").size(), 1u);
 
   v6->remoteIp6AddrIs(Kavel::Ip6Addr::fromString("2001:db8::7"));
   v6->remoteIp6AddrPresentIs(true);
@@ -217,6 +218,7 @@ TEST_F(SessionDeviationTest, RemoteIp6AddrOfAnIpv4NeighborRunsIpv6ActivationAfte
             Strings({"exec RemoteIp6Addr [/2304 ip6:2314=2001:db8::1] reset:5",
                      "exec RemoteIp6Addr [/2304 ip6:2314=2001:db8::1] ip6:5=2001:db8::7"}));
   EXPECT_EQ(std::count(out.begin(), out.end(), afV6Uni), 0);
+  EXPECT_TRUE(execsOf(out, "afV6Uni").empty());
 }
 
 // --- Automatic local address --------------------------------------------------------
