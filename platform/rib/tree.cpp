@@ -19,13 +19,20 @@ struct Stored {
 };
 using Values = std::map<uint32_t, Stored>;
 
-std::map<Path, Values>& tree() {
-  static std::map<Path, Values> theTree;
-  return theTree;
-}
+// The tree as a trie of path elements: a path's objects share the nodes of
+// their common prefix (a VRF's objects its VRF levels), so an execution looks
+// up each element among its siblings only, and a deletion drops one subtree.
+// A walk in element order visits the paths in the order of the paths
+// themselves: a parent before its children, siblings by element.
+struct Node {
+  bool present = false;  // an object: executed at this path, not only a prefix
+  Values values;
+  std::map<NuvPathElement, Node> children;
+};
 
-bool startsWith(const Path& path, const Path& prefix) {
-  return path.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), path.begin());
+Node& tree() {
+  static Node theTree;
+  return theTree;
 }
 
 void apply(Values& values, const NuvValueEntry& e, bool secret) {
@@ -66,31 +73,53 @@ void apply(Values& values, const NuvValueEntry& e, bool secret) {
 namespace detail {
 
 void treeApply(const Path& path, const std::vector<NuvValueEntry>& values, bool deletion, bool secret) {
-  auto& t = tree();
+  Node* node = &tree();
   if (deletion) {
-    // The path itself sorts first among the paths that begin with it.
-    auto it = t.lower_bound(path);
-    while (it != t.end() && startsWith(it->first, path)) it = t.erase(it);
+    if (path.empty()) {
+      *node = Node();
+      return;
+    }
+    for (std::size_t i = 0; i + 1 < path.size(); ++i) {
+      const auto it = node->children.find(path[i]);
+      if (it == node->children.end()) return;
+      node = &it->second;
+    }
+    node->children.erase(path.back());
     return;
   }
-  Values& object = t[path];
-  for (const NuvValueEntry& e : values) apply(object, e, secret);
+  for (const NuvPathElement& e : path) node = &node->children[e];
+  node->present = true;
+  for (const NuvValueEntry& e : values) apply(node->values, e, secret);
 }
 
 }  // namespace detail
 
-std::vector<std::string> daemonTreeLines() {
-  std::vector<std::string> lines;
-  for (const auto& [path, values] : tree()) {
+namespace {
+
+void treeLines(const Node& node, Path& path, std::vector<std::string>& lines) {
+  if (node.present) {
     std::string line = nuvPathText(path);
-    for (const auto& [tag, value] : values)
+    for (const auto& [tag, value] : node.values)
       line += " " + detail::secretTaggedText(tag, value.datum, value.secret);
     lines.push_back(std::move(line));
   }
+  for (const auto& [element, child] : node.children) {
+    path.push_back(element);
+    treeLines(child, path, lines);
+    path.pop_back();
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> daemonTreeLines() {
+  std::vector<std::string> lines;
+  Path path;
+  treeLines(tree(), path, lines);
   return lines;
 }
 
-void daemonTreeClear() { tree().clear(); }
+void daemonTreeClear() { tree() = Node(); }
 
 void daemonReset() {
   transcript().clear();
