@@ -1,6 +1,11 @@
 // The stand-in daemon's configuration tree (rib/daemon.h).
 #include <algorithm>
+#include <cstddef>
+#include <functional>
 #include <map>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "acl/api.h"
 #include "rib/daemon.h"
@@ -19,15 +24,23 @@ struct Stored {
 };
 using Values = std::map<uint32_t, Stored>;
 
+struct ElementHash {
+  std::size_t operator()(const NuvPathElement& e) const noexcept {
+    return Kavel::detail::hashMix(std::hash<NuvDatum>{}(e.value),
+                                  std::size_t{e.id} << 1 | std::size_t{e.level});
+  }
+};
+
 // The tree as a trie of path elements: a path's objects share the nodes of
 // their common prefix (a VRF's objects its VRF levels), so an execution looks
-// up each element among its siblings only, and a deletion drops one subtree.
-// A walk in element order visits the paths in the order of the paths
-// themselves: a parent before its children, siblings by element.
+// up each element among its siblings only, by hash (thousands of VRFs are
+// siblings), and a deletion drops one subtree. The dump walks siblings in
+// element order, which visits the paths in the order of the paths themselves:
+// a parent before its children.
 struct Node {
   bool present = false;  // an object: executed at this path, not only a prefix
   Values values;
-  std::map<NuvPathElement, Node> children;
+  std::unordered_map<NuvPathElement, Node, ElementHash> children;
 };
 
 Node& tree() {
@@ -103,9 +116,14 @@ void treeLines(const Node& node, Path& path, std::vector<std::string>& lines) {
       line += " " + detail::secretTaggedText(tag, value.datum, value.secret);
     lines.push_back(std::move(line));
   }
-  for (const auto& [element, child] : node.children) {
-    path.push_back(element);
-    treeLines(child, path, lines);
+  std::vector<const std::pair<const NuvPathElement, Node>*> children;
+  children.reserve(node.children.size());
+  for (const auto& child : node.children) children.push_back(&child);
+  std::sort(children.begin(), children.end(),
+            [](const auto* a, const auto* b) { return a->first < b->first; });
+  for (const auto* child : children) {
+    path.push_back(child->first);
+    treeLines(child->second, path, lines);
     path.pop_back();
   }
 }
