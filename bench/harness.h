@@ -2,9 +2,10 @@
 // against, the heap in use, and the one router or captured stream kept
 // between the calls that Google Benchmark makes of one benchmark.
 //
-// The benchmarks run with the counting daemon sink (rib/sink.h), and the
-// transcript's other lines (trace facilities, route maps) are dropped as they
-// come, so neither time nor memory holds the stand-in daemon's text and tree.
+// The benchmarks run with the counting daemon sink (rib/sink.h), under which
+// the daemon's other stand-ins (trace facilities, route maps) write and keep
+// nothing either, so neither time nor memory holds the stand-in daemon's text,
+// tree and state.
 #pragma once
 
 #include <chrono>

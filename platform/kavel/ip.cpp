@@ -341,16 +341,4 @@ std::ostream& operator<<(std::ostream& os, const IpAddrWithMask& v) { return os 
 std::ostream& operator<<(std::ostream& os, const Ip6AddrWithMask& v) { return os << v.stringValue(); }
 std::ostream& operator<<(std::ostream& os, const IpGenAddrWithMask& v) { return os << v.stringValue(); }
 
-namespace detail {
-std::size_t hashBytes(const Ip6Addr::Bytes& bytes) {
-  std::size_t h = 0;
-  for (size_t i = 0; i < bytes.size(); i += 8) {
-    uint64_t word = 0;
-    for (size_t j = 0; j < 8; ++j) word = (word << 8) | bytes[i + j];
-    h = hashMix(h, std::hash<uint64_t>{}(word));
-  }
-  return h;
-}
-}  // namespace detail
-
 }  // namespace Kavel

@@ -31,6 +31,7 @@
 #include <compare>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <iosfwd>
 #include <string>
@@ -262,7 +263,13 @@ namespace detail {
 inline std::size_t hashMix(std::size_t seed, std::size_t v) {
   return seed ^ (v + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2));
 }
-std::size_t hashBytes(const Ip6Addr::Bytes& bytes);
+// The sixteen bytes as two words, mixed.
+inline std::size_t hashBytes(const Ip6Addr::Bytes& bytes) {
+  static_assert(sizeof(Ip6Addr::Bytes) == 2 * sizeof(uint64_t));
+  uint64_t words[2];
+  std::memcpy(words, bytes.data(), sizeof words);
+  return hashMix(hashMix(0, std::hash<uint64_t>{}(words[0])), std::hash<uint64_t>{}(words[1]));
+}
 }  // namespace detail
 
 }  // namespace Kavel

@@ -129,6 +129,11 @@ std::string NuvValueEntry::text(bool secret) const {
 
 // --- paths
 
+NuvTagArray::NuvTagArray(const NuvTagArray& prefix, std::size_t more) {
+  elements_.reserve(prefix.elements_.size() + more);
+  elements_.insert(elements_.end(), prefix.elements_.begin(), prefix.elements_.end());
+}
+
 void NuvTagArray::doPushPath(uint32_t id) { elements_.push_back({true, id, {}}); }
 void NuvTagArray::doPushString(uint32_t tag, const Vyr::String8& value) {
   elements_.push_back({false, tag, value});

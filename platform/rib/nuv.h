@@ -19,7 +19,8 @@
 // - nuv_dget / nuv_dget_relay append one line; the answer, if the scenario
 //   scripted one (rib/daemon.h), comes later through the activity manager's
 //   posted work, so it runs on the event loop, never inside the query call;
-// - tracingInstantiate / tracingDelete append one line each.
+// - tracingInstantiate / tracingDelete append one line each (none under a
+//   daemon sink that keeps nothing, rib/sink.h).
 // Nothing reports an error except the queries (non-zero: not sent).
 // Executions and commits go through the daemon sink in use (rib/sink.h): the
 // first two items are what the recording sink, the default, does with them;
@@ -46,6 +47,7 @@
 // one reads "".
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <variant>
@@ -134,6 +136,9 @@ struct NuvValueEntry {
 class NuvTagArray : public Vyr::PtrInterface {
  public:
   NuvTagArray() = default;
+  // A path that starts as a copy of `prefix`, with room for `more` elements
+  // after it.
+  NuvTagArray(const NuvTagArray& prefix, std::size_t more);
 
   void doPushPath(uint32_t id);
   void doPushString(uint32_t tag, const Vyr::String8& value);

@@ -2,6 +2,7 @@
 #include "rib/routemap.h"
 
 #include "rib/nuv.h"
+#include "rib/sink.h"
 #include "rib/transcript.h"
 
 namespace RibRouteMap {
@@ -17,6 +18,10 @@ std::string q(const std::string& s) { return Rib::nuvQuoted(s); }
 std::string n(uint64_t v) { return std::to_string(v); }
 std::string b(bool v) { return v ? "1" : "0"; }
 
+// Under a daemon sink that keeps nothing a call writes no line and changes no
+// state (rib/sink.h).
+bool kept() { return Rib::daemonSink().keeps(); }
+
 }  // namespace
 
 void Nuv::lineIs(const std::string& method, const std::string& args) const {
@@ -24,18 +29,21 @@ void Nuv::lineIs(const std::string& method, const std::string& args) const {
 }
 
 void Nuv::doAddCommunityList(const Vyr::String8& name) {
+  if (!kept()) return;
   lineIs("doAddCommunityList", q(name));
   communityLists_[name];
 }
 
 void Nuv::doAddCommunityListEntry(const Vyr::String8& name,
                                   const Vyr::Ptr<const Acl::CommunityListEntry>& entry) {
+  if (!kept()) return;
   const std::string text = communityListEntryText(entry.ptr());
   lineIs("doAddCommunityListEntry", q(name) + " " + text);
   if (entry) communityLists_[name][entry->seqNo()] = text;
 }
 
 void Nuv::doAddMapSequence(const Vyr::String8& map, Acl::MatchAction permit, uint32_t seq) {
+  if (!kept()) return;
   const std::string p = n(static_cast<uint32_t>(permit));
   lineIs("doAddMapSequence", q(map) + " " + p + " " + n(seq));
   Sequence& s = sequence(map, seq);
@@ -43,12 +51,14 @@ void Nuv::doAddMapSequence(const Vyr::String8& map, Acl::MatchAction permit, uin
 }
 
 void Nuv::doSetIntValue(const Vyr::String8& map, uint32_t seq, uint32_t attr, uint32_t value) {
+  if (!kept()) return;
   lineIs("doSetIntValue", q(map) + " " + n(seq) + " " + n(attr) + " " + n(value));
   sequence(map, seq).settings.push_back("int:" + n(attr) + "=" + n(value));
 }
 
 void Nuv::doApplyCommListToRouteMap(const Vyr::String8& map, uint32_t seq, const Vyr::String8& list,
                                     Acl::CommSetAction flag) {
+  if (!kept()) return;
   const std::string f = n(static_cast<uint32_t>(flag));
   lineIs("doApplyCommListToRouteMap", q(map) + " " + n(seq) + " " + q(list) + " " + f);
   sequence(map, seq).settings.push_back("set-comm-list=" + q(list) + "/" + f);
@@ -56,26 +66,31 @@ void Nuv::doApplyCommListToRouteMap(const Vyr::String8& map, uint32_t seq, const
 
 void Nuv::doAddMatchCommunity(const Vyr::String8& map, uint32_t seq, const Vyr::String8& list, bool first,
                               bool second) {
+  if (!kept()) return;
   lineIs("doAddMatchCommunity", q(map) + " " + n(seq) + " " + q(list) + " " + b(first) + " " + b(second));
   sequence(map, seq).settings.push_back("match-community=" + q(list) + "/" + b(first) + "/" + b(second));
 }
 
 Vyr::String8 Nuv::getCommunitySetName(const Vyr::String8& name, uint32_t number) {
   Vyr::String8 setName = name + ":" + n(number);
+  if (!kept()) return setName;
   lineIs("getCommunitySetName", q(name) + " " + n(number) + " -> " + q(setName));
   return setName;
 }
 
 void Nuv::doDelCommSet(const Vyr::String8& name, bool flag) {
+  if (!kept()) return;
   lineIs("doDelCommSet", q(name) + " " + b(flag));
 }
 
 void Nuv::doDelCommunityList(const Vyr::String8& name) {
+  if (!kept()) return;
   lineIs("doDelCommunityList", q(name));
   communityLists_.erase(name);
 }
 
 void Nuv::doDeleteRouteMap(const Vyr::String8& name) {
+  if (!kept()) return;
   lineIs("doDeleteRouteMap", q(name));
   routeMaps_.erase(name);
 }
@@ -106,6 +121,8 @@ std::string communityListEntryText(const Acl::CommunityListEntry* entry) {
 }
 
 Vyr::Ptr<Nuv> nuvFactory(const Vyr::Name& vrfName) {
+  // Nothing is kept, the interface neither: its calls change nothing.
+  if (!kept()) return Vyr::make<Nuv>(vrfName);
   Vyr::Ptr<Nuv>& nuv = interfaces()[vrfName];
   if (!nuv) nuv = Vyr::make<Nuv>(vrfName);
   return nuv;

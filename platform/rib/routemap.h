@@ -18,6 +18,9 @@
 // remove what they name; adding a list or sequence that exists keeps it, and
 // a setting for a missing sequence creates the sequence (permit=-).
 // doDelCommSet changes nothing kept here.
+// Under a daemon sink that keeps nothing (rib/sink.h) the calls write no line
+// and keep nothing; getCommunitySetName still gives its result, and
+// nuvFactory gives an interface of its own that it does not keep.
 #pragma once
 
 #include <cstdint>

@@ -18,6 +18,7 @@ class RecordingSink : public DaemonSink {
                       secretOperation(op.name()));
   }
   void committed() override { transcript().lineIs("commit"); }
+  bool keeps() const override { return true; }
 };
 
 DaemonSink*& current() {

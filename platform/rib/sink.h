@@ -8,6 +8,11 @@
 // figures are those of the caller and not the daemon's text and tree. A sink
 // is chosen at run time and stays until changed; daemonReset() leaves the
 // sink and its counts alone (countsClear() clears them).
+//
+// The daemon's other stand-ins (trace facilities, route maps) follow the
+// sink's keeps(): under a sink that keeps nothing they neither write their
+// transcript lines nor keep their state, so a benchmark's caller does not pay
+// for text that is thrown away.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +26,8 @@ class DaemonSink {
   virtual ~DaemonSink() = default;
   virtual void executed(const NuvOp& op) = 0;
   virtual void committed() = 0;
+  // Whether the daemon keeps what it is handed (text, tree, stand-in state).
+  virtual bool keeps() const { return false; }
 };
 
 // The transcript and the configuration tree.

@@ -1,5 +1,6 @@
 // The daemon's trace facilities of an instance (rib/nuv.h).
 #include "rib/nuv.h"
+#include "rib/sink.h"
 #include "rib/transcript.h"
 
 namespace Rib {
@@ -10,6 +11,8 @@ namespace {
 // to its entry with the empty name.
 void tracingLine(const char* verb, const Vyr::Ptr<NuvTagArray>& path, const Vyr::String8& name,
                  const TraceFacilityEntry* facilities, const PktTraceFacilityEntry* packetFacilities) {
+  // A daemon sink that keeps nothing gets no line (rib/sink.h).
+  if (!daemonSink().keeps()) return;
   std::string line =
       std::string("tracing ") + verb + " " + (path ? path->text() : "[]") + " " + nuvQuoted(name);
   for (const TraceFacilityEntry* f = facilities; f && !f->name.empty(); ++f) {

@@ -1,6 +1,11 @@
 // The stand-in daemon's configuration tree (rib/daemon.h).
 #include <algorithm>
+#include <cstddef>
+#include <functional>
 #include <map>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "acl/api.h"
 #include "rib/daemon.h"
@@ -19,13 +24,28 @@ struct Stored {
 };
 using Values = std::map<uint32_t, Stored>;
 
-std::map<Path, Values>& tree() {
-  static std::map<Path, Values> theTree;
-  return theTree;
-}
+struct ElementHash {
+  std::size_t operator()(const NuvPathElement& e) const noexcept {
+    return Kavel::detail::hashMix(std::hash<NuvDatum>{}(e.value),
+                                  std::size_t{e.id} << 1 | std::size_t{e.level});
+  }
+};
 
-bool startsWith(const Path& path, const Path& prefix) {
-  return path.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), path.begin());
+// The tree as a trie of path elements: a path's objects share the nodes of
+// their common prefix (a VRF's objects its VRF levels), so an execution looks
+// up each element among its siblings only, by hash (thousands of VRFs are
+// siblings), and a deletion drops one subtree. The dump walks siblings in
+// element order, which visits the paths in the order of the paths themselves:
+// a parent before its children.
+struct Node {
+  bool present = false;  // an object: executed at this path, not only a prefix
+  Values values;
+  std::unordered_map<NuvPathElement, Node, ElementHash> children;
+};
+
+Node& tree() {
+  static Node theTree;
+  return theTree;
 }
 
 void apply(Values& values, const NuvValueEntry& e, bool secret) {
@@ -66,31 +86,58 @@ void apply(Values& values, const NuvValueEntry& e, bool secret) {
 namespace detail {
 
 void treeApply(const Path& path, const std::vector<NuvValueEntry>& values, bool deletion, bool secret) {
-  auto& t = tree();
+  Node* node = &tree();
   if (deletion) {
-    // The path itself sorts first among the paths that begin with it.
-    auto it = t.lower_bound(path);
-    while (it != t.end() && startsWith(it->first, path)) it = t.erase(it);
+    if (path.empty()) {
+      *node = Node();
+      return;
+    }
+    for (std::size_t i = 0; i + 1 < path.size(); ++i) {
+      const auto it = node->children.find(path[i]);
+      if (it == node->children.end()) return;
+      node = &it->second;
+    }
+    node->children.erase(path.back());
     return;
   }
-  Values& object = t[path];
-  for (const NuvValueEntry& e : values) apply(object, e, secret);
+  for (const NuvPathElement& e : path) node = &node->children[e];
+  node->present = true;
+  for (const NuvValueEntry& e : values) apply(node->values, e, secret);
 }
 
 }  // namespace detail
 
-std::vector<std::string> daemonTreeLines() {
-  std::vector<std::string> lines;
-  for (const auto& [path, values] : tree()) {
+namespace {
+
+void treeLines(const Node& node, Path& path, std::vector<std::string>& lines) {
+  if (node.present) {
     std::string line = nuvPathText(path);
-    for (const auto& [tag, value] : values)
+    for (const auto& [tag, value] : node.values)
       line += " " + detail::secretTaggedText(tag, value.datum, value.secret);
     lines.push_back(std::move(line));
   }
+  std::vector<const std::pair<const NuvPathElement, Node>*> children;
+  children.reserve(node.children.size());
+  for (const auto& child : node.children) children.push_back(&child);
+  std::sort(children.begin(), children.end(),
+            [](const auto* a, const auto* b) { return a->first < b->first; });
+  for (const auto* child : children) {
+    path.push_back(child->first);
+    treeLines(child->second, path, lines);
+    path.pop_back();
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> daemonTreeLines() {
+  std::vector<std::string> lines;
+  Path path;
+  treeLines(tree(), path, lines);
   return lines;
 }
 
-void daemonTreeClear() { tree().clear(); }
+void daemonTreeClear() { tree() = Node(); }
 
 void daemonReset() {
   transcript().clear();

@@ -93,8 +93,21 @@ Vyr::Ptr<Rib::NuvTagArray> asPath(const L3::VrfName& vrfName) {
   return prefixedPath(vrfName, Nuv::Path::asSettings);
 }
 
+// A VRF's operations come in runs, and building its prefix anew was most of
+// the cost of an operation's path: the instance path of the VRF asked for last
+// is kept and copied, with room for the keys that callers push after it.
 Vyr::Ptr<Rib::NuvTagArray> BgpConfigSm::nuvPath() const {
-  return prefixedPath(vrfName_, Nuv::Path::bgpInstance);
+  struct Last {
+    L3::VrfName vrfName;
+    Vyr::Ptr<const Rib::NuvTagArray> path;
+  };
+  // Never destroyed: the root, released when the library unloads, may still
+  // send operations after the statics made at first use are gone.
+  static Last& last = *new Last;
+  if (!last.path || !(last.vrfName == vrfName_))
+    last = {vrfName_, prefixedPath(vrfName_, Nuv::Path::bgpInstance)};
+  constexpr std::size_t roomForKeys = 4;
+  return Vyr::make<Rib::NuvTagArray>(*last.path, roomForKeys);
 }
 
 bool BgpConfigSm::vrfNuvStatusEnabled() const {

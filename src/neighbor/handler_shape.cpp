@@ -17,8 +17,9 @@ void traceText(int level, std::string_view text, const Site& site) {
 }
 
 Vyr::Ptr<const Config> groupLink(const Reactor& r, const Site& site) {
-  if (r.watched()->isPeerGroup()) return nullptr;
-  const Vyr::Ptr<BgpConfigSm::VyrNeighborAsConfig> gate = r.bgpConfigSm()->vyrNeighborAsConfig(r.key());
+  const Config& own = *r.watched();
+  if (own.isPeerGroup()) return nullptr;
+  const Vyr::Ptr<BgpConfigSm::VyrNeighborAsConfig> gate = r.bgpConfigSm()->vyrNeighborAsConfig(own.key());
   if (!gate) {
     if (traceHandle().enabled(1)) {
       std::ostringstream text;

@@ -133,7 +133,8 @@ Routing::Bgp::PeerConfigKey R::key() const {
 
 Vyr::Ptr<Rib::NuvTagArray> R::nuvPath() const {
   Vyr::Ptr<Rib::NuvTagArray> path = bgpConfigSm()->nuvPath();
-  const Routing::Bgp::PeerConfigKey k = key();
+  static const Routing::Bgp::PeerConfigKey unbound;
+  const Routing::Bgp::PeerConfigKey& k = watched() ? watched()->key() : unbound;
   switch (k.kind()) {
     case Routing::Bgp::peerIpv4:
       path->doPushIpAddr(Nuv::Path::peerAddress, k.ipv4Addr());

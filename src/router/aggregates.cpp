@@ -86,7 +86,7 @@ void BgpConfigSm::handleAggAddressList(const Kavel::IpGenPrefix& address) {
   // Changes made while BGP is shut down are dropped: the push of every
   // address when it comes back (handleAggregateOnShutdown) catches up.
   if (real->shutdown()) return;
-  RouterPattern::entry(*this, " for address " + address.stringValue());
+  if (traceHandle().enabled(8)) RouterPattern::entry(*this, " for address " + address.stringValue());
   const Routing::Bgp::AggregateAddress* entry = real->aggregateListColl().find(address);
 
   // The instance, the address and its sub-entry go under one commit.

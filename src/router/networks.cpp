@@ -43,7 +43,7 @@ Vyr::Ptr<Rib::NuvValueTagArray> networkValues(const Kavel::IpGenPrefix& network,
 void BgpConfigSm::handleNetworkList(const Kavel::IpGenPrefix& network) {
   const Vyr::Ptr<const Routing::Bgp::Config> real = RouterPattern::guard(*this);
   if (!real) return;
-  RouterPattern::entry(*this, " for network " + network.stringValue());
+  if (traceHandle().enabled(8)) RouterPattern::entry(*this, " for network " + network.stringValue());
   const Routing::Bgp::Network* entry = real->networkListColl().find(network);
   Vyr::Ptr<Rib::NuvOp> op = Rib::NuvOp::NuvOpIs("Network", networkPath(*this, network));
   if (entry) {

@@ -56,12 +56,3 @@ std::string PeerConfigKey::stringValue() const {
 std::ostream& operator<<(std::ostream& os, const PeerConfigKey& key) { return os << key.stringValue(); }
 
 }  // namespace Routing::Bgp
-
-std::size_t std::hash<Routing::Bgp::PeerConfigKey>::operator()(
-    const Routing::Bgp::PeerConfigKey& k) const noexcept {
-  std::size_t h = std::hash<uint32_t>{}(k.kind());
-  h ^= std::hash<Kavel::IpAddr>{}(k.ipv4Addr()) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
-  h ^= std::hash<Kavel::Ip6Addr>{}(k.ipv6Addr()) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
-  h ^= std::hash<std::string>{}(k.name()) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
-  return h;
-}

@@ -65,7 +65,20 @@ std::ostream& operator<<(std::ostream& os, const PeerConfigKey& key);
 
 }  // namespace Routing::Bgp
 
+// Only the part that the key's kind uses: the rest is the same in every key
+// of that kind. A neighbor's hash is its address's (IPv4: the address itself).
 template <>
 struct std::hash<Routing::Bgp::PeerConfigKey> {
-  std::size_t operator()(const Routing::Bgp::PeerConfigKey& k) const noexcept;
+  std::size_t operator()(const Routing::Bgp::PeerConfigKey& k) const noexcept {
+    switch (k.kind()) {
+      case Routing::Bgp::peerIpv4:
+        return std::hash<Kavel::IpAddr>{}(k.ipv4Addr());
+      case Routing::Bgp::peerIpv6:
+        return std::hash<Kavel::Ip6Addr>{}(k.ipv6Addr());
+      case Routing::Bgp::peerGroup:
+        return std::hash<std::string>{}(k.name());
+      default:
+        return 0;
+    }
+  }
 };

@@ -494,5 +494,16 @@ TEST(Hash, EqualValuesShareOneSetEntry) {
   expectHashSet<IpGenAddrWithMask>({{""}, {"0.0.0.0/0"}, {"::/0"}, {"10.0.0.1/24"}});
 }
 
+// Every byte of an IPv6 address counts: addresses that differ in one byte of
+// either half, or only in which half a byte stands, hash apart.
+TEST(Hash, EveryByteOfAnIpv6AddressCounts) {
+  const std::vector<std::string> texts = {"::",          "::1",        "::100",       "1::",
+                                          "100::",       "0:0:0:1::",  "0:0:0:0:1::", "2001:db8::1",
+                                          "2001:db8::2", "2001:db9::1"};
+  std::unordered_set<std::size_t> hashes;
+  for (const std::string& text : texts) hashes.insert(std::hash<Ip6Addr>{}(Ip6Addr::fromString(text)));
+  EXPECT_EQ(hashes.size(), texts.size());
+}
+
 }  // namespace
 }  // namespace Kavel

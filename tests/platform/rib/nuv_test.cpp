@@ -187,6 +187,18 @@ TEST_F(NuvTest, PathPushedAfterOpenIsReadAtEachExecute) {
                      }));
 }
 
+// A path made from a kept prefix is a copy: what goes onto either afterwards
+// stays its own.
+TEST_F(NuvTest, PathFromAPrefixCopiesItAndGrowsApart) {
+  auto prefix = path({256});
+  prefix->doPushString(257, "red");
+  auto p = Vyr::make<NuvTagArray>(*prefix, 4);
+  p->doPushIpAddr(2314, ip("10.0.0.2"));
+  prefix->doPushPath(2304);
+  EXPECT_EQ(p->text(), "[/256 str:257=\"red\" ip4:2314=10.0.0.2]");
+  EXPECT_EQ(prefix->text(), "[/256 str:257=\"red\" /2304]");
+}
+
 TEST_F(NuvTest, RepeatedExecuteSendsWhatTheOperationHoldsEachTime) {
   auto op = NuvOp::NuvOpIs("BgpRedistribute", path({2304, 2315}));
   op->doSetU32(1, 20, 0);

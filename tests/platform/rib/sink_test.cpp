@@ -9,6 +9,7 @@
 
 #include "rib/daemon.h"
 #include "rib/nuv.h"
+#include "rib/routemap.h"
 #include "rib/transcript.h"
 
 namespace {
@@ -70,6 +71,37 @@ TEST_F(SinkTest, TheCountingSinkCountsAndKeepsNothing) {
   EXPECT_EQ(counting.counts().executions, 2u);
   counting.countsClear();
   EXPECT_EQ(counting.counts(), Rib::DaemonCounts{});
+}
+
+// The trace facilities and route maps of an instance's bring-up, as the
+// plug-in sends them.
+void sendTracingAndRouteMaps() {
+  const Rib::TraceFacilityEntry facilities[] = {{"Bgp", 1}, {"", 0}};
+  Rib::tracingInstantiate(Vyr::make<NuvTagArray>(), "Bgp", facilities, nullptr);
+  const Vyr::Ptr<RibRouteMap::Nuv> routeMap = RibRouteMap::nuvFactory("red");
+  routeMap->doAddCommunityList("L");
+  routeMap->doAddMapSequence("M", Acl::MatchPermit, 10);
+  routeMap->doSetIntValue("M", 10, 19, 0);
+  EXPECT_EQ(routeMap->getCommunitySetName("L", 1), "L:1");
+}
+
+TEST_F(SinkTest, TheOtherStandInsWriteAndKeepOnlyUnderASinkThatKeeps) {
+  Rib::CountingSink counting;
+  Rib::daemonSinkIs(&counting);
+  sendTracingAndRouteMaps();
+  EXPECT_TRUE(Rib::transcript().lines().empty());
+  EXPECT_TRUE(RibRouteMap::routeMapStateLines().empty());
+
+  Rib::daemonSinkIs(nullptr);
+  sendTracingAndRouteMaps();
+  EXPECT_EQ(Rib::transcript().lines(),
+            (std::vector<std::string>{
+                R"(tracing instantiate [] "Bgp" Bgp=1 |)", R"(routemap "red" doAddCommunityList "L")",
+                R"(routemap "red" doAddMapSequence "M" 1 10)", R"(routemap "red" doSetIntValue "M" 10 19 0)",
+                R"(routemap "red" getCommunitySetName "L" 1 -> "L:1")"}));
+  EXPECT_EQ(RibRouteMap::routeMapStateLines(),
+            (std::vector<std::string>{R"("red" community-list "L")",
+                                      R"("red" route-map "M" 10 permit=1 int:19=0)"}));
 }
 
 TEST_F(SinkTest, AWriterTakesTheLinesInsteadOfTheTranscript) {

@@ -108,6 +108,29 @@ TEST_F(TreeTest, DeletionRemovesTheObjectAndEverythingBelowOnly) {
   EXPECT_EQ(Rib::daemonTreeLines().size(), 2u);
 }
 
+// A path that no operation named on its own still begins the paths below it;
+// the empty path begins every path.
+TEST_F(TreeTest, DeletionAtAPathThatIsNoObjectRemovesWhatIsBelowIt) {
+  auto red = [](uint32_t level) {
+    auto p = path({7936});
+    p->doPushString(7937, "red");
+    p->doPushPath(level);
+    return p;
+  };
+  NuvOp::NuvOpIs("Bgp", red(2304))->doExecute();
+  NuvOp::NuvOpIs("As", red(256))->doExecute();
+  NuvOp::NuvOpIs("Bgp", path({2304}))->doExecute();
+  auto vrf = path({7936});
+  vrf->doPushString(7937, "red");
+  remove(vrf);
+  EXPECT_EQ(Rib::daemonTreeLines(), Lines{"[/2304]"});
+
+  NuvOp::NuvOpIs("Bgp", red(2304))->doExecute();  // made again, alone
+  EXPECT_EQ(Rib::daemonTreeLines(), (Lines{"[/2304]", "[/7936 str:7937=\"red\" /2304]"}));
+  remove(Vyr::make<NuvTagArray>());
+  EXPECT_TRUE(Rib::daemonTreeLines().empty());
+}
+
 TEST_F(TreeTest, KeysOfDifferentTypeNameDifferentObjects) {
   auto v4 = path({2304});
   v4->doPushU32(2316, 10);
