@@ -212,8 +212,9 @@ uint64_t BgpTtlSecAclSm::processBacklog(double startTime) {
 // --- Rules ----------------------------------------------------------------------
 
 Vyr::Ptr<AclApi::ApiSm> BgpTtlSecAclSm::ruleBatch(const Vyr::Name& aclName, Acl::AclType aclType) {
-  Vyr::Ptr<AclApi::ApiSm> batch = commitAclApiIs(aclName, aclType, false, AclApi::ApiType::ruleBatch,
-                                                 aclConfig_, nullptr, aclHwConfig_, aclStatus_, aclStatusDpDir_);
+  Vyr::Ptr<AclApi::ApiSm> batch =
+      commitAclApiIs(aclName, aclType, false, AclApi::ApiType::ruleBatch, aclConfig_, nullptr, aclHwConfig_,
+                     aclStatus_, aclStatusDpDir_);
   assert(batch && "commitApi");
   return batch;
 }
@@ -315,8 +316,8 @@ void BgpTtlSecAclSm::removeServiceAcl() {
   for (const Acl::AclType aclType : aclTypes) {
     const Vyr::Name name = Routing::Bgp::TtlSecAclName::getName(aclType, vrfName_);
     const Vyr::Ptr<AclApi::ApiSm> api =
-        AclApi::ApiSm::ApiSmIs(name, aclType, false, AclApi::ApiType::removal, aclConfig_, nullptr, aclHwConfig_,
-                               aclStatus_, aclStatusDpDir_);
+        AclApi::ApiSm::ApiSmIs(name, aclType, false, AclApi::ApiType::removal, aclConfig_, nullptr,
+                               aclHwConfig_, aclStatus_, aclStatusDpDir_);
     commitAclApiDel(aclType);
     api->remove();
     if (!aclConfig_) continue;
@@ -327,11 +328,13 @@ void BgpTtlSecAclSm::removeServiceAcl() {
 
 // --- Collections ----------------------------------------------------------------
 
-Vyr::Ptr<AclApi::ApiSm> BgpTtlSecAclSm::commitAclApiIs(
-    const Vyr::Name& aclName, Acl::AclType aclType, bool standard, AclApi::ApiType apiType,
-    const AclApi::ApiSm::Handle& config, const AclApi::ApiSm::Handle& intfConfig,
-    const AclApi::ApiSm::Handle& hwConfig, const AclApi::ApiSm::Handle& aclStatus,
-    const AclApi::ApiSm::Handle& statusDpDir) {
+Vyr::Ptr<AclApi::ApiSm> BgpTtlSecAclSm::commitAclApiIs(const Vyr::Name& aclName, Acl::AclType aclType,
+                                                       bool standard, AclApi::ApiType apiType,
+                                                       const AclApi::ApiSm::Handle& config,
+                                                       const AclApi::ApiSm::Handle& intfConfig,
+                                                       const AclApi::ApiSm::Handle& hwConfig,
+                                                       const AclApi::ApiSm::Handle& aclStatus,
+                                                       const AclApi::ApiSm::Handle& statusDpDir) {
   if (const auto it = commitAclApi_.find(aclType); it != commitAclApi_.end()) return it->second;
   Vyr::Ptr<AclApi::ApiSm> batch = AclApi::ApiSm::ApiSmIs(aclName, aclType, standard, apiType, config,
                                                          intfConfig, hwConfig, aclStatus, statusDpDir);
