@@ -21,7 +21,8 @@ UpdateSrcIntfTracker::UpdateSrcIntfTracker(BgpConfigSm* bgpConfigSm,
 }
 
 UpdateSrcIntfTracker::~UpdateSrcIntfTracker() {
-  vyrDoZombieReactors(true);
+  // The derived class has retired its own watchers already.
+  sharedZombieIs(true);
   if (listenRange_) listenRange_->ownerIs(nullptr);
   if (defaultVrfConfig_) defaultVrfConfig_->ownerIs(nullptr);
   if (l3Status_) l3Status_->ownerIs(nullptr);
@@ -64,6 +65,10 @@ void UpdateSrcIntfTracker::hasNotificationActiveIs(bool active) {
 
 void UpdateSrcIntfTracker::vyrDoZombieReactors(bool zombie) {
   familyZombieIs(zombie);
+  sharedZombieIs(zombie);
+}
+
+void UpdateSrcIntfTracker::sharedZombieIs(bool zombie) {
   if (listenRange_) listenRange_->vyrDoZombieReactors(zombie);
   if (defaultVrfConfig_) defaultVrfConfig_->vyrDoZombieReactors(zombie);
   if (l3Status_) l3Status_->vyrDoZombieReactors(zombie);

@@ -94,6 +94,8 @@ class UpdateSrcIntfTracker : public Vyr::PtrInterface {
   virtual void familyZombieIs(bool zombie) = 0;
 
  private:
+  void sharedZombieIs(bool zombie);
+
   BgpConfigSm* bgpConfigSm_;
   Vyr::Ptr<const Routing::Bgp::PeerConfig> peerConfig_;
   Vyr::Ptr<const Routing::Bgp::Config> realConfig_;
