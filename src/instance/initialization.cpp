@@ -71,6 +71,8 @@ void BgpConfigSm::handleInitialized() {
   if (!bgpTtlSecConfigBacklog_) bgpTtlSecConfigBacklogIs();
   bgpTtlSecAclSmIs(Vyr::activityManager()->clock(), bgpTtlSecConfigBacklog_, config(), aclConfig_,
                    aclHwConfig_, aclStatus_, aclStatusDpDir_, vrfName_);
+  // Its service binding follows the same listen port as the queue.
+  bgpTtlSecAclSm_->defaultVrfConfigIs(defaultVrfConfig());
   initializedIs(true);
 }
 

@@ -430,5 +430,16 @@ inline constexpr uint32_t defaultIPv6Unicast = 40;          // flag "DefaultIPv6
 inline constexpr uint32_t globalGrHelper = 45;              // flag "GlobalGrHelper"
 inline constexpr uint32_t v6NextHop = 79;                   // flag "V6NextHop"
 }  // namespace AddressFamily
+// --- TTL security and update source: the local address of a peer -----------
+// "LocalAddress" on the peer's path (2304, then 2314 = the neighbor's address,
+// or 2307 and 2325 = the group name and 2326 = the listen-range prefix).
+namespace LocalAddress {
+inline constexpr uint32_t neighborV4First = 36;  // ip4: first push, or after a configuration change
+inline constexpr uint32_t neighborV4 = 105;      // ip4: any later push
+inline constexpr uint32_t neighborV6First = 65;  // ip6: first push, or after a configuration change
+inline constexpr uint32_t neighborV6 = 106;      // ip6: any later push
+inline constexpr uint32_t groupPrefixV4 = 5;     // ip4: a dynamic group's listen-range prefix
+inline constexpr uint32_t groupPrefixV6 = 6;     // ip6: a dynamic group's listen-range prefix
+}  // namespace LocalAddress
 
 }  // namespace Corvex::Nuv

@@ -1,8 +1,63 @@
 #include "transport/bgp_ttl_sec_acl_sm.h"
 
+#include <cassert>
+
 #include "root/trace.h"
 
 namespace Corvex {
+
+namespace {
+
+// The service that the TTL-security ACLs guard.
+const Vyr::String8 bgpServiceName = "bgp";
+constexpr uint32_t bgpServiceProtocol = 6;  // TCP
+constexpr uint32_t standardBgpPort = 179;
+constexpr uint32_t unsetListenPort = 0;
+
+// The rule's TTL condition: "TTL at least 255 - maximum hops", kept as the
+// ACL interface's operator 2 with the byte 254 - TTL.
+constexpr uint8_t ttlConditionOperator = 2;
+constexpr uint8_t ttlConditionValue(uint32_t ttl) { return static_cast<uint8_t>(254u - ttl); }
+
+constexpr Acl::AclType aclTypes[] = {Acl::AclType::ipv4, Acl::AclType::ipv6};
+
+bool knownAclType(Acl::AclType aclType) {
+  return aclType == Acl::AclType::ipv4 || aclType == Acl::AclType::ipv6;
+}
+
+Acl::IpRuleConfig ipRule(const Kavel::IpAddrWithMask& source, uint32_t ttl, bool noTtl) {
+  Acl::IpRuleConfig rule;
+  rule.filter.source = source.addr();
+  rule.filter.sourceMask = Kavel::IpPrefix(source.addr(), source.len()).mask();
+  if (!noTtl) rule.filter.ttl = {ttlConditionOperator, ttlConditionValue(ttl)};
+  return rule;
+}
+
+Acl::Ip6RuleConfig ip6Rule(const Kavel::Ip6AddrWithMask& source, uint32_t ttl, bool noTtl) {
+  Acl::Ip6RuleConfig rule;
+  rule.filter.source = source.addr();
+  rule.filter.sourceLen = source.len();
+  if (!noTtl) rule.filter.ttl = {ttlConditionOperator, ttlConditionValue(ttl)};
+  return rule;
+}
+
+}  // namespace
+
+// --- Backlog watcher ---------------------------------------------------------
+
+BgpTtlSecAclSm::VyrBacklog::VyrBacklog(const Vyr::Ptr<const Routing::Bgp::TtlSecurityConfigBacklog>& backlog,
+                                       BgpTtlSecAclSm* owner)
+    : owner_(owner) {
+  notifierIs(backlog);
+}
+
+void BgpTtlSecAclSm::VyrBacklog::onBacklog(const Kavel::IpGenAddrWithMask& key) {
+  lastKey_ = key;
+  if (vyrZombie() || !owner_) return;
+  owner_->handleTtlSecConfigBacklog(key);
+}
+
+// --- Construction and destruction --------------------------------------------
 
 Vyr::Ptr<BgpTtlSecAclSm> BgpTtlSecAclSm::BgpTtlSecAclSmIs(
     const Vyr::Ptr<const Vyr::Clock>& clock, const Vyr::Ptr<Routing::Bgp::TtlSecurityConfigBacklog>& backlog,
@@ -15,6 +70,15 @@ Vyr::Ptr<BgpTtlSecAclSm> BgpTtlSecAclSm::BgpTtlSecAclSmIs(
   return sm;
 }
 
+Vyr::Ptr<BgpTtlSecAclSm> bgpTtlSecAclSmFactory(
+    const Vyr::Ptr<const Vyr::Clock>& clock, const Vyr::Ptr<Routing::Bgp::TtlSecurityConfigBacklog>& backlog,
+    const Vyr::Ptr<const Routing::Bgp::Config>& config, const Vyr::Ptr<Acl::Config>& aclConfig,
+    const Vyr::Ptr<Acl::HwConfig>& aclHwConfig, const Vyr::Ptr<Acl::Status>& aclStatus,
+    const Vyr::Ptr<Vyr::Dir>& aclStatusDpDir, L3::VrfName vrfName) {
+  return BgpTtlSecAclSm::BgpTtlSecAclSmIs(clock, backlog, config, aclConfig, aclHwConfig, aclStatus,
+                                          aclStatusDpDir, std::move(vrfName));
+}
+
 BgpTtlSecAclSm::BgpTtlSecAclSm(const Vyr::Ptr<const Vyr::Clock>& clock,
                                const Vyr::Ptr<Routing::Bgp::TtlSecurityConfigBacklog>& backlog,
                                const Vyr::Ptr<const Routing::Bgp::Config>& config,
@@ -23,15 +87,33 @@ BgpTtlSecAclSm::BgpTtlSecAclSm(const Vyr::Ptr<const Vyr::Clock>& clock,
                                const Vyr::Ptr<Acl::Status>& aclStatus,
                                const Vyr::Ptr<Vyr::Dir>& aclStatusDpDir, L3::VrfName vrfName)
     : Obrik::TimedWorker(clock),
-      backlog_(backlog),
       config_(config),
       aclConfig_(aclConfig),
       aclHwConfig_(aclHwConfig),
       aclStatus_(aclStatus),
       aclStatusDpDir_(aclStatusDpDir),
-      vrfName_(std::move(vrfName)) {}
+      vrfName_(std::move(vrfName)) {
+  if (backlog) backlogIs(backlog);
+  handleInitialized();
+}
 
-BgpTtlSecAclSm::~BgpTtlSecAclSm() { handleDestruction(); }
+void BgpTtlSecAclSm::handleInitialized() {
+  CORVEX_TRACE_TEXT(8, __PRETTY_FUNCTION__);
+  // Whatever an earlier state machine of the VRF left behind goes first.
+  removeServiceAcl();
+  ttlSecAclSeqNumIs(Acl::AclType::ipv4);
+  ttlSecAclSeqNumIs(Acl::AclType::ipv6);
+  backlogQuantumIs(backlogQuantumDefault);
+  initializedIs(true);
+}
+
+BgpTtlSecAclSm::~BgpTtlSecAclSm() {
+  handleDestruction();
+  vyrDoZombieReactors(true);
+  if (vyrBacklog_) vyrBacklog_->bgpTtlSecAclSmIs(nullptr);
+  commitAclApiDelAll();
+  ttlSecAclSeqNumDelAll();
+}
 
 void BgpTtlSecAclSm::handleDestruction() {
   CORVEX_TRACE_TEXT(8, __PRETTY_FUNCTION__);
@@ -39,12 +121,250 @@ void BgpTtlSecAclSm::handleDestruction() {
   removeServiceAcl();
 }
 
-void BgpTtlSecAclSm::removeServiceAcl() {
-  CORVEX_TRACE_TEXT(8, __PRETTY_FUNCTION__ << "for VRF " << vrfName_.name());
+void BgpTtlSecAclSm::hasNotificationActiveIs(bool active) {
+  Obrik::TimedWorker::hasNotificationActiveIs(active);
+  if (vyrBacklog_) vyrBacklog_->hasNotificationActiveIs(active);
 }
 
-uint64_t BgpTtlSecAclSm::backlogSize() const { return backlog_ ? backlog_->backlogSize() : 0; }
+void BgpTtlSecAclSm::vyrDoZombieReactors(bool zombie) {
+  if (vyrBacklog_) vyrBacklog_->vyrDoZombieReactors(zombie);
+  Obrik::TimedWorker::vyrDoZombieReactors(zombie);
+}
 
-uint64_t BgpTtlSecAclSm::processBacklog(double) { return 0; }
+void BgpTtlSecAclSm::backlogIs(const Vyr::Ptr<Routing::Bgp::TtlSecurityConfigBacklog>& backlog) {
+  backlog_ = backlog;
+  if (!backlog) {
+    if (vyrBacklog_) vyrBacklog_->bgpTtlSecAclSmIs(nullptr);
+    vyrBacklog_ = nullptr;
+    return;
+  }
+  if (vyrBacklog_) {
+    vyrBacklog_->notifierIs(backlog);
+    return;
+  }
+  vyrBacklog_ = Vyr::make<VyrBacklog>(backlog, this);
+  if (!hasNotificationActive()) vyrBacklog_->hasNotificationActiveIs(false);
+}
+
+uint32_t BgpTtlSecAclSm::effectiveListenPort() const {
+  if (config_ && config_->listenPort() != unsetListenPort) return config_->listenPort();
+  return defaultVrfConfig_ ? defaultVrfConfig_->listenPort() : unsetListenPort;
+}
+
+// --- Scheduling and runs ------------------------------------------------------
+
+void BgpTtlSecAclSm::handleTtlSecConfigBacklog(const Kavel::IpGenAddrWithMask& addr) {
+  CORVEX_TRACE_TEXT(8, __PRETTY_FUNCTION__ << "for " << addr.stringValue());
+  // A deleted key (the runs' own deletions among them) schedules nothing.
+  if (!backlog_ || !backlog_->backlogContains(addr)) return;
+  serviceBindingArmed_ = true;
+  timeMinIs(Vyr::now() + backlogProcessDelay_);
+}
+
+uint64_t BgpTtlSecAclSm::backlogSize() const {
+  CORVEX_TRACE_TEXT(8, __PRETTY_FUNCTION__);
+  return backlog_ ? backlog_->backlogSize() : 0;
+}
+
+uint64_t BgpTtlSecAclSm::processBacklog(double startTime) {
+  CORVEX_TRACE_TEXT(8, __PRETTY_FUNCTION__);
+  if (!backlog_) return 0;
+  const double deadline = startTime + backlogQuantum();
+  // The backlog is ordered, so the first entry not before the bookmark is
+  // found also when the bookmark's own entry is gone.
+  Kavel::IpGenAddrWithMask position = bookmark_;
+  if (serviceBindingArmed_) attachServiceAcl();
+
+  uint64_t count = 0;
+  while (true) {
+    const Routing::Bgp::TtlSecurityConfigBacklog::BacklogColl& entries = backlog_->backlogColl();
+    auto it = entries.lowerBound(position);
+    if (it == entries.end()) {
+      if (entries.empty()) {
+        commit();
+        return count;
+      }
+      it = entries.begin();
+    }
+    if (Vyr::now() >= deadline && count > 0) {
+      bookmarkIs(it->first);
+      commit();
+      timeMinIs(Vyr::now() + backlogProcessDelay_);
+      return count;
+    }
+    const Kavel::IpGenAddrWithMask key = it->first;
+    const Routing::Bgp::TtlSecurityConfig request = it->second;
+    const Kavel::IpGenAddrWithMask& addr = request.addr;
+    if (addr.isV4() || addr.isV6()) {
+      const Acl::AclType aclType = addr.isV4() ? Acl::AclType::ipv4 : Acl::AclType::ipv6;
+      if (request.create) {
+        createAclRule(addr, aclType, request.ttl, request.noTtl, request.dynamic);
+      } else {
+        removeAclRule(addr, aclType, request.dynamic);
+      }
+    }
+    backlog_->backlogDel(key);
+    position = key;
+    ++count;
+  }
+}
+
+// --- Rules ----------------------------------------------------------------------
+
+Vyr::Ptr<AclApi::ApiSm> BgpTtlSecAclSm::ruleBatch(const Vyr::Name& aclName, Acl::AclType aclType) {
+  Vyr::Ptr<AclApi::ApiSm> batch =
+      commitAclApiIs(aclName, aclType, false, AclApi::ApiType::ruleBatch, aclConfig_, nullptr, aclHwConfig_,
+                     aclStatus_, aclStatusDpDir_);
+  assert(batch && "commitApi");
+  return batch;
+}
+
+void BgpTtlSecAclSm::createAclRule(const Kavel::IpGenAddrWithMask& addr, Acl::AclType aclType, uint32_t ttl,
+                                   bool noTtl, bool dynamic) {
+  CORVEX_TRACE_TEXT(8, __PRETTY_FUNCTION__ << " for " << addr.stringValue() << " with ttl " << ttl
+                                           << " and noTtl flag as " << (noTtl ? 1 : 0));
+  if (!knownAclType(aclType)) return;
+  const Vyr::Name name = Routing::Bgp::TtlSecAclName::getName(aclType, vrfName_);
+  const Vyr::Ptr<Routing::Bgp::TtlSecAclSeqNum> rec = ttlSecAclSeqNum(aclType);
+  assert(rec && "ttlSecSeq");
+
+  // A rule the address already has goes first; its number may come back.
+  removeAclRule(addr, aclType, dynamic);
+
+  uint32_t seq = 0;
+  if (!dynamic) {
+    if (rec->availableSeqForPeerSize() == 0) {
+      seq = rec->nextSeqForPeer();
+      rec->nextSeqForPeerInc(1);
+    } else {
+      seq = rec->availableSeqForPeerColl().begin()->first;
+      rec->availableSeqForPeerDel(seq);
+    }
+  } else {
+    if (rec->availableSeqForPeerGroupSize() == 0) {
+      seq = rec->nextSeqForListenRange();
+      rec->nextSeqForListenRangeDec(1);
+    } else {
+      seq = rec->availableSeqForPeerGroupColl().begin()->first;
+      rec->availableSeqForPeerGroupDel(seq);
+    }
+  }
+  rec->peerAddrToSeqNumMapIs(addr, seq);
+
+  const Vyr::Ptr<AclApi::ApiSm> batch = ruleBatch(name, aclType);
+  if (aclType == Acl::AclType::ipv4) {
+    batch->addIpRule(seq, ipRule(addr.v4(), ttl, noTtl));
+  } else {
+    batch->addIp6Rule(seq, ip6Rule(addr.v6(), ttl, noTtl));
+  }
+}
+
+void BgpTtlSecAclSm::removeAclRule(const Kavel::IpGenAddrWithMask& addr, Acl::AclType aclType, bool dynamic) {
+  CORVEX_TRACE_TEXT(8, __PRETTY_FUNCTION__ << " for " << addr.stringValue());
+  if (!knownAclType(aclType)) return;
+  const Vyr::Name name = Routing::Bgp::TtlSecAclName::getName(aclType, vrfName_);
+  const Vyr::Ptr<Routing::Bgp::TtlSecAclSeqNum> rec = ttlSecAclSeqNum(aclType);
+  assert(rec && "ttlSecSeq");
+
+  const uint32_t seq = rec->peerAddrToSeqNumMap(addr);
+  if (seq == 0) return;  // no rule, and no batch opened for it
+  ruleBatch(name, aclType)->removeRuleBySequence(seq, seq);
+  rec->peerAddrToSeqNumMapDel(addr);
+  // The free set follows this call's flag, not the kind that took the number.
+  if (dynamic) {
+    rec->availableSeqForPeerGroupIs(seq, true);
+  } else {
+    rec->availableSeqForPeerIs(seq, true);
+  }
+}
+
+void BgpTtlSecAclSm::commit() {
+  CORVEX_TRACE_TEXT(8, __PRETTY_FUNCTION__);
+  for (const Acl::AclType aclType : aclTypes) {
+    const Vyr::Ptr<AclApi::ApiSm> batch = commitAclApi(aclType);
+    if (!batch) continue;
+    batch->dynamicIs(true);
+    batch->commit();
+    commitAclApiDel(aclType);
+  }
+}
+
+// --- The service binding ------------------------------------------------------
+
+void BgpTtlSecAclSm::attachServiceAcl() {
+  CORVEX_TRACE_TEXT(8, __PRETTY_FUNCTION__);
+  if (!config_) return;
+  // The port the VRF listens on, as for the queueing of requests: the
+  // service rules filter port 179 only.
+  const uint32_t port = effectiveListenPort();
+  if (port != unsetListenPort && port != standardBgpPort) return;
+  if (!aclConfig_) return;
+  for (const Acl::AclType aclType : aclTypes) {
+    const Vyr::Name name = Routing::Bgp::TtlSecAclName::getName(aclType, vrfName_);
+    const Vyr::Ptr<Acl::CpAclTypeConfig> cp = aclConfig_->cpAclTypeConfig(aclType);
+    if (!cp) continue;
+    const Vyr::Ptr<Acl::ServiceAclConfig> service =
+        cp->serviceAclIs(vrfName_)->serviceIs(bgpServiceName, bgpServiceProtocol, standardBgpPort, vrfName_);
+    service->aclNameIs(name);
+    service->sportIs(standardBgpPort);
+  }
+}
+
+void BgpTtlSecAclSm::removeServiceAcl() {
+  CORVEX_TRACE_TEXT(8, __PRETTY_FUNCTION__ << "for VRF " << vrfName_.name());
+  serviceBindingArmed_ = false;
+  for (const Acl::AclType aclType : aclTypes) {
+    const Vyr::Name name = Routing::Bgp::TtlSecAclName::getName(aclType, vrfName_);
+    const Vyr::Ptr<AclApi::ApiSm> api =
+        AclApi::ApiSm::ApiSmIs(name, aclType, false, AclApi::ApiType::removal, aclConfig_, nullptr,
+                               aclHwConfig_, aclStatus_, aclStatusDpDir_);
+    commitAclApiDel(aclType);
+    api->remove();
+    if (!aclConfig_) continue;
+    if (const Vyr::Ptr<Acl::CpAclTypeConfig> cp = aclConfig_->cpAclTypeConfig(aclType))
+      cp->serviceAclIs(vrfName_)->serviceDel(bgpServiceName);
+  }
+}
+
+// --- Collections ----------------------------------------------------------------
+
+Vyr::Ptr<AclApi::ApiSm> BgpTtlSecAclSm::commitAclApiIs(const Vyr::Name& aclName, Acl::AclType aclType,
+                                                       bool standard, AclApi::ApiType apiType,
+                                                       const AclApi::ApiSm::Handle& config,
+                                                       const AclApi::ApiSm::Handle& intfConfig,
+                                                       const AclApi::ApiSm::Handle& hwConfig,
+                                                       const AclApi::ApiSm::Handle& aclStatus,
+                                                       const AclApi::ApiSm::Handle& statusDpDir) {
+  if (const auto it = commitAclApi_.find(aclType); it != commitAclApi_.end()) return it->second;
+  Vyr::Ptr<AclApi::ApiSm> batch = AclApi::ApiSm::ApiSmIs(aclName, aclType, standard, apiType, config,
+                                                         intfConfig, hwConfig, aclStatus, statusDpDir);
+  batch->hasNotificationActiveIs(true);
+  commitAclApi_.emplace(aclType, batch);
+  return batch;
+}
+
+Vyr::Ptr<AclApi::ApiSm> BgpTtlSecAclSm::commitAclApiDel(Acl::AclType aclType) {
+  const auto it = commitAclApi_.find(aclType);
+  if (it == commitAclApi_.end()) return nullptr;
+  Vyr::Ptr<AclApi::ApiSm> batch = it->second;
+  commitAclApi_.erase(it);
+  return batch;
+}
+
+Vyr::Ptr<AclApi::ApiSm> BgpTtlSecAclSm::commitAclApi(Acl::AclType aclType) const {
+  const auto it = commitAclApi_.find(aclType);
+  return it == commitAclApi_.end() ? nullptr : it->second;
+}
+
+Vyr::Ptr<Routing::Bgp::TtlSecAclSeqNum> BgpTtlSecAclSm::ttlSecAclSeqNumIs(Acl::AclType aclType) {
+  Vyr::Ptr<Routing::Bgp::TtlSecAclSeqNum>& rec = ttlSecAclSeqNum_[aclType];
+  if (!rec) rec = Vyr::make<Routing::Bgp::TtlSecAclSeqNum>(aclType);
+  return rec;
+}
+
+Vyr::Ptr<Routing::Bgp::TtlSecAclSeqNum> BgpTtlSecAclSm::ttlSecAclSeqNum(Acl::AclType aclType) const {
+  const auto it = ttlSecAclSeqNum_.find(aclType);
+  return it == ttlSecAclSeqNum_.end() ? nullptr : it->second;
+}
 
 }  // namespace Corvex

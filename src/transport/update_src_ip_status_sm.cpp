@@ -1,5 +1,7 @@
 #include "transport/update_src_ip_status_sm.h"
 
+#include "root/trace.h"
+
 namespace Corvex {
 
 UpdateSrcIpStatusSm::UpdateSrcIpStatusSm(const Vyr::Ptr<const Ip::Status>& ipStatus,
@@ -9,22 +11,158 @@ UpdateSrcIpStatusSm::UpdateSrcIpStatusSm(const Vyr::Ptr<const Ip::Status>& ipSta
                                          const Vyr::Ptr<const Routing::Bgp::Config>& realConfig,
                                          const Kavel::IntfId& updateSrcIntfId, const L3::VrfName& vrfName,
                                          const Vyr::Ptr<const Routing::Bgp::Config>& defaultVrfConfig)
-    : ipStatus_(ipStatus),
-      ip6Status_(ip6Status),
-      bgpConfigSm_(bgpConfigSm),
+    : bgpConfigSm_(bgpConfigSm),
       peerConfig_(peerConfig),
       realConfig_(realConfig),
       updateSrcIntfId_(updateSrcIntfId),
-      vrfName_(vrfName),
-      defaultVrfConfig_(defaultVrfConfig) {}
+      vrfName_(vrfName) {
+  if (ipStatus) ipStatus_ = Vyr::make<VyrIpStatus>(ipStatus, this);
+  if (ip6Status) ip6Status_ = Vyr::make<VyrIp6Status>(ip6Status, this);
+  if (defaultVrfConfig) defaultVrfConfig_ = Vyr::make<VyrDefaultVrfConfig>(defaultVrfConfig, this);
+  handleIpIntfStatus();
+  handleIp6IntfStatus();
+}
 
 Vyr::Ptr<UpdateSrcIpStatusSm> UpdateSrcIpStatusSm::UpdateSrcIpStatusSmIs(
     const Vyr::Ptr<const Ip::Status>& ipStatus, const Vyr::Ptr<const Ip6::Status>& ip6Status,
     BgpConfigSm* bgpConfigSm, const Vyr::Ptr<const Routing::Bgp::PeerConfig>& peerConfig,
     const Vyr::Ptr<const Routing::Bgp::Config>& realConfig, const Kavel::IntfId& updateSrcIntfId,
     const L3::VrfName& vrfName, const Vyr::Ptr<const Routing::Bgp::Config>& defaultVrfConfig) {
-  return Vyr::Ptr<UpdateSrcIpStatusSm>(new UpdateSrcIpStatusSm(
+  Vyr::Ptr<UpdateSrcIpStatusSm> sm(new UpdateSrcIpStatusSm(
       ipStatus, ip6Status, bgpConfigSm, peerConfig, realConfig, updateSrcIntfId, vrfName, defaultVrfConfig));
+  sm->hasNotificationActiveIs(true);
+  return sm;
+}
+
+UpdateSrcIpStatusSm::~UpdateSrcIpStatusSm() {
+  vyrDoZombieReactors(true);
+  if (ipStatus_) ipStatus_->ownerIs(nullptr);
+  if (ip6Status_) ip6Status_->ownerIs(nullptr);
+  if (defaultVrfConfig_) defaultVrfConfig_->ownerIs(nullptr);
+  updateSrcIpIntfStatusSmDel();
+  updateSrcIp6IntfStatusSmDel();
+}
+
+Vyr::Ptr<const Ip::Status> UpdateSrcIpStatusSm::ipStatus() const {
+  return ipStatus_ ? ipStatus_->notifier() : nullptr;
+}
+
+Vyr::Ptr<const Ip6::Status> UpdateSrcIpStatusSm::ip6Status() const {
+  return ip6Status_ ? ip6Status_->notifier() : nullptr;
+}
+
+Vyr::Ptr<const Routing::Bgp::Config> UpdateSrcIpStatusSm::defaultVrfConfig() const {
+  return defaultVrfConfig_ ? defaultVrfConfig_->notifier() : nullptr;
+}
+
+void UpdateSrcIpStatusSm::hasNotificationActiveIs(bool active) {
+  if (active == active_) return;
+  active_ = active;
+  if (ipStatus_) ipStatus_->hasNotificationActiveIs(active);
+  if (ip6Status_) ip6Status_->hasNotificationActiveIs(active);
+  if (defaultVrfConfig_) defaultVrfConfig_->hasNotificationActiveIs(active);
+  // Held here: switching a tracker off may run daemon operations.
+  if (const Vyr::Ptr<UpdateSrcIpIntfStatusSm> t = updateSrcIpIntfStatusSm_)
+    t->hasNotificationActiveIs(active);
+  if (const Vyr::Ptr<UpdateSrcIp6IntfStatusSm> t = updateSrcIp6IntfStatusSm_)
+    t->hasNotificationActiveIs(active);
+}
+
+void UpdateSrcIpStatusSm::vyrDoZombieReactors(bool zombie) {
+  if (ipStatus_) ipStatus_->vyrDoZombieReactors(zombie);
+  if (ip6Status_) ip6Status_->vyrDoZombieReactors(zombie);
+  if (defaultVrfConfig_) defaultVrfConfig_->vyrDoZombieReactors(zombie);
+}
+
+Vyr::Ptr<const Routing::Bgp::ListenRange> UpdateSrcIpStatusSm::peerListenRange() const {
+  if (!realConfig_ || !peerConfig_) return nullptr;
+  const Routing::Bgp::PeerConfigKey key = peerConfig_->key();
+  if (key.name().empty()) return nullptr;
+  return realConfig_->listenRange(key.name());
+}
+
+void UpdateSrcIpStatusSm::handleIpIntfStatus(const Kavel::IntfId& intfId) {
+  CORVEX_TRACE(8, static_cast<const void*>(this), "for " << intfId.stringValue());
+  if (intfId.stringValue() != updateSrcIntfId_.stringValue()) return;
+  const Vyr::Ptr<const Ip::Status> status = ipStatus();
+  const Vyr::Ptr<const Ip::IpIntfStatus> intf =
+      status ? status->ipIntfStatus(Kavel::IntfId(updateSrcIntfId_.stringValue())) : nullptr;
+  if (!intf) {
+    updateSrcIpIntfStatusSmDel();
+    return;
+  }
+  updateSrcIpIntfStatusSmIs(intf, bgpConfigSm_, peerConfig_, realConfig_, vrfName_, peerListenRange(),
+                            defaultVrfConfig());
+}
+
+void UpdateSrcIpStatusSm::handleIp6IntfStatus(const Kavel::IntfId& intfId) {
+  CORVEX_TRACE(8, static_cast<const void*>(this), "for " << intfId.stringValue());
+  if (intfId.stringValue() != updateSrcIntfId_.stringValue()) return;
+  const Vyr::Ptr<const Ip6::Status> status = ip6Status();
+  const Vyr::Ptr<const Ip6::IntfStatus> intf =
+      status ? status->intf(Kavel::IntfId(updateSrcIntfId_.stringValue())) : nullptr;
+  if (!intf) {
+    updateSrcIp6IntfStatusSmDel();
+    return;
+  }
+  updateSrcIp6IntfStatusSmIs(intf, bgpConfigSm_, peerConfig_, realConfig_, peerListenRange(), vrfName_,
+                             defaultVrfConfig());
+}
+
+Vyr::Ptr<UpdateSrcIpIntfStatusSm> UpdateSrcIpStatusSm::updateSrcIpIntfStatusSmIs(
+    const Vyr::Ptr<const Ip::IpIntfStatus>& status, BgpConfigSm* bgpConfigSm,
+    const Vyr::Ptr<const Routing::Bgp::PeerConfig>& peerConfig,
+    const Vyr::Ptr<const Routing::Bgp::Config>& realConfig, const L3::VrfName& vrfName,
+    const Vyr::Ptr<const Routing::Bgp::ListenRange>& listenRange,
+    const Vyr::Ptr<const Routing::Bgp::Config>& defaultVrfConfig) {
+  if (const UpdateSrcIpIntfStatusSm* held = updateSrcIpIntfStatusSm_.ptr();
+      held && held->ipIntfStatus() == status && held->bgpConfigSm() == bgpConfigSm &&
+      held->peerConfig() == peerConfig && held->realConfig() == realConfig && held->vrfName() == vrfName &&
+      held->listenRange() == listenRange && held->defaultVrfConfig() == defaultVrfConfig)
+    return updateSrcIpIntfStatusSm_;
+  // Built (with its own first push) before the old one goes, which is not
+  // switched off and so withdraws nothing.
+  Vyr::Ptr<UpdateSrcIpIntfStatusSm> built = UpdateSrcIpIntfStatusSm::UpdateSrcIpIntfStatusSmIs(
+      status, bgpConfigSm, peerConfig, realConfig, vrfName, listenRange, defaultVrfConfig);
+  updateSrcIpIntfStatusSm_ = built;
+  built->hasNotificationActiveIs(true);
+  return built;
+}
+
+Vyr::Ptr<UpdateSrcIp6IntfStatusSm> UpdateSrcIpStatusSm::updateSrcIp6IntfStatusSmIs(
+    const Vyr::Ptr<const Ip6::IntfStatus>& status, BgpConfigSm* bgpConfigSm,
+    const Vyr::Ptr<const Routing::Bgp::PeerConfig>& peerConfig,
+    const Vyr::Ptr<const Routing::Bgp::Config>& realConfig,
+    const Vyr::Ptr<const Routing::Bgp::ListenRange>& listenRange, const L3::VrfName& vrfName,
+    const Vyr::Ptr<const Routing::Bgp::Config>& defaultVrfConfig) {
+  if (const UpdateSrcIp6IntfStatusSm* held = updateSrcIp6IntfStatusSm_.ptr();
+      held && held->ip6IntfStatus() == status && held->bgpConfigSm() == bgpConfigSm &&
+      held->peerConfig() == peerConfig && held->realConfig() == realConfig && held->vrfName() == vrfName &&
+      held->listenRange() == listenRange && held->defaultVrfConfig() == defaultVrfConfig)
+    return updateSrcIp6IntfStatusSm_;
+  Vyr::Ptr<UpdateSrcIp6IntfStatusSm> built = UpdateSrcIp6IntfStatusSm::UpdateSrcIp6IntfStatusSmIs(
+      status, bgpConfigSm, peerConfig, realConfig, listenRange, vrfName, defaultVrfConfig);
+  updateSrcIp6IntfStatusSm_ = built;
+  built->hasNotificationActiveIs(true);
+  return built;
+}
+
+Vyr::Ptr<UpdateSrcIpIntfStatusSm> UpdateSrcIpStatusSm::updateSrcIpIntfStatusSmDel() {
+  Vyr::Ptr<UpdateSrcIpIntfStatusSm> removed = std::exchange(updateSrcIpIntfStatusSm_, nullptr);
+  if (removed) removed->hasNotificationActiveIs(false);
+  return removed;
+}
+
+Vyr::Ptr<UpdateSrcIp6IntfStatusSm> UpdateSrcIpStatusSm::updateSrcIp6IntfStatusSmDel() {
+  Vyr::Ptr<UpdateSrcIp6IntfStatusSm> removed = std::exchange(updateSrcIp6IntfStatusSm_, nullptr);
+  if (removed) removed->hasNotificationActiveIs(false);
+  return removed;
+}
+
+void UpdateSrcIpStatusSm::reviewUpdateSrcConfigChange() {
+  configChangeReviewed_ = true;
+  if (updateSrcIpIntfStatusSm_) updateSrcIpIntfStatusSm_->isUpdateSrcConfigChangeIs(true);
+  if (updateSrcIp6IntfStatusSm_) updateSrcIp6IntfStatusSm_->isUpdateSrcConfigChangeIs(true);
 }
 
 }  // namespace Corvex

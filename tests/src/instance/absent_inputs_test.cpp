@@ -70,7 +70,11 @@ TEST_F(AbsentInputTest, AVrfWithoutItsOwnConfigurationHasNoAsEvenWhenTheDefaultV
   instance = build("red", nullptr, nullptr);
   EXPECT_EQ(instance->asNumber(), Kavel::AutonomousSystem(0));
   EXPECT_FALSE(instance->realConfig());
-  EXPECT_EQ(taken(), std::vector<std::string>());
+  // Nothing for the daemon; the ACL interface sees only the service ACL
+  // removal of the instance's ACL state machine.
+  std::vector<std::string> daemonLines = taken();
+  std::erase_if(daemonLines, [](const std::string& l) { return l.starts_with("acl "); });
+  EXPECT_EQ(daemonLines, std::vector<std::string>());
   EXPECT_TRUE(errorSaid("no configuration for VRF red: no AS"));
 }
 

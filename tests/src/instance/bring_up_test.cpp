@@ -95,8 +95,10 @@ TEST_F(OtherVrfTest, TeardownOfAVrfTheDaemonNoLongerServesSendsNothingToIt) {
 
   red->asNumberIs(65002);
 
-  // The teardown stops the trace facilities only; the bring-up follows.
-  const std::vector<std::string> lines = taken();
+  // The teardown stops the trace facilities only; the bring-up follows. (The
+  // service ACL removal goes to the ACL interface, not to the daemon.)
+  std::vector<std::string> lines = taken();
+  std::erase_if(lines, [](const std::string& l) { return l.starts_with("acl "); });
   const auto bringUp =
       std::find(lines.begin(), lines.end(), "exec As [" + redPrefix + " /256] u32:0=65002|0 u32:1=2|0");
   ASSERT_NE(bringUp, lines.end());

@@ -35,7 +35,7 @@ TEST_F(UpdateSourceTest, NeighborNamingAnInterfaceGetsADispatcherOnIt) {
   EXPECT_EQ(d->vrfName(), L3::VrfName("default"));
   EXPECT_EQ(d->defaultVrfConfig(), Vyr::Ptr<const Routing::Bgp::Config>(config));
   EXPECT_TRUE(d->hasNotificationActive());
-  EXPECT_FALSE(d->isUpdateSrcConfigChange());
+  EXPECT_FALSE(d->configChangeReviewed());
 }
 
 TEST_F(UpdateSourceTest, RemovedSettingMarksAndSwitchesOffTheOldDispatcherAndLeavesNone) {
@@ -48,7 +48,7 @@ TEST_F(UpdateSourceTest, RemovedSettingMarksAndSwitchesOffTheOldDispatcherAndLea
   peer->updateSrcIntfPresentIs(false);
 
   EXPECT_FALSE(reactor->updateSrcIpStatusSm());
-  EXPECT_TRUE(old->isUpdateSrcConfigChange());
+  EXPECT_TRUE(old->configChangeReviewed());
   EXPECT_FALSE(old->hasNotificationActive());
 }
 
@@ -74,7 +74,7 @@ TEST_F(UpdateSourceTest, UnchangedSettingStillReplacesTheDispatcher) {
   const Vyr::Ptr<UpdateSrcIpStatusSm> now = reactor->updateSrcIpStatusSm();
   ASSERT_TRUE(now);
   EXPECT_NE(now, old);
-  EXPECT_TRUE(old->isUpdateSrcConfigChange());
+  EXPECT_TRUE(old->configChangeReviewed());
   EXPECT_FALSE(old->hasNotificationActive());
   EXPECT_TRUE(now->hasNotificationActive());
 }

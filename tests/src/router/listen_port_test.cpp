@@ -27,6 +27,20 @@ using Strings = std::vector<std::string>;
 
 const std::string redPath = R"([/7936 str:7937="red" str:7938="red" /7940 /2304)";
 
+// Red's service ACL removal as the ACL interface sees it: both ACLs removed.
+const std::string aclHandles = R"("aclConfig" null "aclHwConfig" "aclStatus" "aclStatusDpDir")";
+const std::vector<std::string> redServiceAclRemoval = {
+    R"(acl "bgp-ttl-security-ip-red" ApiSmIs 0 0 1 )" + aclHandles, R"(acl "bgp-ttl-security-ip-red" remove)",
+    R"(acl "bgp-ttl-security-ipv6-red" ApiSmIs 1 0 1 )" + aclHandles,
+    R"(acl "bgp-ttl-security-ipv6-red" remove)"};
+
+// The removal, then the lines given.
+std::vector<std::string> afterRemoval(std::vector<std::string> lines) {
+  std::vector<std::string> out = redServiceAclRemoval;
+  out.insert(out.end(), lines.begin(), lines.end());
+  return out;
+}
+
 // The requests the backlog holds, as "ADDR/LEN ttl=N noTtl=B create=B dynamic=B".
 Strings requests(const Routing::Bgp::TtlSecurityConfigBacklog& backlog) {
   Strings out;
@@ -143,7 +157,7 @@ TEST_P(ListenPortCaseTest, RestoresOrRemovesTheServiceAclThenSendsThePort) {
     EXPECT_EQ(names.back(), "BgpListenPort");
     EXPECT_EQ(queued(), everyPeersRequest);
   } else {
-    EXPECT_EQ(lines.size(), 2u) << testing::PrintToString(lines);
+    EXPECT_EQ(lines, afterRemoval({lines[lines.size() - 2], lines.back()}));
     EXPECT_EQ(queued(), Strings{});
   }
 }
@@ -180,7 +194,7 @@ TEST_F(ListenPortTest, OtherPortAndBackRemovesThenRebuilds) {
 
   red->listenPortIs(2000);
   EXPECT_TRUE(serviceAclRemoved());
-  EXPECT_EQ(taken(), Strings({"exec BgpListenPort " + redPath + "] u32:68=2000", "commit"}));
+  EXPECT_EQ(taken(), afterRemoval({"exec BgpListenPort " + redPath + "] u32:68=2000", "commit"}));
   EXPECT_EQ(queued(), Strings{});
   clear();
 
@@ -199,7 +213,7 @@ TEST_F(ListenPortTest, DefaultVrfPortChangeSendsTheOwnPortAgain) {
   clear();
   config->listenPortIs(179);
   EXPECT_TRUE(serviceAclRemoved());
-  EXPECT_EQ(taken(), Strings({"exec BgpListenPort " + redPath + "] u32:68=2000", "commit"}));
+  EXPECT_EQ(taken(), afterRemoval({"exec BgpListenPort " + redPath + "] u32:68=2000", "commit"}));
   clear();
 
   red->listenPortIs(179);
@@ -268,6 +282,7 @@ TEST_F(ListenPortTest, WithoutAnAsNothingHappensAlsoToTheServiceAcl) {
 TEST_F(ListenPortTest, WithoutAnAclStateMachineThePortIsStillSent) {
   instance->bgpTtlSecAclSmDel();
   functions.clear();
+  taken();  // the state machine's own removal as it goes
 
   red->listenPortIs(2000);
 
