@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "rib/nuv.h"
+#include "rib/sink.h"
 #include "rib/transcript.h"
 
 namespace AclApi {
@@ -16,6 +17,10 @@ std::map<Key, std::map<uint32_t, std::string>>& acls() {
   static std::map<Key, std::map<uint32_t, std::string>> theAcls;
   return theAcls;
 }
+
+// Under a sink that keeps nothing (benchmarks) the calls are neither written
+// nor kept; the rules themselves still are, as they are the ACLs' state.
+bool kept() { return Rib::daemonSink().keeps(); }
 
 std::string n(uint64_t v) { return std::to_string(v); }
 std::string handleText(const ApiSm::Handle& h) { return h ? Rib::nuvQuoted(h->name()) : "null"; }
@@ -40,10 +45,11 @@ Vyr::Ptr<ApiSm> ApiSm::ApiSmIs(Vyr::Name aclName, Acl::AclType aclType, bool sta
   Vyr::Ptr<ApiSm> sm(new ApiSm(std::move(aclName), aclType, standard, apiType, std::move(config),
                                std::move(intfConfig), std::move(hwConfig), std::move(status),
                                std::move(statusDpDir)));
-  sm->callIs("ApiSmIs " + n(static_cast<uint8_t>(aclType)) + " " + (standard ? "1" : "0") + " " +
-             n(static_cast<uint8_t>(apiType)) + " " + handleText(sm->config_) + " " +
-             handleText(sm->intfConfig_) + " " + handleText(sm->hwConfig_) + " " + handleText(sm->status_) +
-             " " + handleText(sm->statusDpDir_));
+  if (kept())
+    sm->callIs("ApiSmIs " + n(static_cast<uint8_t>(aclType)) + " " + (standard ? "1" : "0") + " " +
+               n(static_cast<uint8_t>(apiType)) + " " + handleText(sm->config_) + " " +
+               handleText(sm->intfConfig_) + " " + handleText(sm->hwConfig_) + " " + handleText(sm->status_) +
+               " " + handleText(sm->statusDpDir_));
   return sm;
 }
 
@@ -53,27 +59,27 @@ void ApiSm::callIs(std::string call) {
 }
 
 void ApiSm::addIpRule(uint32_t seq, const Acl::IpRuleConfig& rule) {
-  callIs("addIpRule " + n(seq) + " " + rule.text());
+  if (kept()) callIs("addIpRule " + n(seq) + " " + rule.text());
   batch_.push_back(Add{seq, rule.text()});
 }
 
 void ApiSm::addIp6Rule(uint32_t seq, const Acl::Ip6RuleConfig& rule) {
-  callIs("addIp6Rule " + n(seq) + " " + rule.text());
+  if (kept()) callIs("addIp6Rule " + n(seq) + " " + rule.text());
   batch_.push_back(Add{seq, rule.text()});
 }
 
 void ApiSm::removeRuleBySequence(uint32_t first, uint32_t last) {
-  callIs("removeRuleBySequence " + n(first) + " " + n(last));
+  if (kept()) callIs("removeRuleBySequence " + n(first) + " " + n(last));
   batch_.push_back(Remove{first, last});
 }
 
 void ApiSm::dynamicIs(bool dynamic) {
-  callIs(std::string("dynamicIs ") + (dynamic ? "1" : "0"));
+  if (kept()) callIs(std::string("dynamicIs ") + (dynamic ? "1" : "0"));
   dynamic_ = dynamic;
 }
 
 void ApiSm::commit() {
-  callIs("commit");
+  if (kept()) callIs("commit");
   auto& rules = acls()[{aclName_, aclType_}];
   for (const auto& change : batch_) {
     if (const auto* add = std::get_if<Add>(&change)) {
@@ -88,7 +94,7 @@ void ApiSm::commit() {
 }
 
 void ApiSm::remove() {
-  callIs("remove");
+  if (kept()) callIs("remove");
   acls().erase({aclName_, aclType_});
   batch_.clear();
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "rib/daemon.h"
+#include "rib/sink.h"
 #include "rib/transcript.h"
 
 namespace {
@@ -94,6 +95,24 @@ TEST_F(AclApiTest, CommitAppliesTheBatchInOrderAndRemoveDeletesTheAcl) {
   other->commit();
   batch("ttl4", Acl::AclType::ipv4, ApiType::removal)->remove();
   EXPECT_EQ(AclApi::aclLines(), Lines{"\"ttl4\" 1 1 src=2001:db8::1/128"});
+}
+
+}  // namespace
+
+namespace {
+
+// Benchmarks run under a sink that keeps nothing: the calls are then neither
+// written nor kept, while a commit still builds the ACL.
+TEST_F(AclApiTest, UnderASinkThatKeepsNothingTheCallsAreNotWrittenButTheRulesAreKept) {
+  Rib::CountingSink counting;
+  Rib::daemonSinkIs(&counting);
+  Vyr::Ptr<ApiSm> acl = batch("bgp-ttl-security-ip-red", Acl::AclType::ipv4);
+  acl->addIpRule(1, rule4("10.0.0.2", "255.255.255.255", 1, 254));
+  acl->commit();
+  Rib::daemonSinkIs(nullptr);
+  EXPECT_TRUE(Rib::transcript().lines().empty());
+  EXPECT_TRUE(acl->calls().empty());
+  EXPECT_EQ(AclApi::aclLines().size(), 1u);
 }
 
 }  // namespace
