@@ -350,7 +350,15 @@ std::vector<Step> deliverySteps(Rng& rng, const Config& config, bool shuffle) {
     for (const auto& [n, v] : pairs)
       if (auto it = made.find(v); it != made.end()) after.push_back(it->second);
   };
-  for (const Entity& e : config.entities) {
+  // Peer groups first, so that a member's reference finds its group (churn
+  // appends groups after the members that come to name them).
+  std::vector<const Entity*> entities;
+  for (const Entity& e : config.entities)
+    if (e.kind == groupKind) entities.push_back(&e);
+  for (const Entity& e : config.entities)
+    if (e.kind != groupKind) entities.push_back(&e);
+  for (const Entity* entity : entities) {
+    const Entity& e = *entity;
     std::vector<std::size_t> after;
     if (!e.parent.empty() && made.count(e.parent)) after.push_back(made.at(e.parent));
     // A listen range comes after its peer group's definition: a dynamic peer
@@ -396,9 +404,12 @@ std::vector<Step> deliverySteps(Rng& rng, const Config& config, bool shuffle) {
     if (shuffle && e.kind != readinessKind && !e.rows.empty() && rng.chance(0.5))
       onAdd = static_cast<std::size_t>(rng.below(static_cast<int>(e.rows.size())));
     Pairs first;
-    if (e.kind == readinessKind) first = e.attrs;
-    for (std::size_t i = 0; i < onAdd && i < e.rows.size(); ++i)
-      for (const auto& pair : rowPairs(e.rows[i])) first.push_back(pair);
+    if (onAdd == e.rows.size()) {
+      first = e.attrs;  // all of them, also those that churn set since
+    } else {
+      for (std::size_t i = 0; i < onAdd; ++i)
+        for (const auto& pair : rowPairs(e.rows[i])) first.push_back(pair);
+    }
     referenceDeps(first, after);
     steps.push_back({"add " + e.path + pairsText(first), after});
     const std::size_t add = steps.size() - 1;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -45,6 +46,20 @@ std::string scenarioText(const std::vector<std::string>& commands) {
   return text + "show daemon\nshow bgpExportConfig\n";
 }
 
+// AS settings with every value 0: what the daemon keeps of a VRF's AS
+// settings after a clean-up (the teardown zeroes them and deletes nothing).
+// They configure nothing, so a tree with them equals one without: a fresh
+// boot never makes them, a VRF that was torn down, or an instance without an
+// AS cleaned up once, leaves them.
+bool emptiedAsSettings(const std::string& line) {
+  const std::size_t close = line.find("] ");
+  if (close == std::string::npos || close < 4 || line.compare(close - 4, 4, "/256") != 0) return false;
+  std::istringstream values(line.substr(close + 2));
+  for (std::string v; values >> v;)
+    if (!v.ends_with("=0")) return false;
+  return true;
+}
+
 }  // namespace
 
 Outcome runScenario(const std::vector<std::string>& commands) {
@@ -64,7 +79,8 @@ Outcome runScenario(const std::vector<std::string>& commands) {
       from = i;
       break;
     }
-  outcome.state.assign(all.begin() + static_cast<std::ptrdiff_t>(from), all.end());
+  for (std::size_t i = from; i < all.size(); ++i)
+    if (!emptiedAsSettings(all[i])) outcome.state.push_back(all[i]);
   return outcome;
 }
 
@@ -75,15 +91,16 @@ std::string keepScenario(const std::string& name, const std::vector<std::string>
 }
 
 std::string difference(const std::vector<std::string>& a, const std::vector<std::string>& b) {
+  // Both are sorted trees: the lines that only one of them has.
   std::ostringstream out;
-  int shown = 0;
-  for (std::size_t i = 0; i < std::max(a.size(), b.size()) && shown < 6; ++i) {
-    const std::string x = i < a.size() ? a[i] : "(none)";
-    const std::string y = i < b.size() ? b[i] : "(none)";
-    if (x == y) continue;
-    out << "  line " << i + 1 << ":\n    - " << x << "\n    + " << y << "\n";
-    ++shown;
-  }
+  auto only = [&out](const std::vector<std::string>& x, const std::vector<std::string>& y, const char* mark) {
+    int shown = 0;
+    for (const std::string& l : x)
+      if (std::find(y.begin(), y.end(), l) == y.end() && shown++ < 6)
+        out << "    " << mark << " " << l << "\n";
+  };
+  only(a, b, "-");
+  only(b, a, "+");
   return out.str();
 }
 

@@ -21,7 +21,8 @@ int cases(int byDefault);
 const std::vector<std::string>& wireAllNames();
 
 // What a run leaves: the daemon's tree and the published AS numbers (the
-// lines of `show daemon` and `show bgpExportConfig`), or the run's fault.
+// lines of `show daemon` and `show bgpExportConfig`, without emptied AS
+// settings, harness.cpp), or the run's fault.
 struct Outcome {
   int status = 0;
   std::string error;
