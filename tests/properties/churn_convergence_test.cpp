@@ -227,7 +227,7 @@ struct Churn {
 };
 
 TEST(ChurnConvergence, ChurnThenAFreshBootGiveTheSameTree) {
-  for (int n = 0; n < cases(25); ++n) {
+  for (int n = 0; n < cases(60); ++n) {
     Rng rng(seed() + 7919u * static_cast<std::uint64_t>(n + 1));
     Churn churn{drawConfig(rng)};
     std::vector<std::string> running;

@@ -25,7 +25,7 @@ std::vector<std::string> asAt(std::vector<std::string> order, bool first) {
 
 TEST(OrderIndependence, EveryDeliveryOrderGivesTheTreeOfAFreshBoot) {
   const int orders = 6;
-  for (int n = 0; n < cases(25); ++n) {
+  for (int n = 0; n < cases(40); ++n) {
     Rng rng(seed() + static_cast<std::uint64_t>(n));
     const Config config = drawConfig(rng);
 

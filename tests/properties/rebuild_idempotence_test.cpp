@@ -20,7 +20,7 @@ TEST(RebuildIdempotence, RewiringAnyRootAttributeLeavesTheTreeUnchanged) {
   rewirings.push_back({"unwire all", "wire all"});
 
   std::size_t next = 0;
-  for (int n = 0; n < cases(25); ++n) {
+  for (int n = 0; n < cases(40); ++n) {
     Rng rng(seed() + 1000003u * static_cast<std::uint64_t>(n + 1));
     const Config config = drawConfig(rng);
     std::vector<std::string> running;
