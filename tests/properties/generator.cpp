@@ -144,6 +144,49 @@ const std::vector<Row>& attributeTable() {
        },
        {{"listenPort", "0"}}},
 
+      {"allowAs",
+       routerKind,
+       [](Rng& r, const Config&, const Entity&) -> Pairs {
+         if (r.chance(0.2)) return {{"allowAs", num(1 + r.below(10))}};
+         return {};
+       },
+       {{"allowAs", "0"}}},
+      {"confedId",
+       routerKind,
+       [](Rng& r, const Config&, const Entity&) -> Pairs {
+         if (r.chance(0.2)) return {{"confedId", num(64512 + r.below(10))}};
+         return {};
+       },
+       {{"confedId", "0"}}},
+      {"bgpClusterId",
+       routerKind,
+       [](Rng& r, const Config&, const Entity&) -> Pairs {
+         if (r.chance(0.2)) return {{"bgpClusterId", "192.0.2." + num(1 + r.below(250))}};
+         return {};
+       },
+       {{"bgpClusterId", "0.0.0.0"}}},
+      {"defaultMetric",
+       routerKind,
+       [](Rng& r, const Config&, const Entity&) -> Pairs {
+         if (r.chance(0.2)) return {{"defaultMetricPresent", "true"}, {"defaultMetric", num(r.below(1000))}};
+         return {};
+       },
+       {{"defaultMetricPresent", "false"}, {"defaultMetric", "0"}}},
+      {"grRestartTime",
+       routerKind,
+       [](Rng& r, const Config&, const Entity&) -> Pairs {
+         if (r.chance(0.2)) return {{"grRestartTime", num(60 + r.below(600))}};
+         return {};
+       },
+       {{"grRestartTime", "inf"}}},
+      {"ecmpFast",
+       routerKind,
+       [](Rng& r, const Config&, const Entity&) -> Pairs {
+         if (r.chance(0.2)) return {{"ecmpFast", tristate(r)}};
+         return {};
+       },
+       {{"ecmpFast", "0"}}},
+
       // Neighbors and peer groups.
       {"remoteAs",
        neighborKind | groupKind,
@@ -199,6 +242,27 @@ const std::vector<Row>& attributeTable() {
          return {};
        },
        {{"remotePortPresent", "false"}, {"remotePort", "0"}}},
+      {"passive",
+       neighborKind | groupKind,
+       [](Rng& r, const Config&, const Entity&) -> Pairs {
+         if (r.chance(0.2)) return {{"passivePresent", "true"}, {"passive", "true"}};
+         return {};
+       },
+       {{"passivePresent", "false"}, {"passive", "false"}}},
+      {"idleHoldTime",
+       neighborKind | groupKind,
+       [](Rng& r, const Config&, const Entity&) -> Pairs {
+         if (r.chance(0.2)) return {{"idleHoldTimePresent", "true"}, {"idleHoldTime", num(1 + r.below(100))}};
+         return {};
+       },
+       {{"idleHoldTimePresent", "false"}, {"idleHoldTime", "0"}}},
+      {"password",
+       neighborKind | groupKind,
+       [](Rng& r, const Config&, const Entity&) -> Pairs {
+         if (r.chance(0.2)) return {{"passwordPresent", "true"}, {"password", "pw" + num(r.below(100))}};
+         return {};
+       },
+       {{"passwordPresent", "false"}, {"password", "\"\""}}},
   };
   return rows;
 }

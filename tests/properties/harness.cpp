@@ -46,18 +46,15 @@ std::string scenarioText(const std::vector<std::string>& commands) {
   return text + "show daemon\nshow bgpExportConfig\n";
 }
 
-// AS settings with every value 0: what the daemon keeps of a VRF's AS
-// settings after a clean-up (the teardown zeroes them and deletes nothing).
-// They configure nothing, so a tree with them equals one without: a fresh
-// boot never makes them, a VRF that was torn down, or an instance without an
-// AS cleaned up once, leaves them.
+// AS settings with AS 0: what the daemon keeps of a VRF's AS settings after
+// a clean-up (the teardown zeroes the AS, deletes nothing and leaves the
+// allow-AS count as it was). Without an AS they configure nothing, so a tree
+// with them equals one without: a fresh boot never makes them, a VRF that
+// was torn down, or an instance without an AS cleaned up once, leaves them.
 bool emptiedAsSettings(const std::string& line) {
   const std::size_t close = line.find("] ");
   if (close == std::string::npos || close < 4 || line.compare(close - 4, 4, "/256") != 0) return false;
-  std::istringstream values(line.substr(close + 2));
-  for (std::string v; values >> v;)
-    if (!v.ends_with("=0")) return false;
-  return true;
+  return line.compare(close + 2, 8, "u32:0=0 ") == 0 || line.substr(close + 2) == "u32:0=0";
 }
 
 }  // namespace
