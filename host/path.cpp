@@ -16,8 +16,9 @@ std::string readName(const std::string& text, std::size_t& pos, const char* what
   while (pos < text.size() && nameChar(text[pos])) ++pos;
   std::string name = text.substr(start, pos - start);
   if (!isIdentifier(name)) {
-    throw std::invalid_argument(std::string("expected ") + what + " in path '" + text + "'" +
-                                (pos < text.size() ? std::string(" at '") + text[pos] + "'" : std::string()));
+    throw std::invalid_argument(
+        std::string("expected ") + what + " in path '" + shown(text) + "'" +
+        (pos < text.size() ? " at '" + shown(std::string(1, text[pos])) + "'" : std::string()));
   }
   return name;
 }
@@ -29,17 +30,17 @@ std::string readKey(const std::string& text, std::size_t& pos) {
     std::size_t end = pos + 1;
     for (; end < text.size() && text[end] != '"'; ++end)
       if (text[end] == '\\') ++end;
-    if (end >= text.size()) throw std::invalid_argument("unterminated string in path '" + text + "'");
+    if (end >= text.size()) throw std::invalid_argument("unterminated string in path '" + shown(text) + "'");
     key = unquote(text.substr(pos, end + 1 - pos));
     pos = end + 1;
   } else {
     const std::size_t end = text.find(']', pos);
-    if (end == std::string::npos) throw std::invalid_argument("missing ']' in path '" + text + "'");
+    if (end == std::string::npos) throw std::invalid_argument("missing ']' in path '" + shown(text) + "'");
     key = text.substr(pos, end - pos);
     pos = end;
   }
   if (pos >= text.size() || text[pos] != ']')
-    throw std::invalid_argument("missing ']' in path '" + text + "'");
+    throw std::invalid_argument("missing ']' in path '" + shown(text) + "'");
   ++pos;
   return key;
 }
@@ -81,7 +82,8 @@ PathStep parseStep(const std::string& text) {
     step.key = readKey(text, pos);
   }
   if (pos != text.size())
-    throw std::invalid_argument("unexpected '" + text.substr(pos) + "' after '" + text.substr(0, pos) + "'");
+    throw std::invalid_argument("unexpected '" + shown(text.substr(pos)) + "' after '" +
+                                shown(text.substr(0, pos)) + "'");
   return step;
 }
 
@@ -89,7 +91,7 @@ Path parsePath(const std::string& text) {
   std::size_t pos = 0;
   Path path = parsePath(text, pos);
   if (pos != text.size())
-    throw std::invalid_argument("unexpected '" + text.substr(pos) + "' in path '" + text + "'");
+    throw std::invalid_argument("unexpected '" + shown(text.substr(pos)) + "' in path '" + shown(text) + "'");
   return path;
 }
 

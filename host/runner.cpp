@@ -55,7 +55,7 @@ bool holdsEntity(AttrKind k) { return k == AttrKind::Ref || k == AttrKind::Owned
 std::pair<std::string, std::string> splitPair(const std::string& token) {
   const std::size_t eq = token.find('=');
   if (eq == std::string::npos || !isIdentifier(token.substr(0, eq)))
-    throw std::invalid_argument("expected ATTR=VALUE, got '" + token + "'");
+    throw std::invalid_argument("expected ATTR=VALUE, got '" + shown(token) + "'");
   return {token.substr(0, eq), token.substr(eq + 1)};
 }
 
@@ -135,7 +135,7 @@ int Runner::run(const std::string& text, const std::string& file, std::ostream& 
   try {
     scenario = parseScenario(text, file);
   } catch (const ScenarioError& e) {
-    err << file << ":" << e.line() << ": " << e.what() << "\n";
+    err << file << ":" << e.line() << ": " << shown(e.reason()) << "\n";
     return 2;
   }
 
@@ -191,7 +191,7 @@ int Runner::run(const std::string& text, const std::string& file, std::ostream& 
     } catch (const ScenarioError& e) {
       own_.reset();
       detached_.clear();
-      err << file << ":" << e.line() << ": " << e.what() << "\n";
+      err << file << ":" << e.line() << ": " << shown(e.reason()) << "\n";
       return 2;
     } catch (const Failed& f) {
       err << file << ":" << f.line << ": "

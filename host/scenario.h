@@ -15,13 +15,18 @@
 namespace CorvexHost {
 
 // A fault in the scenario; what() is the reason, without file and line.
+// reason() is the same text whole, also when it holds a NUL byte (which
+// what() stops at); show it through shown() (text.h).
 class ScenarioError : public std::runtime_error {
  public:
-  ScenarioError(int line, const std::string& reason) : std::runtime_error(reason), line_(line) {}
+  ScenarioError(int line, const std::string& reason)
+      : std::runtime_error(reason), line_(line), reason_(reason) {}
   int line() const { return line_; }
+  const std::string& reason() const { return reason_; }
 
  private:
   int line_;
+  std::string reason_;
 };
 
 struct Command {

@@ -74,10 +74,12 @@ std::vector<std::string> tokenize(const std::string& line) {
 
 std::string unquote(const std::string& raw) {
   if (raw.empty() || raw[0] != '"') {
-    if (raw.find('"') != std::string::npos) throw std::invalid_argument("stray quote in '" + raw + "'");
+    if (raw.find('"') != std::string::npos)
+      throw std::invalid_argument("stray quote in '" + shown(raw) + "'");
     return raw;
   }
-  if (skipQuoted(raw, 0) != raw.size()) throw std::invalid_argument("text after the closing quote in " + raw);
+  if (skipQuoted(raw, 0) != raw.size())
+    throw std::invalid_argument("text after the closing quote in " + shown(raw));
   std::string out;
   for (std::size_t i = 1; i + 1 < raw.size(); ++i) {
     if (raw[i] != '\\') {
@@ -91,7 +93,7 @@ std::string unquote(const std::string& raw) {
       out += static_cast<char>(hexDigit(raw[i + 1]) * 16 + hexDigit(raw[i + 2]));
       i += 2;
     } else {
-      throw std::invalid_argument(std::string("unknown escape '\\") + e + "' in " + raw);
+      throw std::invalid_argument("unknown escape '\\" + shown(std::string(1, e)) + "' in " + shown(raw));
     }
   }
   return out;
@@ -109,6 +111,21 @@ std::string keyText(const std::string& key) {
     return c > 0x20 && c < 0x7f && c != '"' && c != '\\' && c != '[' && c != ']';
   });
   return bare ? key : quoted(key);
+}
+
+std::string shown(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (unsigned char c : text) {
+    if (c < 0x20 || c == 0x7f) {
+      char buf[5];
+      std::snprintf(buf, sizeof buf, "\\x%02x", c);
+      out += buf;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
 }
 
 std::string trim(const std::string& s) {

@@ -27,6 +27,11 @@ std::string quoteIfNeeded(const std::string& text);
 // quotes or backslashes, or is empty.
 std::string keyText(const std::string& key);
 
+// Outside text as an error message shows it: whole, with NUL and the other
+// control bytes (below 0x20, and 0x7f) written \xNN, so that a message is
+// never cut short and never drives the terminal.
+std::string shown(const std::string& text);
+
 std::string trim(const std::string& s);
 // Removes the indentation that every non-blank line shares.
 std::vector<std::string> dedent(const std::vector<std::string>& lines);

@@ -241,8 +241,22 @@ Vyr::Ptr<RequestMap> Root::requestMapIs(const Vyr::Name& name) {
   map->parentIs(this, "requestMap");
   requestMap_ = map;
   handleClearSmCtorArg();
+  vrfRootSmRequestMapIs();
   notify<NotifieeConst>(attrRequestMap, [](NotifieeConst& n) { n.onRequestMap(); });
   return map;
+}
+
+void Root::vrfRootSmRequestMapIs() {
+  // The map is one of the VRF root's arguments: a VRF root built before the
+  // map came (or with a map since replaced) decides no VRF until it is built
+  // anew with this one. Its other inputs stay the ones it holds.
+  if (!vrfRootSm_ || vrfRootSm_->requestMap() == requestMap_) return;
+  const Vyr::Ptr<VrfRootSm> held = vrfRootSm_;
+#define CORVEX_ROOT_HELD_INPUT(name, Name, Type) Vyr::Ptr<Type> name = held->name();
+  CORVEX_VRF_ROOT_SM_ALL_INPUTS(CORVEX_ROOT_HELD_INPUT)
+#undef CORVEX_ROOT_HELD_INPUT
+  requestMap = requestMap_;
+  vrfRootSmIs(CORVEX_VRF_ROOT_SM_ARGS);
 }
 
 Vyr::Ptr<RequestMap> Root::requestMapDel() {

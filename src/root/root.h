@@ -127,7 +127,8 @@ class Root : public Vyr::Entity {
   Vyr::Ptr<BgpClearSm> bgpClearSmDel();
 
   // The map is placed under the root (attribute requestMap); a map of another
-  // name replaces it and rebuilds the clear relay around the new one.
+  // name replaces it and rebuilds the clear relay and the VRF root around the
+  // new one. Removing the map leaves the VRF root with the map it holds.
   const Vyr::Ptr<RequestMap>& requestMap() const noexcept { return requestMap_; }
   Vyr::Ptr<RequestMap> requestMapIs(const Vyr::Name& name);
   Vyr::Ptr<RequestMap> requestMapDel();
@@ -167,6 +168,9 @@ class Root : public Vyr::Entity {
   template <class T>
   Vyr::Ptr<T> ownedDel(Vyr::Ptr<T>& slot, AttrId id, void (NotifieeConst::*callback)());
 
+  // Builds the VRF root anew around the request map the root holds now, when
+  // it holds another one.
+  void vrfRootSmRequestMapIs();
   // Rebinds the watchers of the readiness status to the new directory, then
   // evaluates the default VRF.
   void handleRibReadyVrfStatusDir();

@@ -27,7 +27,7 @@ bool VrfRootSm::leftOut(const L3::VrfName& vrfName) const {
     CORVEX_TRACE(5, this, "VRF default belongs to the root: not decided here");
     return true;
   }
-  if (handedOver_.contains(vrfName)) {
+  if (handedOver_) {
     CORVEX_TRACE(5, this, "VRF " << vrfName << " is handed over to a new VRF root");
     return true;
   }

@@ -272,13 +272,19 @@ void VrfRootSm::bgpClearSmDelAll() {
 }
 
 void VrfRootSm::handOverTo(const VrfRootSm& successor) {
+  // A VRF that the successor has not built no longer qualifies: its daemon
+  // objects go now, as nothing would remove them later.
+  std::vector<L3::VrfName> gone;
   for (const auto& [vrfName, sm] : bgpConfigSm_)
-    if (successor.bgpConfigSm(vrfName)) sm->replacedIs(true);
-  // Also the VRFs that only the successor has built: deciding for one here,
-  // on the old inputs, would remove its response directory and clear its
-  // readiness record under the successor's instance.
-  for (const auto& [vrfName, sm] : successor.bgpConfigSm_) handedOver_.insert(vrfName);
-  for (const auto& [vrfName, sm] : successor.bgpClearSm_) handedOver_.insert(vrfName);
+    if (!successor.bgpConfigSm(vrfName)) gone.push_back(vrfName);
+  for (const auto& [vrfName, sm] : bgpClearSm_)
+    if (!successor.bgpConfigSm(vrfName) && !bgpConfigSm(vrfName)) gone.push_back(vrfName);
+  for (const L3::VrfName& vrfName : gone) handleVrfDel(vrfName);
+  for (const auto& [vrfName, sm] : bgpConfigSm_) sm->replacedIs(true);
+  // The successor speaks for every VRF now: deciding for one here, on the old
+  // inputs, would remove its response directory and clear its readiness
+  // record under the successor's instance, or build again what went above.
+  handedOver_ = true;
 }
 
 // --- reflection ----------------------------------------------------------------

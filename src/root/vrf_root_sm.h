@@ -211,9 +211,10 @@ class VrfRootSm : public Vyr::PtrInterface {
   void bgpClearSmNotify(L3::VrfName) {}
 
   // Set by the root on the VRF root that a new one replaces, before it
-  // releases this one: the VRFs that the successor holds belong to it now,
-  // so this one neither decides for them again nor lets their instances'
-  // release undo in the daemon what the successor's have just made.
+  // releases this one: the VRFs that the successor has not built are removed
+  // from the daemon (they no longer qualify); every VRF belongs to the
+  // successor then, so this one decides for none again and its instances'
+  // release undoes nothing in the daemon of what the successor has made.
   void handOverTo(const VrfRootSm& successor);
 
   // --- Decision and triggers (vrf_decision.cpp) ----------------------------
@@ -303,7 +304,7 @@ class VrfRootSm : public Vyr::PtrInterface {
   BgpConfigSmColl bgpConfigSm_;
   BgpClearSmColl bgpClearSm_;
 
-  std::unordered_set<L3::VrfName> handedOver_;
+  bool handedOver_ = false;
   bool notificationActive_ = false;
   bool zombie_ = false;
   // Set while the constructor fills the per-VRF collections.

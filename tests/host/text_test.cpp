@@ -56,6 +56,23 @@ TEST(Quote, WritesWhatUnquoteReadsBack) {
   EXPECT_EQ(keyText(""), R"("")");
 }
 
+TEST(Shown, EscapesNulAndControlBytesAndKeepsTheRestWhole) {
+  using namespace std::string_literals;
+  EXPECT_EQ(shown("a\0b"s), "a\\x00b");
+  EXPECT_EQ(shown("\x1b[2J\x7f\t\n"), "\\x1b[2J\\x7f\\x09\\x0a");
+  // Printable text, a backslash and bytes above 0x7f stay as they are.
+  EXPECT_EQ(shown("10.0.0.300 \\x00 \xc3\xa9"), "10.0.0.300 \\x00 \xc3\xa9");
+}
+
+TEST(Unquote, AnErrorShowsTheTextWithItsControlBytesEscaped) {
+  try {
+    unquote("\"a\x01\\q\"");
+    FAIL() << "no error";
+  } catch (const std::invalid_argument& e) {
+    EXPECT_STREQ(e.what(), "unknown escape '\\q' in \"a\\x01\\q\"");
+  }
+}
+
 TEST(Dedent, RemovesOnlyTheSharedIndentation) {
   EXPECT_EQ(dedent({"    show config", "      asNumber=1", "", "    write x y=1  "}),
             (Tokens{"show config", "  asNumber=1", "", "write x y=1"}));

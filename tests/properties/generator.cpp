@@ -1,0 +1,514 @@
+#include "generator.h"
+
+#include <algorithm>
+#include <set>
+
+namespace CorvexProperty {
+
+using Pairs = std::vector<std::pair<std::string, std::string>>;
+
+// --- entities -----------------------------------------------------------------
+
+void Entity::attrIs(const std::string& name, const std::string& v) {
+  for (auto& [n, old] : attrs)
+    if (n == name) {
+      old = v;
+      return;
+    }
+  attrs.emplace_back(name, v);
+}
+
+std::string Entity::attr(const std::string& name) const {
+  for (const auto& [n, v] : attrs)
+    if (n == name) return v;
+  return "";
+}
+
+Entity* Config::find(const std::string& path) {
+  for (Entity& e : entities)
+    if (e.path == path) return &e;
+  return nullptr;
+}
+
+const Entity* Config::find(const std::string& path) const { return const_cast<Config*>(this)->find(path); }
+
+std::vector<const Entity*> Config::ofKind(unsigned kinds) const {
+  std::vector<const Entity*> out;
+  for (const Entity& e : entities)
+    if (e.kind & kinds) out.push_back(&e);
+  return out;
+}
+
+void Config::erase(const std::string& path) {
+  std::erase_if(entities, [&](const Entity& e) { return e.path == path || e.path.starts_with(path + "/"); });
+}
+
+std::string Config::routerPath(const std::string& vrf) const {
+  const std::string path = vrf == "default" ? "config" : "bgpVrfConfigDir/vrfConfig[" + vrf + "]";
+  return find(path) ? path : "";
+}
+
+// --- the attribute table --------------------------------------------------------
+
+namespace {
+
+std::string num(int n) { return std::to_string(n); }
+
+// The groups a member can name.
+std::vector<std::string> groupPaths(const Config& config) {
+  std::vector<std::string> out;
+  for (const Entity* g : config.ofKind(groupKind)) out.push_back(g->path);
+  return out;
+}
+
+std::string tristate(Rng& rng) { return num(rng.below(4)); }
+
+}  // namespace
+
+// One row per attribute. To add one: a row with the attribute's name, the
+// kinds of entity that carry it, a draw that returns the NAME=VALUE pairs to
+// set (nothing to leave it unset) and the pairs that unset it. A present flag
+// comes first in both: most present flags have no callback of their own, so
+// the value's callback must find the flag already set or cleared. The pairs
+// of a row are always set together, in one command. Every generated configuration then carries it, in
+// every order, and churn sets, changes and unsets it. A row whose value only
+// reaches the daemon at some later event (not at its own change) belongs in
+// the churn test's exclusion list.
+const std::vector<Row>& attributeTable() {
+  static const std::vector<Row> rows = {
+      // Router level, the default VRF's and each VRF's own.
+      {"asNumber",
+       routerKind,
+       [](Rng& r, const Config&, const Entity& e) -> Pairs {
+         if (r.chance(e.vrf == "default" ? 0.9 : 0.5)) return {{"asNumber", num(65000 + r.below(40))}};
+         return {};
+       },
+       {{"asNumber", "0"}}},
+      {"routerId",
+       routerKind,
+       [](Rng& r, const Config&, const Entity&) -> Pairs {
+         if (r.chance(0.8))
+           return {{"routerId", "10." + num(r.below(250)) + ".255." + num(1 + r.below(250))}};
+         return {};
+       },
+       {{"routerId", "0.0.0.0"}}},
+      {"timers",
+       routerKind,
+       [](Rng& r, const Config&, const Entity&) -> Pairs {
+         if (r.chance(0.4))
+           return {{"holdTime", num(30 + 3 * r.below(90))}, {"keepaliveTime", num(10 + r.below(90))}};
+         return {};
+       },
+       {{"holdTime", "inf"}, {"keepaliveTime", "inf"}}},
+      {"shutdown",
+       routerKind,
+       [](Rng& r, const Config&, const Entity&) -> Pairs {
+         if (r.chance(0.2)) return {{"shutdown", "true"}};
+         return {};
+       },
+       {{"shutdown", "false"}}},
+      {"internalDistance",
+       routerKind,
+       [](Rng& r, const Config&, const Entity&) -> Pairs {
+         if (r.chance(0.3))
+           return {{"internalDistancePresent", "true"}, {"internalDistance", num(1 + r.below(250))}};
+         return {};
+       },
+       {{"internalDistancePresent", "false"}, {"internalDistance", "0"}}},
+      {"maxPaths",
+       routerKind,
+       [](Rng& r, const Config&, const Entity&) -> Pairs {
+         if (r.chance(0.3)) return {{"maxPaths", num(2 + r.below(15))}};
+         return {};
+       },
+       {{"maxPaths", "4294967295"}}},
+      {"alwaysCompareMed",
+       routerKind,
+       [](Rng& r, const Config&, const Entity&) -> Pairs {
+         if (r.chance(0.3)) return {{"alwaysCompareMed", tristate(r)}};
+         return {};
+       },
+       {{"alwaysCompareMed", "0"}}},
+      {"logNeighborChanges",
+       routerKind,
+       [](Rng& r, const Config&, const Entity&) -> Pairs {
+         if (r.chance(0.3)) return {{"logNeighborChanges", tristate(r)}};
+         return {};
+       },
+       {{"logNeighborChanges", "0"}}},
+      {"listenPort",
+       routerKind,
+       [](Rng& r, const Config&, const Entity&) -> Pairs {
+         if (r.chance(0.2)) return {{"listenPort", num(1000 + r.below(9000))}};
+         return {};
+       },
+       {{"listenPort", "0"}}},
+
+      {"allowAs",
+       routerKind,
+       [](Rng& r, const Config&, const Entity&) -> Pairs {
+         if (r.chance(0.2)) return {{"allowAs", num(1 + r.below(10))}};
+         return {};
+       },
+       {{"allowAs", "0"}}},
+      {"confedId",
+       routerKind,
+       [](Rng& r, const Config&, const Entity&) -> Pairs {
+         if (r.chance(0.2)) return {{"confedId", num(64512 + r.below(10))}};
+         return {};
+       },
+       {{"confedId", "0"}}},
+      {"bgpClusterId",
+       routerKind,
+       [](Rng& r, const Config&, const Entity&) -> Pairs {
+         if (r.chance(0.2)) return {{"bgpClusterId", "192.0.2." + num(1 + r.below(250))}};
+         return {};
+       },
+       {{"bgpClusterId", "0.0.0.0"}}},
+      {"defaultMetric",
+       routerKind,
+       [](Rng& r, const Config&, const Entity&) -> Pairs {
+         if (r.chance(0.2)) return {{"defaultMetricPresent", "true"}, {"defaultMetric", num(r.below(1000))}};
+         return {};
+       },
+       {{"defaultMetricPresent", "false"}, {"defaultMetric", "0"}}},
+      {"grRestartTime",
+       routerKind,
+       [](Rng& r, const Config&, const Entity&) -> Pairs {
+         if (r.chance(0.2)) return {{"grRestartTime", num(60 + r.below(600))}};
+         return {};
+       },
+       {{"grRestartTime", "inf"}}},
+      {"ecmpFast",
+       routerKind,
+       [](Rng& r, const Config&, const Entity&) -> Pairs {
+         if (r.chance(0.2)) return {{"ecmpFast", tristate(r)}};
+         return {};
+       },
+       {{"ecmpFast", "0"}}},
+
+      // Neighbors and peer groups.
+      {"remoteAs",
+       neighborKind | groupKind,
+       [](Rng& r, const Config&, const Entity&) -> Pairs {
+         if (r.chance(0.7)) return {{"asNumberPresent", "true"}, {"asNumber", num(65100 + r.below(40))}};
+         return {};
+       },
+       {{"asNumberPresent", "false"}, {"asNumber", "0"}}},
+      {"peerGroup",
+       neighborKind,
+       [](Rng& r, const Config& c, const Entity&) -> Pairs {
+         const std::vector<std::string> groups = groupPaths(c);
+         if (!groups.empty() && r.chance(0.4)) return {{"peerGroupAttr", r.pick(groups)}};
+         return {};
+       },
+       {{"peerGroupAttr", "null"}}},
+      {"peerTimers",
+       neighborKind | groupKind,
+       [](Rng& r, const Config&, const Entity&) -> Pairs {
+         if (r.chance(0.3))
+           return {{"timersPresent", "true"},
+                   {"holdTime", num(30 + 3 * r.below(90))},
+                   {"keepaliveTime", num(10 + r.below(90))}};
+         return {};
+       },
+       {{"timersPresent", "false"}, {"holdTime", "0"}, {"keepaliveTime", "0"}}},
+      {"description",
+       neighborKind | groupKind,
+       [](Rng& r, const Config&, const Entity&) -> Pairs {
+         if (r.chance(0.3))
+           return {{"descriptionPresent", "true"}, {"description", "d" + num(r.below(1000))}};
+         return {};
+       },
+       {{"descriptionPresent", "false"}, {"description", "\"\""}}},
+      {"neighborShutdown",
+       neighborKind | groupKind,
+       [](Rng& r, const Config&, const Entity&) -> Pairs {
+         if (r.chance(0.2)) return {{"neighborShutdownPresent", "true"}, {"neighborShutdown", "true"}};
+         return {};
+       },
+       {{"neighborShutdownPresent", "false"}, {"neighborShutdown", "false"}}},
+      {"ebgpMultiHop",
+       neighborKind | groupKind,
+       [](Rng& r, const Config&, const Entity&) -> Pairs {
+         if (r.chance(0.2)) return {{"ebgpMultiHopPresent", "true"}, {"ebgpMultiHop", num(2 + r.below(30))}};
+         return {};
+       },
+       {{"ebgpMultiHopPresent", "false"}, {"ebgpMultiHop", "0"}}},
+      {"remotePort",
+       neighborKind | groupKind,
+       [](Rng& r, const Config&, const Entity&) -> Pairs {
+         if (r.chance(0.2)) return {{"remotePortPresent", "true"}, {"remotePort", num(1000 + r.below(9000))}};
+         return {};
+       },
+       {{"remotePortPresent", "false"}, {"remotePort", "0"}}},
+      {"passive",
+       neighborKind | groupKind,
+       [](Rng& r, const Config&, const Entity&) -> Pairs {
+         if (r.chance(0.2)) return {{"passivePresent", "true"}, {"passive", "true"}};
+         return {};
+       },
+       {{"passivePresent", "false"}, {"passive", "false"}}},
+      {"idleHoldTime",
+       neighborKind | groupKind,
+       [](Rng& r, const Config&, const Entity&) -> Pairs {
+         if (r.chance(0.2)) return {{"idleHoldTimePresent", "true"}, {"idleHoldTime", num(1 + r.below(100))}};
+         return {};
+       },
+       {{"idleHoldTimePresent", "false"}, {"idleHoldTime", "0"}}},
+      {"password",
+       neighborKind | groupKind,
+       [](Rng& r, const Config&, const Entity&) -> Pairs {
+         if (r.chance(0.2)) return {{"passwordPresent", "true"}, {"password", "pw" + num(r.below(100))}};
+         return {};
+       },
+       {{"passwordPresent", "false"}, {"password", "\"\""}}},
+  };
+  return rows;
+}
+
+void drawAttributes(Rng& rng, const Config& config, Entity& e) {
+  for (const Row& row : attributeTable()) {
+    if (!(row.kinds & e.kind)) continue;
+    const Pairs pairs = row.draw(rng, config, e);
+    if (pairs.empty()) continue;
+    std::vector<std::string> names;
+    for (const auto& [name, value] : pairs) {
+      e.attrIs(name, value);
+      names.push_back(name);
+    }
+    e.rows.push_back(names);
+  }
+}
+
+// --- a configuration ------------------------------------------------------------
+
+namespace {
+
+// The inputs that make a VRF qualify, each as the state database holds it.
+const std::vector<std::pair<std::string, std::string>> readinessInputs = {
+    {"routingVrfStatusDir/entry", "routing=true"},
+    {"routing6VrfStatusDir/entry", "routing=true"},
+    {"allVrfStatusLocal/vrf", "state=1"},
+    {"routingVrfConfigDir/vrfConfig", "routing=true"},
+    {"routing6VrfConfigDir/vrfConfig", "routing=true"},
+    {"ribReadyVrfConfigDir/vrfConfig", "initialized=true"},
+    {"ribReadyVrfStatusDir/entry", "grestartInit=true"},
+    {"allVrfNuvStatusLocal/vrf", "enabled=true"},
+};
+
+Entity readiness(const std::string& coll, const std::string& pair, const std::string& vrf) {
+  Entity e{coll + "[" + vrf + "]", readinessKind, vrf, "", false, "", {}, {}};
+  const std::size_t eq = pair.find('=');
+  e.attrIs(pair.substr(0, eq), pair.substr(eq + 1));
+  return e;
+}
+
+std::string neighborAddress(Rng& rng, std::size_t vrfIndex, int n) {
+  if (rng.chance(0.3)) return "2001:db8:" + num(static_cast<int>(vrfIndex)) + "::" + num(n);
+  return "10." + num(static_cast<int>(vrfIndex)) + ".0." + num(n);
+}
+
+}  // namespace
+
+Config drawConfig(Rng& rng) {
+  Config c;
+  Entity config{"config", routerKind, "default", "", true, "", {}, {}};
+  drawAttributes(rng, c, config);
+  c.entities.push_back(config);
+
+  const std::vector<std::string> names = {"red", "blue", "green"};
+  const int vrfCount = rng.below(4);
+  for (int i = 0; i < vrfCount; ++i) {
+    const std::string& vrf = names[static_cast<std::size_t>(i)];
+    c.vrfs.push_back(vrf);
+    for (const auto& [coll, pair] : readinessInputs)
+      if (rng.chance(0.92)) c.entities.push_back(readiness(coll, pair, vrf));
+    if (rng.chance(0.92)) {
+      Entity bgp{"bgpVrfConfigDir/vrfConfig[" + vrf + "]", routerKind, vrf, "", false, "", {}, {}};
+      drawAttributes(rng, c, bgp);
+      c.entities.push_back(bgp);
+    }
+  }
+
+  const int groups = rng.below(4);
+  for (int g = 1; g <= groups; ++g) {
+    Entity group{
+        "config/neighborConfig[group:G" + num(g) + "]", groupKind, "default", "config", false, "", {}, {}};
+    drawAttributes(rng, c, group);
+    c.entities.push_back(group);
+  }
+
+  std::vector<std::string> vrfs = {"default"};
+  vrfs.insert(vrfs.end(), c.vrfs.begin(), c.vrfs.end());
+  for (std::size_t v = 0; v < vrfs.size(); ++v) {
+    const std::string router = c.routerPath(vrfs[v]);
+    if (router.empty()) continue;
+    const int neighbors = rng.below(5);
+    std::set<std::string> taken;
+    for (int n = 1; n <= neighbors; ++n) {
+      const std::string address = neighborAddress(rng, v, n);
+      Entity neighbor{
+          router + "/neighborConfig[" + address + "]", neighborKind, vrfs[v], router, false, "", {}, {}};
+      drawAttributes(rng, c, neighbor);
+      c.entities.push_back(neighbor);
+    }
+  }
+
+  for (int g = 1; g <= groups; ++g) {
+    if (!rng.chance(0.4)) continue;
+    const std::string router = c.routerPath(rng.pick(vrfs));
+    if (router.empty()) continue;
+    const std::string range = router + "/listenRange[G" + num(g) + "]";
+    c.entities.push_back({range, rangeKind, "", router, false, "", {}, {}});
+    // In the collection's order (IPv4 before IPv6, ascending): a range bound
+    // after its prefixes came numbers them in that order, one bound before
+    // in the order they come.
+    const int prefixes = 1 + rng.below(3);
+    std::vector<std::pair<bool, int>> drawn;
+    for (int p = 0; p < prefixes; ++p) drawn.emplace_back(rng.chance(0.25), p);
+    std::sort(drawn.begin(), drawn.end());
+    for (const auto& [v6, p] : drawn) {
+      const std::string prefix = v6 ? "2001:db8:" + num(100 + g) + ":" + num(p) + "::/64"
+                                    : "10." + num(100 + g) + "." + num(p) + ".0/24";
+      const std::string value = rng.chance(0.7) ? "hasAs=true,asNumber=" + num(65200 + rng.below(20))
+                                                : "hasAs=false,peerFilter=F" + num(rng.below(3));
+      c.entities.push_back(
+          {range + "/prefixList[" + prefix + "]", prefixKind, "", range, false, value, {}, {}});
+    }
+  }
+  return c;
+}
+
+// --- delivery -------------------------------------------------------------------
+
+namespace {
+
+std::string pairsText(const Pairs& pairs) {
+  std::string out;
+  for (const auto& [n, v] : pairs) out += " " + n + "=" + v;
+  return out;
+}
+
+// "notify PARENT COLL[KEY]" for the entity at `path`.
+std::string notifyCommand(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return "notify " + path.substr(0, slash) + " " + path.substr(slash + 1);
+}
+
+}  // namespace
+
+std::string addCommand(const Entity& e) {
+  if (e.kind == prefixKind) return "add " + e.path + "=\"" + e.value + "\"";
+  if (e.mount) return e.attrs.empty() ? "" : "set " + e.path + pairsText(e.attrs);
+  return "add " + e.path + pairsText(e.attrs);
+}
+
+std::vector<Step> deliverySteps(Rng& rng, const Config& config, bool shuffle) {
+  std::vector<Step> steps;
+  std::map<std::string, std::size_t> made;  // the step that makes the entity (for a reference)
+  std::map<std::string, std::size_t> lastPrefix;
+  std::map<std::string, std::size_t> told;  // the step after which a peer group's observers know it
+  // A reference to another entity must follow the step that makes it.
+  auto referenceDeps = [&](const Pairs& pairs, std::vector<std::size_t>& after) {
+    for (const auto& [n, v] : pairs)
+      if (auto it = made.find(v); it != made.end()) after.push_back(it->second);
+  };
+  // Peer groups first, so that a member's reference finds its group (churn
+  // appends groups after the members that come to name them).
+  std::vector<const Entity*> entities;
+  for (const Entity& e : config.entities)
+    if (e.kind == groupKind) entities.push_back(&e);
+  for (const Entity& e : config.entities)
+    if (e.kind != groupKind) entities.push_back(&e);
+  for (const Entity* entity : entities) {
+    const Entity& e = *entity;
+    std::vector<std::size_t> after;
+    if (!e.parent.empty() && made.count(e.parent)) after.push_back(made.at(e.parent));
+    // A listen range comes after its peer group's definition: a dynamic peer
+    // group made before it takes the log-neighbor-changes flag of that moment
+    // and keeps it while the group is not in the peer set.
+    if (e.kind == rangeKind) {
+      const std::string group = "config/neighborConfig[group:" + e.path.substr(e.path.rfind('[') + 1);
+      if (auto it = told.find(group); it != told.end()) after.push_back(it->second);
+    }
+    if (e.kind == prefixKind) {
+      // Prefixes of one range keep their order: each takes the next sequence
+      // number of its allow list.
+      if (auto it = lastPrefix.find(e.parent); it != lastPrefix.end()) after.push_back(it->second);
+      steps.push_back({addCommand(e), after});
+      lastPrefix[e.parent] = made[e.path] = steps.size() - 1;
+      continue;
+    }
+    // One row's pairs, as a set command's text.
+    auto rowPairs = [&e](const std::vector<std::string>& names) {
+      Pairs pairs;
+      for (const std::string& n : names) pairs.emplace_back(n, e.attr(n));
+      return pairs;
+    };
+    if (e.mount) {
+      if (!shuffle) {
+        if (!e.attrs.empty()) steps.push_back({addCommand(e), after});
+        continue;
+      }
+      for (const auto& names : e.rows) steps.push_back({"set " + e.path + pairsText(rowPairs(names)), after});
+      continue;
+    }
+    if (shuffle && e.kind == groupKind && rng.chance(0.5)) {
+      // Stored first, told later: members may come in between.
+      steps.push_back({"quiet " + addCommand(e), after});
+      made[e.path] = steps.size() - 1;
+      steps.push_back({notifyCommand(e.path), {steps.size() - 1}});
+      told[e.path] = steps.size() - 1;
+      continue;
+    }
+    // Configuration may come row by row; a status entry comes filled in (the
+    // VRF root hears no change of a relay's `enabled` alone).
+    std::size_t onAdd = e.rows.size();
+    if (shuffle && e.kind != readinessKind && !e.rows.empty() && rng.chance(0.5))
+      onAdd = static_cast<std::size_t>(rng.below(static_cast<int>(e.rows.size())));
+    Pairs first;
+    if (onAdd == e.rows.size()) {
+      first = e.attrs;  // all of them, also those that churn set since
+    } else {
+      for (std::size_t i = 0; i < onAdd; ++i)
+        for (const auto& pair : rowPairs(e.rows[i])) first.push_back(pair);
+    }
+    referenceDeps(first, after);
+    steps.push_back({"add " + e.path + pairsText(first), after});
+    const std::size_t add = steps.size() - 1;
+    made[e.path] = told[e.path] = add;
+    for (std::size_t i = onAdd; i < e.rows.size(); ++i) {
+      const Pairs pairs = rowPairs(e.rows[i]);
+      std::vector<std::size_t> setAfter = {add};
+      referenceDeps(pairs, setAfter);
+      steps.push_back({"set " + e.path + pairsText(pairs), setAfter});
+    }
+  }
+  return steps;
+}
+
+std::vector<Step> wiringSteps(const std::vector<std::string>& names) {
+  std::vector<Step> steps;
+  for (const std::string& name : names) steps.push_back({"wire " + name, {}});
+  return steps;
+}
+
+std::vector<std::string> randomOrder(Rng& rng, const std::vector<Step>& steps) {
+  std::vector<bool> done(steps.size(), false);
+  std::vector<std::string> order;
+  while (order.size() < steps.size()) {
+    std::vector<std::size_t> ready;
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+      if (done[i]) continue;
+      if (std::all_of(steps[i].after.begin(), steps[i].after.end(), [&](std::size_t d) { return done[d]; }))
+        ready.push_back(i);
+    }
+    const std::size_t next = rng.pick(ready);
+    done[next] = true;
+    order.push_back(steps[next].command);
+  }
+  return order;
+}
+
+}  // namespace CorvexProperty
