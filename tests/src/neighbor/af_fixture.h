@@ -16,11 +16,12 @@
 #include "../instance/instance_inputs_fixture.h"
 #include "instance/bgp_config_sm.h"
 #include "rib/transcript.h"
+#include "transcript_queries.h"
 #include "vyr/trace.h"
 
 namespace CorvexTest {
 
-class AfFixture : public InstanceInputsFixture {
+class AfFixture : public InstanceInputsFixture, protected TranscriptQueries {
  protected:
   using Sm = Corvex::BgpConfigSm;
   using R = Sm::VyrNeighborConfig;
@@ -91,14 +92,6 @@ class AfFixture : public InstanceInputsFixture {
     Strings out = Rib::transcript().lines();
     Rib::transcript().clear();
     lastTraces = std::exchange(traces, {});
-    return out;
-  }
-  // The exec lines of operation `name`, in order.
-  static Strings execsOf(const Strings& lines, const std::string& name) {
-    Strings out;
-    const std::string head = "exec " + name + " [";
-    for (const std::string& line : lines)
-      if (line.rfind(head, 0) == 0) out.push_back(line);
     return out;
   }
   // The values of the last exec line of `name` on `key`'s path whose values
