@@ -95,6 +95,28 @@ bool offByDefault(const BgpConfigSm& sm, Switch s) { return rule(sm.config(), sm
 bool onByDefaultRunning(const BgpConfigSm& sm, Switch s) { return rule(sm.realConfig(), sm, s, true); }
 bool offByDefaultRunning(const BgpConfigSm& sm, Switch s) { return rule(sm.realConfig(), sm, s, false); }
 
+bool perFamilyOrGeneral(const Reactor& r, const Vyr::Ptr<const Config>& perFamilySource,
+                        SettingForm perFamily, const Vyr::Ptr<const Config>& generalSource,
+                        SettingForm general, bool unset) {
+  const Config* own = r.watched();
+  if (perFamilySource.ptr() == own) return ((*perFamilySource).*perFamily.value)();
+  if (generalSource.ptr() == own) return ((*generalSource).*general.value)();
+  if (perFamilySource) return ((*perFamilySource).*perFamily.value)();
+  if (generalSource) return ((*generalSource).*general.value)();
+  const BgpConfigSm& sm = *r.bgpConfigSm();
+  const Vyr::Ptr<const Routing::Bgp::Config> real = sm.realConfig();
+  const Vyr::Ptr<const Routing::Bgp::Config> inherited = sm.defaultVrfConfig();
+  const uint32_t levels[] = {
+      real ? ((*real).*perFamily.routerLevel)() : Ip::tristateUnset,
+      real ? ((*real).*general.routerLevel)() : Ip::tristateUnset,
+      inherited ? ((*inherited).*perFamily.routerLevel)() : Ip::tristateUnset,
+      inherited ? ((*inherited).*general.routerLevel)() : Ip::tristateUnset,
+  };
+  for (const uint32_t level : levels)
+    if (level != Ip::tristateUnset) return level == Ip::tristateTrue;
+  return unset;
+}
+
 Vyr::Ptr<const Config> quietSource(const Reactor& r, Present present) {
   const Config& own = *r.watched();
   if ((own.*present)()) return Vyr::Ptr<const Config>(&own);
