@@ -29,14 +29,8 @@ struct RecvCase {
 class RecvPrecedenceTest : public AfFixture, public testing::WithParamInterface<RecvCase> {};
 
 void setRecv(PeerConfig& p, int general, int family) {
-  if (general >= 0) {
-    p.apRecvIs(general != 0);
-    p.apRecvPresentIs(true);
-  }
-  if (family >= 0) {
-    p.apRecvIPv4UniIs(family != 0);
-    p.apRecvIPv4UniPresentIs(true);
-  }
+  CorvexTest::setFlag(p, general, &PeerConfig::apRecvIs, &PeerConfig::apRecvPresentIs);
+  CorvexTest::setFlag(p, family, &PeerConfig::apRecvIPv4UniIs, &PeerConfig::apRecvIPv4UniPresentIs);
 }
 
 TEST_P(RecvPrecedenceTest, PerFamilyAndGeneralAtFourLevels) {

@@ -21,6 +21,15 @@
 
 namespace CorvexTest {
 
+// A flag of a peer's configuration from a table's number: -1 not present,
+// 0 or 1 present with false or true.
+inline void setFlag(Routing::Bgp::PeerConfig& p, int v, void (Routing::Bgp::PeerConfig::*set)(bool),
+                    void (Routing::Bgp::PeerConfig::*present)(bool)) {
+  if (v < 0) return;
+  (p.*set)(v != 0);
+  (p.*present)(true);
+}
+
 class AfFixture : public InstanceInputsFixture, protected TranscriptQueries {
  protected:
   using Sm = Corvex::BgpConfigSm;

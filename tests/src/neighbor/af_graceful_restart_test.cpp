@@ -10,16 +10,10 @@
 namespace {
 
 using CorvexTest::AfFixture;
+using CorvexTest::setFlag;
 using Strings = std::vector<std::string>;
 using PeerConfig = Routing::Bgp::PeerConfig;
 using Key = Routing::Bgp::PeerConfigKey;
-
-// -1: not present; 0/1: present with false/true.
-void setFlag(PeerConfig& p, int v, void (PeerConfig::*set)(bool), void (PeerConfig::*present)(bool)) {
-  if (v < 0) return;
-  (p.*set)(v != 0);
-  (p.*present)(true);
-}
 
 struct LayerCase {
   const char* label;
