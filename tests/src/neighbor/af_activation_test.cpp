@@ -325,11 +325,7 @@ INSTANTIATE_TEST_SUITE_P(NextHop, NextHopTest,
                          [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(NextHopTest, RouterLevelChangePushesTheSwitchThenEveryPeer) {
-  const auto g2 = peer("group:G2", 65020);
-  configure(g2);
-  configure(peer("10.0.0.1"));
-  listenRange(g2);
-  lines();
+  neighborAndDynamicGroup();
   own->v6NextHopAfV4UniIs(Routing::Bgp::ExtendedNextHopCapability(3));
   const Strings out = lines();
   ASSERT_EQ(out.size(), 6u);

@@ -124,11 +124,7 @@ TEST_F(RecvTest, RouterLevelFamilyChangeRerunsThePeersActivatedForIt) {
 // The general re-run reaches every peer, red's dynamic peer group too,
 // though red's own neighbor collection does not hold it.
 TEST_F(RecvTest, RouterLevelGeneralChangeRerunsEveryPeer) {
-  const auto g2 = peer("group:G2", 65020);
-  configure(g2);
-  configure(peer("10.0.0.1"));
-  listenRange(g2);
-  lines();
+  neighborAndDynamicGroup();
   config->apRecvIs(Ip::tristateFalse);
   const Strings out = lines();
   EXPECT_EQ(execsOf(out, "apRecvIPv4Uni"), Strings({exec("apRecvIPv4Uni", "10.0.0.1", "flag:103=0"),

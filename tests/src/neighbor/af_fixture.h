@@ -73,6 +73,16 @@ class AfFixture : public InstanceInputsFixture, protected TranscriptQueries {
     own->listenRangeIs(group->key().name())
         ->prefixListIs(Kavel::IpGenPrefix::fromString(prefix), Routing::Bgp::PeerSpecifier{true, 65010, ""});
   }
+  // The peers a router-level re-run must reach: neighbor 10.0.0.1 of red and
+  // group G2, dynamic through a listen range of red though red's neighbor
+  // collection does not hold it. The transcript is taken.
+  void neighborAndDynamicGroup() {
+    const auto g2 = peer("group:G2", 65020);
+    configure(g2);
+    configure(peer("10.0.0.1"));
+    listenRange(g2);
+    lines();
+  }
   Vyr::Ptr<R> reactor(const std::string& key) const {
     return instance->vyrNeighborConfig(Key::fromString(key));
   }

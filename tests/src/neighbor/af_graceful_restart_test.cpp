@@ -153,11 +153,7 @@ TEST_F(GracefulRestartCountTest, DynamicPeerGroupIsCountedUnderItsGroupTags) {
 
 // A router-level change sends nothing of its own and re-decides every peer.
 TEST_F(GracefulRestartCountTest, RouterLevelChangeRerunsEveryPeer) {
-  const auto g2 = peer("group:G2", 65020);
-  configure(g2);
-  configure(peer("10.0.0.1"));
-  listenRange(g2);
-  lines();
+  neighborAndDynamicGroup();
   config->gracefulRestartAfV6Is(Ip::tristateTrue);
   Strings out = lines();
   Strings v6 = execsOf(out, "gracefulRestartAfV6");
