@@ -80,20 +80,19 @@ void Operation::executeAndCommit() const {
 
 // --- Router-level fallbacks and re-runs -------------------------------------------
 
-namespace {
-
-bool rule(const Vyr::Ptr<const Routing::Bgp::Config>& own, const BgpConfigSm& sm, Switch s, bool unset) {
+bool switchRule(const Vyr::Ptr<const Routing::Bgp::Config>& own, const BgpConfigSm& sm, Switch s,
+                bool unset) {
   const Vyr::Ptr<const Routing::Bgp::Config> inherited = sm.defaultVrfConfig();
   return triState(own ? ((*own).*s)() : Ip::tristateUnset,
                   inherited ? ((*inherited).*s)() : Ip::tristateUnset, unset);
 }
 
-}  // namespace
-
-bool onByDefault(const BgpConfigSm& sm, Switch s) { return rule(sm.config(), sm, s, true); }
-bool offByDefault(const BgpConfigSm& sm, Switch s) { return rule(sm.config(), sm, s, false); }
-bool onByDefaultRunning(const BgpConfigSm& sm, Switch s) { return rule(sm.realConfig(), sm, s, true); }
-bool offByDefaultRunning(const BgpConfigSm& sm, Switch s) { return rule(sm.realConfig(), sm, s, false); }
+bool onByDefault(const BgpConfigSm& sm, Switch s) { return switchRule(sm.config(), sm, s, true); }
+bool offByDefault(const BgpConfigSm& sm, Switch s) { return switchRule(sm.config(), sm, s, false); }
+bool onByDefaultRunning(const BgpConfigSm& sm, Switch s) { return switchRule(sm.realConfig(), sm, s, true); }
+bool offByDefaultRunning(const BgpConfigSm& sm, Switch s) {
+  return switchRule(sm.realConfig(), sm, s, false);
+}
 
 bool perFamilyOrGeneral(const Reactor& r, const Vyr::Ptr<const Config>& perFamilySource,
                         SettingForm perFamily, const Vyr::Ptr<const Config>& generalSource,

@@ -198,6 +198,11 @@ using ::Corvex::triState;
 // other values off).
 using Switch = Ip::TristateBool (Routing::Bgp::Config::*)() const;
 
+// `s` of `own` when it sets the switch, else of the default VRF's
+// configuration when that one sets it, else `unset`. A missing configuration
+// reads as not set.
+bool switchRule(const Vyr::Ptr<const Routing::Bgp::Config>& own, const BgpConfigSm& sm, Switch s, bool unset);
+
 // The on-by-default and off-by-default rules: this VRF's configuration
 // (config()) decides when it sets the switch, else the default VRF's, else
 // on (respectively off). A missing configuration reads as not set.
