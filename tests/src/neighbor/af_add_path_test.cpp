@@ -190,6 +190,19 @@ TEST_F(SendTest, GroupPerFamilyBeforeNeighborGeneral) {
   EXPECT_TRUE(traced("Present in peer-group config group:G1"));
 }
 
+// The one-type handlers begin with their signature, the key and the type.
+TEST_F(SendTest, OneTypeEntryTracesNameTheKeyAndTheType) {
+  configure(peer("10.0.0.1"));
+  lines();
+  reactor("10.0.0.1")->handleAPSend(AddPathAppType(1));
+  lines();
+  const std::string handler = "void Corvex::BgpConfigSm::VyrNeighborConfig::";
+  EXPECT_TRUE(inOrder(lastTraces,
+                      {handler + "handleAPSend(Routing::Bgp::AddPathAppType) for 10.0.0.1 app 1",
+                       handler + "handleAPSendIPv4Uni(Routing::Bgp::AddPathAppType) for 10.0.0.1 app 1",
+                       handler + "handleAPSendIPv6Uni(Routing::Bgp::AddPathAppType) for 10.0.0.1 app 1"}));
+}
+
 // Number and text go only when they hold something; red's records are the
 // last levels, the default VRF's none.
 TEST_F(SendTest, RecordTagsAndVrfLevels) {
