@@ -12,14 +12,7 @@
 #include "root/vrf_root_sm.h"
 
 // The common prefix without an object, for the static callback.
-#define CORVEX_CLEAR_TRACE_STATIC(level, message)                                                      \
-  do {                                                                                                 \
-    if (::Corvex::traceHandle().enabled(level)) {                                                      \
-      std::ostringstream corvexTraceStream_;                                                           \
-      corvexTraceStream_ << message;                                                                   \
-      ::Corvex::traceStatic(level, corvexTraceStream_.str(), __FILE__, __LINE__, __PRETTY_FUNCTION__); \
-    }                                                                                                  \
-  } while (0)
+#define CORVEX_CLEAR_TRACE_STATIC(level, message) CORVEX_TRACE_VIA(::Corvex::traceStatic, level, message)
 
 namespace Corvex {
 

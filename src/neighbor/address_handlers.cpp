@@ -69,8 +69,7 @@ void R::handleAutoLocalAddr() {
 void Sm::handleAutoLocalAddr() {
   if (!realConfig()) return;
   CORVEX_TRACE(8, this, "for VRF " << vrfName_);
-  for (const Routing::Bgp::PeerConfigKey& key : peerConfig_.keys())
-    if (const Vyr::Ptr<VyrNeighborConfig> neighbor = vyrNeighborConfig(key)) neighbor->handleAutoLocalAddr();
+  NeighborShape::runOnPeers(*this, &R::handleAutoLocalAddr);
 }
 
 }  // namespace Corvex

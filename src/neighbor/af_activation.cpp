@@ -27,6 +27,16 @@ bool activationSet(const Vyr::Ptr<const PeerConfig>& from, V (PeerConfig::*value
   return from && ((*from).*value)() != Ip::tristateUnset;
 }
 
+// A router-level switch that peers' decisions follow: pushed, then `handler`
+// run on every peer again. `site` is the router-level handler's.
+template <class V>
+void pushThenRerun(Sm& sm, const RouterPattern::Row<V>& row, R::NeighborHandler handler,
+                   const NeighborShape::Site& site = NeighborShape::Site::current()) {
+  if (!sm.realConfig()) return;
+  RouterPattern::run(sm, row, site);
+  NeighborShape::runOnPeers(sm, handler);
+}
+
 }  // namespace
 
 namespace NeighborShape {
@@ -142,23 +152,11 @@ constexpr RouterPattern::Row<Ip::TristateBool> kDefaultIPv6Uni{
 }  // namespace
 
 // Each pushes its switch, then decides every peer's activation again.
-void Sm::handleDefaultIPv4Uni() {
-  if (!realConfig()) return;
-  RouterPattern::run(*this, kDefaultIPv4Uni);
-  NeighborShape::runOnPeers(*this, &R::handleAfV4Uni);
-}
+void Sm::handleDefaultIPv4Uni() { pushThenRerun(*this, kDefaultIPv4Uni, &R::handleAfV4Uni); }
 
-void Sm::handleDefaultIPv4UniOverIPv6() {
-  if (!realConfig()) return;
-  RouterPattern::run(*this, kDefaultIPv4UniOverIPv6);
-  NeighborShape::runOnPeers(*this, &R::handleAfV4Uni);
-}
+void Sm::handleDefaultIPv4UniOverIPv6() { pushThenRerun(*this, kDefaultIPv4UniOverIPv6, &R::handleAfV4Uni); }
 
-void Sm::handleDefaultIPv6Uni() {
-  if (!realConfig()) return;
-  RouterPattern::run(*this, kDefaultIPv6Uni);
-  NeighborShape::runOnPeers(*this, &R::handleAfV6Uni);
-}
+void Sm::handleDefaultIPv6Uni() { pushThenRerun(*this, kDefaultIPv6Uni, &R::handleAfV6Uni); }
 
 // --- Labeled unicast -------------------------------------------------------------
 
@@ -231,10 +229,6 @@ constexpr RouterPattern::Row<Routing::Bgp::ExtendedNextHopCapability> kV6NextHop
 
 }  // namespace
 
-void Sm::handleV6NextHop() {
-  if (!realConfig()) return;
-  RouterPattern::run(*this, kV6NextHop);
-  NeighborShape::runOnPeers(*this, &R::handleV6NextHop);
-}
+void Sm::handleV6NextHop() { pushThenRerun(*this, kV6NextHop, &R::handleV6NextHop); }
 
 }  // namespace Corvex

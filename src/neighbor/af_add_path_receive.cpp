@@ -73,29 +73,8 @@ void pushFamily(R& r, const Family& f, R::NeighborHandler handler,
   const NeighborShape::Operation o(r, f.operation, f.tag, site);
   const Vyr::Ptr<const PeerConfig> general = NeighborShape::source(r, &PeerConfig::apRecvPresent, site);
   const Vyr::Ptr<const PeerConfig> perFamily = NeighborShape::source(r, f.present, site);
-  const bool generalIsOwn = general && general->key() == k;
-  const bool perFamilyIsOwn = perFamily && perFamily->key() == k;
-  bool value = true;
-  if (perFamily && (perFamilyIsOwn || !general || !generalIsOwn)) {
-    value = ((*perFamily).*f.value)();
-  } else if (general) {
-    value = general->apRecv();
-  } else {
-    const Sm& sm = *r.bgpConfigSm();
-    const Vyr::Ptr<const Config> real = sm.realConfig();
-    const Vyr::Ptr<const Config> inherited = sm.defaultVrfConfig();
-    const uint32_t levels[] = {
-        real ? ((*real).*f.routerLevel)() : Ip::tristateUnset,
-        real ? real->apRecv() : Ip::tristateUnset,
-        inherited ? ((*inherited).*f.routerLevel)() : Ip::tristateUnset,
-        inherited ? inherited->apRecv() : Ip::tristateUnset,
-    };
-    for (const uint32_t level : levels) {
-      if (level == Ip::tristateUnset) continue;
-      value = level == Ip::tristateTrue;
-      break;
-    }
-  }
+  const bool value = NeighborShape::perFamilyOrGeneral(r, perFamily, {f.value, f.routerLevel}, general,
+                                                       {&PeerConfig::apRecv, &Config::apRecv}, true);
   o.values().doPushFlag(o.tag(), value);
   traceFamily(r, f, std::string("set ") + f.operation + " to " + (value ? "1" : "0"), site);
   o.executeAndCommit();

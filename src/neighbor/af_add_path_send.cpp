@@ -106,15 +106,25 @@ bool findRecord(const R& r, const Family& f, AddPathAppType app, AddPathSendConf
   return false;
 }
 
+// The entry traces of the handlers, for all types and for one.
+void traceEntry(const R& r, const Site& site = Site::current()) {
+  if (!traceHandle().enabled(8)) return;
+  std::ostringstream text;
+  text << " for " << r.key();
+  traceSigned(text.str(), site);
+}
+void traceEntry(const R& r, AddPathAppType app, const Site& site = Site::current()) {
+  if (!traceHandle().enabled(8)) return;
+  std::ostringstream text;
+  text << " for " << r.key() << " app " << static_cast<uint32_t>(app);
+  traceSigned(text.str(), site);
+}
+
 // The per-type push of one family; `handler` re-runs it on the members of a
 // static peer group.
 void pushType(R& r, const Family& f, void (R::*handler)(AddPathAppType), AddPathAppType app,
               const Site& site = Site::current()) {
-  if (traceHandle().enabled(8)) {
-    std::ostringstream text;
-    text << " for " << r.key() << " app " << static_cast<uint32_t>(app);
-    traceSigned(text.str(), site);
-  }
+  traceEntry(r, app, site);
   NeighborShape::forEachMember(r, [handler, app](R& member) { (member.*handler)(app); });
   if (!NeighborShape::pushesForItself(r)) return;
 
@@ -148,13 +158,6 @@ void pushType(R& r, const Family& f, void (R::*handler)(AddPathAppType), AddPath
   Rib::NuvCommit::doCommit();
 }
 
-void traceEntry(const R& r, const Site& site = Site::current()) {
-  if (!traceHandle().enabled(8)) return;
-  std::ostringstream text;
-  text << " for " << r.key();
-  traceSigned(text.str(), site);
-}
-
 }  // namespace
 
 // --- Per neighbor ---------------------------------------------------------------------
@@ -174,11 +177,7 @@ void R::handleAPSendIPv6Uni() {
 
 // The general records stand for both families.
 void R::handleAPSend(AddPathAppType app) {
-  if (traceHandle().enabled(8)) {
-    std::ostringstream text;
-    text << " for " << key() << " app " << static_cast<uint32_t>(app);
-    traceSigned(text.str(), Site::current());
-  }
+  traceEntry(*this, app);
   NeighborShape::forEachMember(*this, [app](R& member) { member.handleAPSend(app); });
   if (!NeighborShape::pushesForItself(*this)) return;
   handleAPSendIPv4Uni(app);

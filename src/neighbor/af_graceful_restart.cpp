@@ -27,27 +27,12 @@ constexpr Family kIPv4{&PeerConfig::gracefulRestartAfV4, &PeerConfig::gracefulRe
 constexpr Family kIPv6{&PeerConfig::gracefulRestartAfV6, &PeerConfig::gracefulRestartAfV6Present,
                        &Config::gracefulRestartAfV6};
 
-// The neighbor's own per-family, then its own general setting, then its
-// group's per-family, then its group's general; else the first switch set
-// of this VRF's per-family and general and the default VRF's per-family and
-// general, 2 on; off when none is.
-bool familyValue(const Sm& sm, const PeerConfig& own, const Family& f,
-                 const Vyr::Ptr<const PeerConfig>& general, const Vyr::Ptr<const PeerConfig>& perFamily) {
-  if (perFamily.ptr() == &own) return (own.*f.value)();
-  if (general.ptr() == &own) return own.gracefulRestart();
-  if (perFamily) return ((*perFamily).*f.value)();
-  if (general) return general->gracefulRestart();
-  const Vyr::Ptr<const Config> real = sm.realConfig();
-  const Vyr::Ptr<const Config> inherited = sm.defaultVrfConfig();
-  const uint32_t levels[] = {
-      real ? ((*real).*f.routerLevel)() : Ip::tristateUnset,
-      real ? real->gracefulRestart() : Ip::tristateUnset,
-      inherited ? ((*inherited).*f.routerLevel)() : Ip::tristateUnset,
-      inherited ? inherited->gracefulRestart() : Ip::tristateUnset,
-  };
-  for (const uint32_t level : levels)
-    if (level != Ip::tristateUnset) return level == Ip::tristateTrue;
-  return false;
+// The general setting beside both families; off when nothing is set.
+constexpr NeighborShape::SettingForm kGeneral{&PeerConfig::gracefulRestart, &Config::gracefulRestart};
+
+bool familyValue(const R& r, const Family& f, const Vyr::Ptr<const PeerConfig>& general,
+                 const Vyr::Ptr<const PeerConfig>& perFamily) {
+  return NeighborShape::perFamilyOrGeneral(r, perFamily, {f.value, f.routerLevel}, general, kGeneral, false);
 }
 
 }  // namespace
@@ -58,14 +43,13 @@ bool familyValue(const Sm& sm, const PeerConfig& own, const Family& f,
 void R::handleGracefulRestart() {
   CORVEX_TRACE(8, this, "for " << key());
   if (!NeighborShape::membersThenGate(*this, &R::handleGracefulRestart)) return;
-  const PeerConfig& own = *watched();
   Sm& sm = *bgpConfigSm();
   const Vyr::Ptr<const PeerConfig> general =
       NeighborShape::source(*this, &PeerConfig::gracefulRestartPresent);
   const Vyr::Ptr<const PeerConfig> v4Source = NeighborShape::source(*this, kIPv4.present);
-  const bool v4 = familyValue(sm, own, kIPv4, general, v4Source);
+  const bool v4 = familyValue(*this, kIPv4, general, v4Source);
   const Vyr::Ptr<const PeerConfig> v6Source = NeighborShape::source(*this, kIPv6.present);
-  const bool v6 = familyValue(sm, own, kIPv6, general, v6Source);
+  const bool v6 = familyValue(*this, kIPv6, general, v6Source);
 
   const NeighborShape::Operation v4Op(*this, "gracefulRestartAfV4", Nuv::gracefulRestartAfV4);
   v4Op.values().doPushFlag(v4Op.tag(), v4);

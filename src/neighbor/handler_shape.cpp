@@ -80,20 +80,41 @@ void Operation::executeAndCommit() const {
 
 // --- Router-level fallbacks and re-runs -------------------------------------------
 
-namespace {
-
-bool rule(const Vyr::Ptr<const Routing::Bgp::Config>& own, const BgpConfigSm& sm, Switch s, bool unset) {
+bool switchRule(const Vyr::Ptr<const Routing::Bgp::Config>& own, const BgpConfigSm& sm, Switch s,
+                bool unset) {
   const Vyr::Ptr<const Routing::Bgp::Config> inherited = sm.defaultVrfConfig();
   return triState(own ? ((*own).*s)() : Ip::tristateUnset,
                   inherited ? ((*inherited).*s)() : Ip::tristateUnset, unset);
 }
 
-}  // namespace
+bool onByDefault(const BgpConfigSm& sm, Switch s) { return switchRule(sm.config(), sm, s, true); }
+bool offByDefault(const BgpConfigSm& sm, Switch s) { return switchRule(sm.config(), sm, s, false); }
+bool onByDefaultRunning(const BgpConfigSm& sm, Switch s) { return switchRule(sm.realConfig(), sm, s, true); }
+bool offByDefaultRunning(const BgpConfigSm& sm, Switch s) {
+  return switchRule(sm.realConfig(), sm, s, false);
+}
 
-bool onByDefault(const BgpConfigSm& sm, Switch s) { return rule(sm.config(), sm, s, true); }
-bool offByDefault(const BgpConfigSm& sm, Switch s) { return rule(sm.config(), sm, s, false); }
-bool onByDefaultRunning(const BgpConfigSm& sm, Switch s) { return rule(sm.realConfig(), sm, s, true); }
-bool offByDefaultRunning(const BgpConfigSm& sm, Switch s) { return rule(sm.realConfig(), sm, s, false); }
+bool perFamilyOrGeneral(const Reactor& r, const Vyr::Ptr<const Config>& perFamilySource,
+                        SettingForm perFamily, const Vyr::Ptr<const Config>& generalSource,
+                        SettingForm general, bool unset) {
+  const Config* own = r.watched();
+  if (perFamilySource.ptr() == own) return ((*perFamilySource).*perFamily.value)();
+  if (generalSource.ptr() == own) return ((*generalSource).*general.value)();
+  if (perFamilySource) return ((*perFamilySource).*perFamily.value)();
+  if (generalSource) return ((*generalSource).*general.value)();
+  const BgpConfigSm& sm = *r.bgpConfigSm();
+  const Vyr::Ptr<const Routing::Bgp::Config> real = sm.realConfig();
+  const Vyr::Ptr<const Routing::Bgp::Config> inherited = sm.defaultVrfConfig();
+  const uint32_t levels[] = {
+      real ? ((*real).*perFamily.routerLevel)() : Ip::tristateUnset,
+      real ? ((*real).*general.routerLevel)() : Ip::tristateUnset,
+      inherited ? ((*inherited).*perFamily.routerLevel)() : Ip::tristateUnset,
+      inherited ? ((*inherited).*general.routerLevel)() : Ip::tristateUnset,
+  };
+  for (const uint32_t level : levels)
+    if (level != Ip::tristateUnset) return level == Ip::tristateTrue;
+  return unset;
+}
 
 Vyr::Ptr<const Config> quietSource(const Reactor& r, Present present) {
   const Config& own = *r.watched();

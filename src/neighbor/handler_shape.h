@@ -198,6 +198,11 @@ using ::Corvex::triState;
 // other values off).
 using Switch = Ip::TristateBool (Routing::Bgp::Config::*)() const;
 
+// `s` of `own` when it sets the switch, else of the default VRF's
+// configuration when that one sets it, else `unset`. A missing configuration
+// reads as not set.
+bool switchRule(const Vyr::Ptr<const Routing::Bgp::Config>& own, const BgpConfigSm& sm, Switch s, bool unset);
+
 // The on-by-default and off-by-default rules: this VRF's configuration
 // (config()) decides when it sets the switch, else the default VRF's, else
 // on (respectively off). A missing configuration reads as not set.
@@ -206,6 +211,21 @@ bool offByDefault(const BgpConfigSm& sm, Switch s);
 // The same rules with this VRF's running configuration (realConfig()) first.
 bool onByDefaultRunning(const BgpConfigSm& sm, Switch s);
 bool offByDefaultRunning(const BgpConfigSm& sm, Switch s);
+
+// One form of a setting that a peer has per address family and in general:
+// the peer's flag and the router level's switch.
+struct SettingForm {
+  bool (Config::*value)() const;
+  Switch routerLevel;
+};
+// The value of such a setting from the sources that source() found for its
+// per-family and its general form: the neighbor's own per-family flag, its
+// own general flag, its group's per-family flag, its group's general flag;
+// else the first switch set of this VRF's running configuration (per-family,
+// then general) and the default VRF's (the same), 2 on; `unset` when none is.
+bool perFamilyOrGeneral(const Reactor& r, const Vyr::Ptr<const Config>& perFamilySource,
+                        SettingForm perFamily, const Vyr::Ptr<const Config>& generalSource,
+                        SettingForm general, bool unset);
 
 // The source of `present` as source() finds it, without its traces: for
 // decisions about a peer that its own handler then traces.

@@ -80,10 +80,7 @@ void Sm::handleEnforceFirstAs() {
                 Nuv::Router::enforceFirstAsDefault);
   op->doExecute();
   Rib::NuvCommit::doCommit();
-  // Like every other walk over the peer set, an entry without a reactor is
-  // left out rather than dereferenced.
-  for (const Routing::Bgp::PeerConfigKey& key : peerConfig_.keys())
-    if (const Vyr::Ptr<VyrNeighborConfig> neighbor = vyrNeighborConfig(key)) neighbor->handleEnforceFirstAs();
+  NeighborShape::runOnPeers(*this, &R::handleEnforceFirstAs);
 }
 
 // --- Outbound metric ------------------------------------------------------------------

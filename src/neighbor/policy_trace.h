@@ -10,20 +10,23 @@
 namespace Corvex::PolicyTrace {
 
 template <class... Parts>
-void prefixed(const NeighborShape::Reactor& r, const NeighborShape::Site& site, const Parts&... parts) {
-  if (!traceHandle().enabled(8)) return;
+void atLevel(int level, const NeighborShape::Reactor& r, const NeighborShape::Site& site,
+             const Parts&... parts) {
+  if (!traceHandle().enabled(level)) return;
   std::ostringstream text;
   (text << ... << parts);
-  NeighborShape::tracePrefixed(8, r, text.str(), site);
+  NeighborShape::tracePrefixed(level, r, text.str(), site);
+}
+
+template <class... Parts>
+void prefixed(const NeighborShape::Reactor& r, const NeighborShape::Site& site, const Parts&... parts) {
+  atLevel(8, r, site, parts...);
 }
 
 // A broken precondition, at level 1.
 template <class... Parts>
 void level1(const NeighborShape::Reactor& r, const NeighborShape::Site& site, const Parts&... parts) {
-  if (!traceHandle().enabled(1)) return;
-  std::ostringstream text;
-  (text << ... << parts);
-  NeighborShape::tracePrefixed(1, r, text.str(), site);
+  atLevel(1, r, site, parts...);
 }
 
 }  // namespace Corvex::PolicyTrace

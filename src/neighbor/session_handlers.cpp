@@ -163,10 +163,7 @@ bool Sm::logNeighborChangesEnabled() const {
 }
 
 bool Sm::vrfSwitch(Ip::TristateBool (Routing::Bgp::Config::*attr)() const, bool unset) const {
-  const Vyr::Ptr<const Routing::Bgp::Config> own = config();
-  const Vyr::Ptr<const Routing::Bgp::Config> inherited = defaultVrfConfig();
-  return triState(own ? ((*own).*attr)() : Ip::tristateUnset,
-                  inherited ? ((*inherited).*attr)() : Ip::tristateUnset, unset);
+  return NeighborShape::switchRule(config(), *this, attr, unset);
 }
 
 void Sm::handleLogNeighborChanges() {

@@ -104,11 +104,7 @@ void R::configureBgpTtlSecAcl(bool create, uint32_t ttl, bool noTtl) {
 void R::removeBgpTtlSecServiceAcl() {
   CORVEX_TRACE_TEXT(8, __PRETTY_FUNCTION__ << " for " << key());
   if (isStaticPeerGroup()) {
-    BgpConfigSm& sm = *bgpConfigSm();
-    const Vyr::Ptr<VyrDefaultNeighborAsConfig> group = sm.vyrDefaultNeighborAsConfig(key());
-    for (const Routing::Bgp::PeerConfigKey& member : group->peerGroupPeerColl().keys())
-      if (const Vyr::Ptr<VyrNeighborConfig> reactor = sm.vyrNeighborConfig(member))
-        reactor->removeBgpTtlSecServiceAcl();
+    NeighborShape::fanOut(*this, &R::removeBgpTtlSecServiceAcl);
     return;
   }
   configureBgpTtlSecAcl(false, 0, true);

@@ -33,21 +33,20 @@ void traceText(int level, const std::string& message, const std::source_location
 
 }  // namespace Corvex
 
-#define CORVEX_TRACE(level, object, message)                                                            \
-  do {                                                                                                  \
-    if (::Corvex::traceHandle().enabled(level)) {                                                       \
-      std::ostringstream corvexTraceStream_;                                                            \
-      corvexTraceStream_ << message;                                                                    \
-      ::Corvex::tracePrefixed(level, ::Corvex::traceObject(object), corvexTraceStream_.str(), __FILE__, \
-                              __LINE__, __PRETTY_FUNCTION__);                                           \
-    }                                                                                                   \
+// The body of the trace macros: `message` is formatted only while `level` is
+// on, then passed to `emit(level, ARGS..., TEXT, __FILE__, __LINE__,
+// __PRETTY_FUNCTION__)`. A file with a line form of its own names its emitter.
+#define CORVEX_TRACE_VIA(emit, level, message, ...)                                        \
+  do {                                                                                     \
+    if (::Corvex::traceHandle().enabled(level)) {                                          \
+      std::ostringstream corvexTraceStream_;                                               \
+      corvexTraceStream_ << message;                                                       \
+      emit(level, __VA_ARGS__ __VA_OPT__(, ) corvexTraceStream_.str(), __FILE__, __LINE__, \
+           __PRETTY_FUNCTION__);                                                           \
+    }                                                                                      \
   } while (0)
 
-#define CORVEX_TRACE_TEXT(level, message)                                                            \
-  do {                                                                                               \
-    if (::Corvex::traceHandle().enabled(level)) {                                                    \
-      std::ostringstream corvexTraceStream_;                                                         \
-      corvexTraceStream_ << message;                                                                 \
-      ::Corvex::traceText(level, corvexTraceStream_.str(), __FILE__, __LINE__, __PRETTY_FUNCTION__); \
-    }                                                                                                \
-  } while (0)
+#define CORVEX_TRACE(level, object, message) \
+  CORVEX_TRACE_VIA(::Corvex::tracePrefixed, level, message, ::Corvex::traceObject(object))
+
+#define CORVEX_TRACE_TEXT(level, message) CORVEX_TRACE_VIA(::Corvex::traceText, level, message)

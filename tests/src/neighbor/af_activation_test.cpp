@@ -225,28 +225,26 @@ struct LabeledCase {
 
 class LabeledTest : public AfFixture, public testing::WithParamInterface<LabeledCase> {};
 
+// The activation and the address, each present only when the case gives it.
+void setLabeled(PeerConfig& p, int lab, const char* address) {
+  if (lab >= 0) {
+    p.afV6UniLabIs(Ip::TristateBool(lab));
+    p.afV6UniLabPresentIs(true);
+  }
+  if (address) {
+    p.localIp6AddrIs(Kavel::Ip6Addr::fromString(address));
+    p.localIp6AddrPresentIs(true);
+  }
+}
+
 TEST_P(LabeledTest, Ipv6LabeledNeedsALocalIpv6AddressOnAnIpv4Neighbor) {
   const LabeledCase& c = GetParam();
   const auto group = peer("group:G1", 65010);
-  if (c.groupLab >= 0) {
-    group->afV6UniLabIs(Ip::TristateBool(c.groupLab));
-    group->afV6UniLabPresentIs(true);
-  }
-  if (c.groupAddress) {
-    group->localIp6AddrIs(Kavel::Ip6Addr::fromString(c.groupAddress));
-    group->localIp6AddrPresentIs(true);
-  }
+  setLabeled(*group, c.groupLab, c.groupAddress);
   configure(group);
   auto n = Vyr::make<PeerConfig>(Key::fromString(c.key));
   n->peerGroupAttrIs(group);
-  if (c.lab >= 0) {
-    n->afV6UniLabIs(Ip::TristateBool(c.lab));
-    n->afV6UniLabPresentIs(true);
-  }
-  if (c.address) {
-    n->localIp6AddrIs(Kavel::Ip6Addr::fromString(c.address));
-    n->localIp6AddrPresentIs(true);
-  }
+  setLabeled(*n, c.lab, c.address);
   configure(n);
   const std::string v = c.on ? "1" : "0";
   EXPECT_EQ(lastOf(lines(), "afV6Uni", c.key, "flag:118"), "flag:118=" + v);
@@ -327,11 +325,7 @@ INSTANTIATE_TEST_SUITE_P(NextHop, NextHopTest,
                          [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(NextHopTest, RouterLevelChangePushesTheSwitchThenEveryPeer) {
-  const auto g2 = peer("group:G2", 65020);
-  configure(g2);
-  configure(peer("10.0.0.1"));
-  listenRange(g2);
-  lines();
+  neighborAndDynamicGroup();
   own->v6NextHopAfV4UniIs(Routing::Bgp::ExtendedNextHopCapability(3));
   const Strings out = lines();
   ASSERT_EQ(out.size(), 6u);

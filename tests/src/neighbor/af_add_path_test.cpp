@@ -29,14 +29,8 @@ struct RecvCase {
 class RecvPrecedenceTest : public AfFixture, public testing::WithParamInterface<RecvCase> {};
 
 void setRecv(PeerConfig& p, int general, int family) {
-  if (general >= 0) {
-    p.apRecvIs(general != 0);
-    p.apRecvPresentIs(true);
-  }
-  if (family >= 0) {
-    p.apRecvIPv4UniIs(family != 0);
-    p.apRecvIPv4UniPresentIs(true);
-  }
+  CorvexTest::setFlag(p, general, &PeerConfig::apRecvIs, &PeerConfig::apRecvPresentIs);
+  CorvexTest::setFlag(p, family, &PeerConfig::apRecvIPv4UniIs, &PeerConfig::apRecvIPv4UniPresentIs);
 }
 
 TEST_P(RecvPrecedenceTest, PerFamilyAndGeneralAtFourLevels) {
@@ -130,11 +124,7 @@ TEST_F(RecvTest, RouterLevelFamilyChangeRerunsThePeersActivatedForIt) {
 // The general re-run reaches every peer, red's dynamic peer group too,
 // though red's own neighbor collection does not hold it.
 TEST_F(RecvTest, RouterLevelGeneralChangeRerunsEveryPeer) {
-  const auto g2 = peer("group:G2", 65020);
-  configure(g2);
-  configure(peer("10.0.0.1"));
-  listenRange(g2);
-  lines();
+  neighborAndDynamicGroup();
   config->apRecvIs(Ip::tristateFalse);
   const Strings out = lines();
   EXPECT_EQ(execsOf(out, "apRecvIPv4Uni"), Strings({exec("apRecvIPv4Uni", "10.0.0.1", "flag:103=0"),
@@ -198,6 +188,19 @@ TEST_F(SendTest, GroupPerFamilyBeforeNeighborGeneral) {
   EXPECT_EQ(lines(), Strings({object("apSendIPv4Uni", "10.0.0.1", 2328, 0) + " u32:1=0 u32:2=8", "commit",
                               object("apSendIPv6Uni", "10.0.0.1", 2329, 0) + " u32:1=0 u32:2=4", "commit"}));
   EXPECT_TRUE(traced("Present in peer-group config group:G1"));
+}
+
+// The one-type handlers begin with their signature, the key and the type.
+TEST_F(SendTest, OneTypeEntryTracesNameTheKeyAndTheType) {
+  configure(peer("10.0.0.1"));
+  lines();
+  reactor("10.0.0.1")->handleAPSend(AddPathAppType(1));
+  lines();
+  const std::string handler = "void Corvex::BgpConfigSm::VyrNeighborConfig::";
+  EXPECT_TRUE(inOrder(lastTraces,
+                      {handler + "handleAPSend(Routing::Bgp::AddPathAppType) for 10.0.0.1 app 1",
+                       handler + "handleAPSendIPv4Uni(Routing::Bgp::AddPathAppType) for 10.0.0.1 app 1",
+                       handler + "handleAPSendIPv6Uni(Routing::Bgp::AddPathAppType) for 10.0.0.1 app 1"}));
 }
 
 // Number and text go only when they hold something; red's records are the

@@ -16,11 +16,21 @@
 #include "../instance/instance_inputs_fixture.h"
 #include "instance/bgp_config_sm.h"
 #include "rib/transcript.h"
+#include "transcript_queries.h"
 #include "vyr/trace.h"
 
 namespace CorvexTest {
 
-class AfFixture : public InstanceInputsFixture {
+// A flag of a peer's configuration from a table's number: -1 not present,
+// 0 or 1 present with false or true.
+inline void setFlag(Routing::Bgp::PeerConfig& p, int v, void (Routing::Bgp::PeerConfig::*set)(bool),
+                    void (Routing::Bgp::PeerConfig::*present)(bool)) {
+  if (v < 0) return;
+  (p.*set)(v != 0);
+  (p.*present)(true);
+}
+
+class AfFixture : public InstanceInputsFixture, protected TranscriptQueries {
  protected:
   using Sm = Corvex::BgpConfigSm;
   using R = Sm::VyrNeighborConfig;
@@ -63,6 +73,16 @@ class AfFixture : public InstanceInputsFixture {
     own->listenRangeIs(group->key().name())
         ->prefixListIs(Kavel::IpGenPrefix::fromString(prefix), Routing::Bgp::PeerSpecifier{true, 65010, ""});
   }
+  // The peers a router-level re-run must reach: neighbor 10.0.0.1 of red and
+  // group G2, dynamic through a listen range of red though red's neighbor
+  // collection does not hold it. The transcript is taken.
+  void neighborAndDynamicGroup() {
+    const auto g2 = peer("group:G2", 65020);
+    configure(g2);
+    configure(peer("10.0.0.1"));
+    listenRange(g2);
+    lines();
+  }
   Vyr::Ptr<R> reactor(const std::string& key) const {
     return instance->vyrNeighborConfig(Key::fromString(key));
   }
@@ -91,14 +111,6 @@ class AfFixture : public InstanceInputsFixture {
     Strings out = Rib::transcript().lines();
     Rib::transcript().clear();
     lastTraces = std::exchange(traces, {});
-    return out;
-  }
-  // The exec lines of operation `name`, in order.
-  static Strings execsOf(const Strings& lines, const std::string& name) {
-    Strings out;
-    const std::string head = "exec " + name + " [";
-    for (const std::string& line : lines)
-      if (line.rfind(head, 0) == 0) out.push_back(line);
     return out;
   }
   // The values of the last exec line of `name` on `key`'s path whose values

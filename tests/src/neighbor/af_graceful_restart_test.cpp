@@ -10,16 +10,10 @@
 namespace {
 
 using CorvexTest::AfFixture;
+using CorvexTest::setFlag;
 using Strings = std::vector<std::string>;
 using PeerConfig = Routing::Bgp::PeerConfig;
 using Key = Routing::Bgp::PeerConfigKey;
-
-// -1: not present; 0/1: present with false/true.
-void setFlag(PeerConfig& p, int v, void (PeerConfig::*set)(bool), void (PeerConfig::*present)(bool)) {
-  if (v < 0) return;
-  (p.*set)(v != 0);
-  (p.*present)(true);
-}
 
 struct LayerCase {
   const char* label;
@@ -159,11 +153,7 @@ TEST_F(GracefulRestartCountTest, DynamicPeerGroupIsCountedUnderItsGroupTags) {
 
 // A router-level change sends nothing of its own and re-decides every peer.
 TEST_F(GracefulRestartCountTest, RouterLevelChangeRerunsEveryPeer) {
-  const auto g2 = peer("group:G2", 65020);
-  configure(g2);
-  configure(peer("10.0.0.1"));
-  listenRange(g2);
-  lines();
+  neighborAndDynamicGroup();
   config->gracefulRestartAfV6Is(Ip::tristateTrue);
   Strings out = lines();
   Strings v6 = execsOf(out, "gracefulRestartAfV6");

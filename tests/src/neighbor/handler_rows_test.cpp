@@ -6,47 +6,18 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <tuple>
 
-#include "neighbor_fixture.h"
+#include "handler_row_fixture.h"
 
 namespace {
 
-using CorvexTest::NeighborFixture;
+using CorvexTest::HandlerRow;
+using CorvexTest::HandlerRowFixture;
 using CorvexTest::Strings;
 using PeerConfig = Routing::Bgp::PeerConfig;
 using R = Corvex::BgpConfigSm::VyrNeighborConfig;
 
-struct RowCase {
-  const char* label;
-  const char* operation;
-  R::NeighborHandler handler;
-  void (*configure)(PeerConfig&);
-  const char* peerValue;
-  const char* peerUnset;
-  const char* groupValue;  // null: no operation for a peer group
-  const char* groupUnset;
-};
-
-enum class Scenario { own, fromGroup, unset, dynamicOwn, dynamicUnset };
-
-const char* scenarioName(Scenario s) {
-  switch (s) {
-    case Scenario::own:
-      return "Own";
-    case Scenario::fromGroup:
-      return "FromGroup";
-    case Scenario::unset:
-      return "Unset";
-    case Scenario::dynamicOwn:
-      return "DynamicOwn";
-    case Scenario::dynamicUnset:
-      return "DynamicUnset";
-  }
-  return "";
-}
-
-const RowCase kRows[] = {
+const HandlerRow kRows[] = {
     {"KeepaliveTime", "KeepaliveTime", &R::handleKeepaliveTime,
      [](PeerConfig& c) {
        c.keepaliveTimeIs(30.9);
@@ -169,73 +140,27 @@ const RowCase kRows[] = {
      "u32:121=2 u32:22=255", "reset:121 reset:22", "u32:119=2 u32:45=255", "reset:119 reset:45"},
 };
 
-class HandlerRowTest : public NeighborFixture,
-                       public testing::WithParamInterface<std::tuple<RowCase, Scenario>> {};
+class HandlerRowTest : public HandlerRowFixture {};
 
 TEST_P(HandlerRowTest, PushesTheResolvedValueUnderTheRightTag) {
-  const auto& [row, scenario] = GetParam();
-  const bool dynamic = scenario == Scenario::dynamicOwn || scenario == Scenario::dynamicUnset;
-  Vyr::Ptr<R> reactor;
-  std::string path;
-  const char* expected = nullptr;
-  if (dynamic) {
-    const auto g = group("g");
-    if (scenario == Scenario::dynamicOwn) row.configure(*g);
-    listenRange(g, {"10.1.0.0/16"});
-    reactor = enter(g);
-    path = "[/2304 str:2307=\"g\"]";
-    expected = scenario == Scenario::dynamicOwn ? row.groupValue : row.groupUnset;
-  } else {
-    const auto peer = neighbor("10.0.0.1");
-    const auto g = group("g");
-    if (scenario == Scenario::own) row.configure(*peer);
-    if (scenario == Scenario::fromGroup) row.configure(*g);
-    reactor = admit(peer, g);
-    path = "[/2304 ip4:2314=10.0.0.1]";
-    expected = scenario == Scenario::unset ? row.peerUnset : row.peerValue;
-  }
-  ASSERT_TRUE(reactor);
-  lines();
-  takenTraces();
+  const auto& [row, source] = GetParam();
+  const Run run = arrange();
+  ASSERT_TRUE(run.reactor);
 
-  ((*reactor).*row.handler)();
+  ((*run.reactor).*row.handler)();
 
   const Strings out = lines();
-  if (expected) {
+  if (run.expected) {
     EXPECT_EQ(execsOf(out, row.operation),
-              Strings({"exec " + std::string(row.operation) + " " + path + " " + expected}));
+              Strings({"exec " + std::string(row.operation) + " " + run.path + " " + run.expected}));
     EXPECT_TRUE(eachCommitted(out, row.operation));
+    EXPECT_TRUE(has(takenMessages(), sourceTrace(source)));
   } else {
     EXPECT_EQ(execsOf(out, row.operation), Strings());
     EXPECT_EQ(out, Strings());
   }
-  const Strings messages = takenMessages();
-  switch (scenario) {
-    case Scenario::own:
-    case Scenario::dynamicOwn:
-      if (expected) {
-        EXPECT_TRUE(has(messages, "Present in neighbor config"));
-      }
-      break;
-    case Scenario::fromGroup:
-      EXPECT_TRUE(has(messages, "Present in peer-group config group:g"));
-      break;
-    case Scenario::unset:
-    case Scenario::dynamicUnset:
-      if (expected) {
-        EXPECT_TRUE(has(messages, "Attribute not present"));
-      }
-      break;
-  }
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, HandlerRowTest,
-                         testing::Combine(testing::ValuesIn(kRows),
-                                          testing::Values(Scenario::own, Scenario::fromGroup, Scenario::unset,
-                                                          Scenario::dynamicOwn, Scenario::dynamicUnset)),
-                         [](const testing::TestParamInfo<std::tuple<RowCase, Scenario>>& info) {
-                           return std::string(std::get<0>(info.param).label) +
-                                  scenarioName(std::get<1>(info.param));
-                         });
+INSTANTIATE_TEST_SUITE_P(Rows, HandlerRowTest, CorvexTest::everySource(kRows), CorvexTest::rowName);
 
 }  // namespace

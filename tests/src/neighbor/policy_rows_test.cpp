@@ -7,14 +7,15 @@
 
 #include <algorithm>
 #include <string>
-#include <tuple>
 #include <utility>
 #include <vector>
 
-#include "neighbor_fixture.h"
+#include "handler_row_fixture.h"
 
 namespace {
 
+using CorvexTest::HandlerRow;
+using CorvexTest::HandlerRowFixture;
 using CorvexTest::NeighborFixture;
 using CorvexTest::Strings;
 using PeerConfig = Routing::Bgp::PeerConfig;
@@ -23,18 +24,7 @@ using R = Corvex::BgpConfigSm::VyrNeighborConfig;
 const std::string peerPath = "[/2304 ip4:2314=10.0.0.1]";
 const std::string groupPath = "[/2304 str:2307=\"g\"]";
 
-struct PolicyRow {
-  const char* label;
-  const char* operation;
-  R::NeighborHandler handler;
-  void (*configure)(PeerConfig&);
-  const char* peerValue;
-  const char* peerUnset;
-  const char* groupValue;
-  const char* groupUnset;
-};
-
-const PolicyRow kRows[] = {
+const HandlerRow kRows[] = {
     {"RouteMapIn", "RouteMapIn", &R::handleRouteMapIn,
      [](PeerConfig& c) {
        c.routeMapInIs("RM-IN");
@@ -170,71 +160,22 @@ const PolicyRow kRows[] = {
      "u32:98=60", "reset:98", "u32:100=60", "reset:100"},
 };
 
-enum class Source { own, fromGroup, unset, dynamicOwn, dynamicUnset };
-
-const char* sourceName(Source s) {
-  switch (s) {
-    case Source::own:
-      return "Own";
-    case Source::fromGroup:
-      return "FromGroup";
-    case Source::unset:
-      return "Unset";
-    case Source::dynamicOwn:
-      return "DynamicOwn";
-    case Source::dynamicUnset:
-      return "DynamicUnset";
-  }
-  return "";
-}
-
-class PolicyRowTest : public NeighborFixture,
-                      public testing::WithParamInterface<std::tuple<PolicyRow, Source>> {};
+class PolicyRowTest : public HandlerRowFixture {};
 
 TEST_P(PolicyRowTest, PushesTheResolvedValueUnderTheRightTag) {
   const auto& [row, source] = GetParam();
-  const bool dynamic = source == Source::dynamicOwn || source == Source::dynamicUnset;
-  Vyr::Ptr<R> reactor;
-  std::string expected;
-  if (dynamic) {
-    const auto g = group("g");
-    if (source == Source::dynamicOwn) row.configure(*g);
-    listenRange(g, {"10.1.0.0/16"});
-    reactor = enter(g);
-    expected = "exec " + std::string(row.operation) + " " + groupPath + " " +
-               (source == Source::dynamicOwn ? row.groupValue : row.groupUnset);
-  } else {
-    const auto peer = neighbor("10.0.0.1");
-    const auto g = group("g");
-    if (source == Source::own) row.configure(*peer);
-    if (source == Source::fromGroup) row.configure(*g);
-    reactor = admit(peer, g);
-    expected = "exec " + std::string(row.operation) + " " + peerPath + " " +
-               (source == Source::unset ? row.peerUnset : row.peerValue);
-  }
-  ASSERT_TRUE(reactor);
-  lines();
-  takenTraces();
+  const Run run = arrange();
+  ASSERT_TRUE(run.reactor);
+  ASSERT_TRUE(run.expected);
 
-  ((*reactor).*row.handler)();
+  ((*run.reactor).*row.handler)();
 
-  EXPECT_EQ(lines(), Strings({expected, "commit"}));
-  const Strings messages = takenMessages();
-  const char* sourceTrace = source == Source::fromGroup ? "Present in peer-group config group:g"
-                            : source == Source::own || source == Source::dynamicOwn
-                                ? "Present in neighbor config"
-                                : "Attribute not present";
-  EXPECT_TRUE(has(messages, sourceTrace));
+  EXPECT_EQ(lines(),
+            Strings({"exec " + std::string(row.operation) + " " + run.path + " " + run.expected, "commit"}));
+  EXPECT_TRUE(has(takenMessages(), sourceTrace(source)));
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, PolicyRowTest,
-                         testing::Combine(testing::ValuesIn(kRows),
-                                          testing::Values(Source::own, Source::fromGroup, Source::unset,
-                                                          Source::dynamicOwn, Source::dynamicUnset)),
-                         [](const testing::TestParamInfo<std::tuple<PolicyRow, Source>>& info) {
-                           return std::string(std::get<0>(info.param).label) +
-                                  sourceName(std::get<1>(info.param));
-                         });
+INSTANTIATE_TEST_SUITE_P(Rows, PolicyRowTest, CorvexTest::everySource(kRows), CorvexTest::rowName);
 
 class PolicyNameTest : public NeighborFixture {};
 

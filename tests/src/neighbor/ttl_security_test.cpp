@@ -263,6 +263,30 @@ TEST_F(TtlSecurityTest, PlainPeerGroupSendsAndQueuesNothing) {
   EXPECT_EQ(instance->bgpTtlSecConfigBacklog()->backlogSize(), 0u);
 }
 
+// A static peer group that a listen range also makes dynamic removes its
+// members' rules and queues nothing for its range.
+TEST_F(TtlSecurityTest, StaticAndDynamicGroupRemovalQueuesOnlyItsMembers) {
+  const auto g = group("g");
+  ttlSecurity(*g, true);
+  const auto member = neighbor("10.0.0.1");
+  admit(member, g);
+  memberSet(g, {member});
+  listenRange(g, {"10.9.0.0/16"});
+  const auto reactor = enter(g);
+  ASSERT_TRUE(reactor && reactor->isStaticPeerGroup() && reactor->isDynamicPeerGroup());
+  instance->bgpTtlSecConfigBacklog()->backlogDelAll();
+  lines();
+
+  reactor->removeBgpTtlSecServiceAcl();
+
+  EXPECT_EQ(lines(), Strings());
+  EXPECT_EQ(instance->bgpTtlSecConfigBacklog()->backlogSize(), 1u);
+  Routing::Bgp::TtlSecurityConfig request;
+  ASSERT_TRUE(queued("10.0.0.1/32", request));
+  EXPECT_EQ(request, (Routing::Bgp::TtlSecurityConfig{Kavel::IpGenAddrWithMask::fromString("10.0.0.1/32"), 0,
+                                                      true, false, false}));
+}
+
 // The backlog drops requests for a VRF listening on another port; the daemon
 // operations go all the same.
 TEST_F(TtlSecurityTest, OtherListenPortDropsTheRequestsNotTheOperations) {
