@@ -16,7 +16,13 @@ void TimedWorker::Reactor::handleTimeout() {
 }
 
 void TimedWorker::timeMinIs(double seconds) {
-  if (reactor_) reactor_->timeMinIs(seconds);
+  // The clock's reactor is made with the first wake-up: many workers never
+  // set one.
+  if (!reactor_) {
+    if (!clock_ || seconds == 0) return;
+    reactor_ = Vyr::make<Reactor>(this);
+  }
+  reactor_->timeMinIs(seconds);
 }
 
 double TimedWorker::timeMin() const { return reactor_ ? reactor_->timeMin() : 0; }
@@ -54,7 +60,6 @@ void TimedWorker::clockIs(Vyr::Ptr<const Vyr::Clock> clock) {
     return;
   }
   clock_ = std::move(clock);
-  if (!reactor_) reactor_ = Vyr::make<Reactor>(this);
 }
 
 }  // namespace Obrik

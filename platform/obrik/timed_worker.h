@@ -81,7 +81,7 @@ class TimedWorker : public Vyr::PtrInterface {
   void dropReactor();
 
   Vyr::Ptr<const Vyr::Clock> clock_;
-  Vyr::Ptr<Reactor> reactor_;  // exactly while a clock is bound
+  Vyr::Ptr<Reactor> reactor_;  // from the first wake-up while a clock is bound
   double backlogQuantum_ = 0;
   bool notificationActive_ = true;
   bool zombie_ = false;

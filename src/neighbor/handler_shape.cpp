@@ -19,8 +19,11 @@ void traceText(int level, std::string_view text, const Site& site) {
 Vyr::Ptr<const Config> groupLink(const Reactor& r, const Site& site) {
   const Config& own = *r.watched();
   if (own.isPeerGroup()) return nullptr;
-  const Vyr::Ptr<BgpConfigSm::VyrNeighborAsConfig> gate = r.bgpConfigSm()->vyrNeighborAsConfig(own.key());
-  if (!gate) {
+  // Looked up for every attribute row: the slot itself, without a reference
+  // taken and dropped.
+  const Vyr::Ptr<BgpConfigSm::VyrNeighborAsConfig>* const gate =
+      r.bgpConfigSm()->neighborAsConfigColl().find(own.key());
+  if (!gate || !*gate) {
     if (traceHandle().enabled(1)) {
       std::ostringstream text;
       text << "no remote-AS gate for " << r.key() << ": taken as without peer group";
@@ -28,7 +31,7 @@ Vyr::Ptr<const Config> groupLink(const Reactor& r, const Site& site) {
     }
     return nullptr;
   }
-  return gate->peerGroupConfig();
+  return (*gate)->peerGroupConfig();
 }
 
 void fanOut(Reactor& r, Handler handler) {

@@ -151,15 +151,19 @@ Vyr::Ptr<Rib::NuvTagArray> R::nuvPath() const {
   return path;
 }
 
+// Asked for every attribute row: the key is read in place, not copied (an
+// unbound reactor has no key, so it is no peer group).
 bool R::isStaticPeerGroup() const {
-  const Routing::Bgp::PeerConfigKey k = key();
+  if (!watched()) return false;
+  const Routing::Bgp::PeerConfigKey& k = watched()->key();
   if (k.kind() != Routing::Bgp::peerGroup) return false;
   const Vyr::Ptr<VyrDefaultNeighborAsConfig> group = bgpConfigSm()->vyrDefaultNeighborAsConfig(k);
   return group && !group->peerGroupPeerColl().empty();
 }
 
 bool R::isDynamicPeerGroup() const {
-  const Routing::Bgp::PeerConfigKey k = key();
+  if (!watched()) return false;
+  const Routing::Bgp::PeerConfigKey& k = watched()->key();
   return k.kind() == Routing::Bgp::peerGroup && bgpConfigSm()->vyrListenRange(k.name()) != nullptr;
 }
 

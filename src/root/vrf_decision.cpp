@@ -18,6 +18,18 @@ namespace {
 // The readiness record the instance keeps up to date.
 constexpr RibReady::RouteType bgpRouteType = static_cast<RibReady::RouteType>(7);
 
+// The conditions the decision names, in its order. handleVrf tells by the
+// one that failed whether the VRF has its BGP configuration, without looking
+// it up again.
+constexpr char noRoutingStatus[] = "no routing status";
+constexpr char notActive[] = "not active";
+constexpr char noBgpConfiguration[] = "no BGP configuration";
+constexpr char noIpv4RoutingConfiguration[] = "no IPv4 routing configuration";
+constexpr char noIpv6RoutingConfiguration[] = "no IPv6 routing configuration";
+constexpr char readinessNotInitialized[] = "readiness configuration not initialized";
+constexpr char readinessNotReady[] = "readiness status not ready";
+constexpr char relayNotEnabled[] = "relay not enabled";
+
 }  // namespace
 
 // --- the decision --------------------------------------------------------------
@@ -45,19 +57,18 @@ bool VrfRootSm::decisionInputsPresent() const {
 
 const char* VrfRootSm::unmetCondition(const L3::VrfName& vrfName) const {
   const Vyr::Name& name = vrfName.name();
-  if (!routingVrfStatusDir()->entry(name) && !routing6VrfStatusDir()->entry(name)) return "no routing status";
+  if (!routingVrfStatusDir()->entry(name) && !routing6VrfStatusDir()->entry(name)) return noRoutingStatus;
   const Vyr::Ptr<const Ip::VrfStatusLocal> status = allVrfStatusLocal()->vrf(vrfName);
-  if (!status || status->state() != Ip::vrfStateActive) return "not active";
-  if (!bgpVrfConfigDir()->vrfConfig(name)) return "no BGP configuration";
-  if (!routingVrfConfigDir()->vrfConfig(name)) return "no IPv4 routing configuration";
-  if (!routing6VrfConfigDir()->vrfConfig(name)) return "no IPv6 routing configuration";
+  if (!status || status->state() != Ip::vrfStateActive) return notActive;
+  if (!bgpVrfConfigDir()->vrfConfig(name)) return noBgpConfiguration;
+  if (!routingVrfConfigDir()->vrfConfig(name)) return noIpv4RoutingConfiguration;
+  if (!routing6VrfConfigDir()->vrfConfig(name)) return noIpv6RoutingConfiguration;
   const Vyr::Ptr<const RibReady::VrfConfig> readiness = ribReadyVrfConfigDir()->vrfConfig(name);
-  if (!readiness || !readiness->initialized()) return "readiness configuration not initialized";
+  if (!readiness || !readiness->initialized()) return readinessNotInitialized;
   const Vyr::Ptr<VyrRibReadyVrfStatus>* ready = ribReadyVrfStatus_.find(name);
-  if (!ready || !(*ready)->entity() || !(*ready)->entity()->grestartReady())
-    return "readiness status not ready";
+  if (!ready || !(*ready)->entity() || !(*ready)->entity()->grestartReady()) return readinessNotReady;
   const Vyr::Ptr<const Ip::VrfNuvRelayStatusLocal> relay = allVrfNuvStatusLocal()->vrf(vrfName);
-  if (!relay || !relay->enabled()) return "relay not enabled";
+  if (!relay || !relay->enabled()) return relayNotEnabled;
   return nullptr;
 }
 
@@ -73,11 +84,17 @@ void VrfRootSm::handleVrf(L3::VrfName vrfName) {
   // A VRF that has lost its BGP configuration is no longer configured for
   // the daemon's readiness, built or not.
   const Vyr::Name& name = vrfName.name();
-  const Vyr::Ptr<const RibReady::VrfConfig> readiness = ribReadyVrfConfigDir()->vrfConfig(name);
-  if (readiness && readiness->initialized() && !bgpVrfConfigDir()->vrfConfig(name)) {
-    const Vyr::Ptr<RibReady::RouteConfig> record = ribReadyVrfConfigDir()->routeConfig(name, bgpRouteType);
-    record->configuredIs(false);
-    record->configPendingIs(false);
+  // A condition after the BGP configuration's failed: the VRF has one.
+  const bool bgpConfigKnown = unmet != noRoutingStatus && unmet != notActive;
+  const bool hasBgpConfig =
+      bgpConfigKnown ? unmet != noBgpConfiguration : static_cast<bool>(bgpVrfConfigDir()->vrfConfig(name));
+  if (!hasBgpConfig) {
+    const Vyr::Ptr<const RibReady::VrfConfig> readiness = ribReadyVrfConfigDir()->vrfConfig(name);
+    if (readiness && readiness->initialized()) {
+      const Vyr::Ptr<RibReady::RouteConfig> record = ribReadyVrfConfigDir()->routeConfig(name, bgpRouteType);
+      record->configuredIs(false);
+      record->configPendingIs(false);
+    }
   }
   handleVrfDel(vrfName);
 }

@@ -101,8 +101,8 @@ void BgpTtlSecAclSm::handleInitialized() {
   CORVEX_TRACE_TEXT(8, __PRETTY_FUNCTION__);
   // Whatever an earlier state machine of the VRF left behind goes first.
   removeServiceAcl();
-  ttlSecAclSeqNumIs(Acl::AclType::ipv4);
-  ttlSecAclSeqNumIs(Acl::AclType::ipv6);
+  // Both records exist from here on; each is made on its first read.
+  for (const Acl::AclType aclType : aclTypes) seqNumSlot(ttlSecAclSeqNum_, aclType).present = true;
   backlogQuantumIs(backlogQuantumDefault);
   initializedIs(true);
 }
@@ -356,15 +356,27 @@ Vyr::Ptr<AclApi::ApiSm> BgpTtlSecAclSm::commitAclApi(Acl::AclType aclType) const
   return it == commitAclApi_.end() ? nullptr : it->second;
 }
 
-Vyr::Ptr<Routing::Bgp::TtlSecAclSeqNum> BgpTtlSecAclSm::ttlSecAclSeqNumIs(Acl::AclType aclType) {
-  Vyr::Ptr<Routing::Bgp::TtlSecAclSeqNum>& rec = ttlSecAclSeqNum_[aclType];
-  if (!rec) rec = Vyr::make<Routing::Bgp::TtlSecAclSeqNum>(aclType);
-  return rec;
+BgpTtlSecAclSm::SeqNumSlot& BgpTtlSecAclSm::seqNumSlot(std::array<SeqNumSlot, 2>& slots,
+                                                       Acl::AclType aclType) {
+  const auto index = static_cast<size_t>(aclType);
+  assert(index < slots.size() && "aclType");
+  return slots[index];
 }
 
+Vyr::Ptr<Routing::Bgp::TtlSecAclSeqNum> BgpTtlSecAclSm::ttlSecAclSeqNumIs(Acl::AclType aclType) {
+  seqNumSlot(ttlSecAclSeqNum_, aclType).present = true;
+  return ttlSecAclSeqNum(aclType);
+}
+
+void BgpTtlSecAclSm::ttlSecAclSeqNumDel(Acl::AclType aclType) { seqNumSlot(ttlSecAclSeqNum_, aclType) = {}; }
+
+void BgpTtlSecAclSm::ttlSecAclSeqNumDelAll() { ttlSecAclSeqNum_.fill(SeqNumSlot{}); }
+
 Vyr::Ptr<Routing::Bgp::TtlSecAclSeqNum> BgpTtlSecAclSm::ttlSecAclSeqNum(Acl::AclType aclType) const {
-  const auto it = ttlSecAclSeqNum_.find(aclType);
-  return it == ttlSecAclSeqNum_.end() ? nullptr : it->second;
+  SeqNumSlot& slot = seqNumSlot(ttlSecAclSeqNum_, aclType);
+  if (!slot.present) return nullptr;
+  if (!slot.rec) slot.rec = Vyr::make<Routing::Bgp::TtlSecAclSeqNum>(aclType);
+  return slot.rec;
 }
 
 }  // namespace Corvex

@@ -28,6 +28,7 @@
 // removal.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 
@@ -59,7 +60,6 @@ class BgpTtlSecAclSm : public Obrik::TimedWorker {
   };
 
   using CommitAclApiColl = std::map<Acl::AclType, Vyr::Ptr<AclApi::ApiSm>>;
-  using TtlSecAclSeqNumColl = std::map<Acl::AclType, Vyr::Ptr<Routing::Bgp::TtlSecAclSeqNum>>;
 
   static constexpr double backlogQuantumDefault = 0.12;
   static constexpr double backlogProcessDelayDefault = 0.2;
@@ -136,9 +136,12 @@ class BgpTtlSecAclSm : public Obrik::TimedWorker {
   Vyr::Ptr<AclApi::ApiSm> commitAclApi(Acl::AclType aclType) const;
   const CommitAclApiColl& commitAclApiColl() const noexcept { return commitAclApi_; }
 
+  // The sequence-number record of a type. A record that exists but was
+  // never read is held as a flag only and made, with its defaults, on the
+  // first read: most VRFs never take a rule number.
   Vyr::Ptr<Routing::Bgp::TtlSecAclSeqNum> ttlSecAclSeqNumIs(Acl::AclType aclType);
-  void ttlSecAclSeqNumDel(Acl::AclType aclType) { ttlSecAclSeqNum_.erase(aclType); }
-  void ttlSecAclSeqNumDelAll() { ttlSecAclSeqNum_.clear(); }
+  void ttlSecAclSeqNumDel(Acl::AclType aclType);
+  void ttlSecAclSeqNumDelAll();
   Vyr::Ptr<Routing::Bgp::TtlSecAclSeqNum> ttlSecAclSeqNum(Acl::AclType aclType) const;
 
   // Set: the VRF's service ACLs belong to a successor, so destruction leaves
@@ -170,7 +173,14 @@ class BgpTtlSecAclSm : public Obrik::TimedWorker {
   double backlogProcessDelay_ = backlogProcessDelayDefault;
   Kavel::IpGenAddrWithMask bookmark_;
   CommitAclApiColl commitAclApi_;
-  TtlSecAclSeqNumColl ttlSecAclSeqNum_;
+  // One slot per ACL type, indexed by its value; the record is made on the
+  // first read.
+  struct SeqNumSlot {
+    bool present = false;
+    Vyr::Ptr<Routing::Bgp::TtlSecAclSeqNum> rec;
+  };
+  static SeqNumSlot& seqNumSlot(std::array<SeqNumSlot, 2>& slots, Acl::AclType aclType);
+  mutable std::array<SeqNumSlot, 2> ttlSecAclSeqNum_;
   bool initialized_ = false;
   bool serviceBindingArmed_ = false;
   bool handedOver_ = false;

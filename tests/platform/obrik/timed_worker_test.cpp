@@ -89,6 +89,27 @@ TEST_F(TimedWorkerTest, NoRunWhenCancelledRetiredSwitchedOffOrWithoutClock) {
   EXPECT_TRUE(worker_->starts.empty());
 }
 
+// The clock's reactor comes with the first wake-up: a cancellation before
+// any, or a wake-up set only once a clock is bound again, still work.
+TEST_F(TimedWorkerTest, FirstWakeUpAfterACancellationOrARebindRuns) {
+  worker_->backlog = 1;
+  worker_->timeMinIs(0);
+  EXPECT_EQ(worker_->timeMin(), 0);
+  worker_->timeMinIs(0.5);
+  Vyr::activityManager()->advance(1);
+  EXPECT_EQ(worker_->starts, std::vector<double>{0.5});
+
+  const Vyr::Ptr<CountingWorker> unbound = Vyr::make<CountingWorker>();
+  unbound->backlog = 1;
+  unbound->clockDel();
+  unbound->timeMinIs(1.2);
+  EXPECT_EQ(unbound->timeMin(), 0);
+  unbound->clockIs(Vyr::activityManager()->clock());
+  unbound->timeMinIs(1.5);
+  Vyr::activityManager()->advance(1);
+  EXPECT_EQ(unbound->starts, std::vector<double>{1.5});
+}
+
 TEST_F(TimedWorkerTest, DispatchRunsAtAChosenStartTime) {
   worker_->backlog = 1;
   worker_->dispatch(42.0);

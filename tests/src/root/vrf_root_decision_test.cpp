@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 
 #include "vrf_root_fixture.h"
@@ -154,6 +155,36 @@ TEST_F(VrfRootFixture, LostBgpConfigurationClearsTheReadinessRecordBuiltOrNot) {
   bgpConfigIs("blue");
   bgpVrfConfigDir->vrfConfigDel("blue");
   EXPECT_TRUE(record("blue")->configured());
+}
+
+// The record is cleared only when the BGP configuration is gone: a VRF that
+// has one, never built, keeps its record whichever later condition it fails.
+TEST_F(VrfRootFixture, ALaterUnmetConditionLeavesTheReadinessRecord) {
+  vrfRoot = build();
+  const struct {
+    const char* vrf;
+    std::function<void(const std::string&)> unmeet;
+  } cases[] = {
+      {"v6", [this](const std::string& v) { routing6VrfConfigDir->vrfConfigDel(v); }},
+      {"status", [this](const std::string& v) { readinessStatusIs(v, false); }},
+      {"relay", [this](const std::string& v) { relayIs(v, false); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.vrf);
+    readinessConfigIs(c.vrf);
+    routingStatusIs(c.vrf);
+    vrfStateIs(c.vrf, Ip::vrfStateActive);
+    bgpConfigIs(c.vrf);
+    routingConfigsAre(c.vrf);
+    readinessStatusIs(c.vrf);
+    c.unmeet(c.vrf);
+    record(c.vrf)->configuredIs(true);
+    record(c.vrf)->configPendingIs(true);
+    vrfRoot->handleVrf(L3::VrfName(c.vrf));
+    EXPECT_FALSE(built(c.vrf));
+    EXPECT_TRUE(record(c.vrf)->configured());
+    EXPECT_TRUE(record(c.vrf)->configPending());
+  }
 }
 
 TEST_F(VrfRootFixture, RelayComesWithTheRequestDirectoryAndStaysWithTheVrf) {
