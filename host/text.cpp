@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "vyr/exception.h"
+
 namespace CorvexHost {
 
 namespace {
@@ -113,20 +115,7 @@ std::string keyText(const std::string& key) {
   return bare ? key : quoted(key);
 }
 
-std::string shown(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (unsigned char c : text) {
-    if (c < 0x20 || c == 0x7f) {
-      char buf[5];
-      std::snprintf(buf, sizeof buf, "\\x%02x", c);
-      out += buf;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out;
-}
+std::string shown(const std::string& text) { return Vyr::shownText(text); }
 
 std::string trim(const std::string& s) {
   std::size_t b = 0, e = s.size();

@@ -30,6 +30,10 @@ class NameInUseException : public Exception {
 
 [[noreturn]] void throwNameInUseException(const std::string& text);
 
+// Outside text as an exception text shows it: NUL and the other control bytes
+// (and DEL) written \xNN, so that the message is whole and drives no terminal.
+std::string shownText(const std::string& text);
+
 // The text form of a raw pointer for exception texts: its address in hex
 // ("0x55d0c0a8e2a0"), "0" for null.
 std::string valueToStrepOfRawPtr(const void* p);

@@ -4,26 +4,11 @@
 #include <cmath>
 #include <system_error>
 
+#include "vyr/exception.h"
+
 namespace Vyr::detail {
 
 namespace {
-
-// The text as a message shows it: NUL and the other control bytes written
-// \xNN, so that the message is whole and drives no terminal.
-std::string shownText(const std::string& text) {
-  static const char hex[] = "0123456789abcdef";
-  std::string out;
-  for (unsigned char c : text) {
-    if (c < 0x20 || c == 0x7f) {
-      out += "\\x";
-      out += hex[c >> 4];
-      out += hex[c & 0xf];
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out;
-}
 
 [[noreturn]] void invalid(const char* what, const std::string& text) {
   throw RangeException(std::string("invalid ") + what + " '" + shownText(text) + "'");

@@ -1,5 +1,6 @@
 #include "model/types/model_support.h"
 
+#include "vyr/exception.h"
 #include "vyr/reflect.h"
 
 namespace ModelGen {
@@ -45,27 +46,6 @@ void throwWrongType(const Vyr::Entity* entity, const char* expected, const char*
   throw Vyr::RangeException(text);
 }
 
-namespace {
-
-// The text as a message shows it: NUL and the other control bytes written
-// \xNN, so that the message is whole and drives no terminal.
-std::string shownText(const std::string& text) {
-  static const char hex[] = "0123456789abcdef";
-  std::string out;
-  for (unsigned char c : text) {
-    if (c < 0x20 || c == 0x7f) {
-      out += "\\x";
-      out += hex[c >> 4];
-      out += hex[c & 0xf];
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out;
-}
-
-}  // namespace
-
 std::string escapeField(const std::string& value) {
   std::string out;
   out.reserve(value.size());
@@ -92,15 +72,15 @@ std::vector<std::pair<std::string, std::string>> splitFields(const std::string& 
   for (const std::string& part : parts) {
     const std::size_t eq = part.find('=');
     if (eq == std::string::npos || eq == 0)
-      throw Vyr::RangeException(std::string("invalid ") + type + " '" + shownText(text) + "'");
+      throw Vyr::RangeException(std::string("invalid ") + type + " '" + Vyr::shownText(text) + "'");
     fields.emplace_back(part.substr(0, eq), part.substr(eq + 1));
   }
   return fields;
 }
 
 void throwUnknownField(const std::string& field, const char* type, const std::string& text) {
-  throw Vyr::RangeException("unknown field '" + shownText(field) + "' of " + type + " in '" +
-                            shownText(text) + "'");
+  throw Vyr::RangeException("unknown field '" + Vyr::shownText(field) + "' of " + type + " in '" +
+                            Vyr::shownText(text) + "'");
 }
 
 }  // namespace ModelGen
