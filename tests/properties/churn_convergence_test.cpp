@@ -30,6 +30,12 @@ namespace {
 //   and never deleted one by one: each takes the next sequence number of its
 //   range's allow list, and a number is never given again, whereas a fresh
 //   boot numbers the prefixes in their collection's order.
+// - No prefix is added to a listen range whose peer group names an
+//   update-source interface: the group's force-local-address flag reaches
+//   each prefix of its range when the group's update source is evaluated
+//   (its change, the reactor's construction or rebinding), whereas a prefix
+//   that comes later gets its allow-list and network-list entries, its
+//   remove-private-AS and its TTL-security request only.
 // - A peer group that a listen range names is not deleted while the range
 //   exists: its dynamic peer group leaves the daemon with the range only, and
 //   keeps meanwhile what the group's handlers pushed.
@@ -174,6 +180,9 @@ struct Churn {
     const std::vector<const Entity*> ranges = config.ofKind(rangeKind);
     if (ranges.empty()) return {};
     const std::string range = rng.pick(ranges)->path;
+    const std::string name = range.substr(range.rfind('[') + 1);  // "NAME]"
+    if (const Entity* group = config.find("config/neighborConfig[group:" + name))
+      if (group->attr("updateSrcIntfPresent") == "true") return {};
     bool hasV6 = false;
     for (const Entity* p : config.ofKind(prefixKind))
       if (p->parent == range && p->path.find(':') != std::string::npos) hasV6 = true;

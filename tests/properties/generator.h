@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <random>
 #include <string>
@@ -80,7 +81,7 @@ struct Config {
 struct Row {
   const char* name;
   unsigned kinds;
-  std::vector<std::pair<std::string, std::string>> (*draw)(Rng&, const Config&, const Entity&);
+  std::function<std::vector<std::pair<std::string, std::string>>(Rng&, const Config&, const Entity&)> draw;
   std::vector<std::pair<std::string, std::string>> unset;
 };
 
