@@ -36,6 +36,11 @@ namespace {
 //   (its change, the reactor's construction or rebinding), whereas a prefix
 //   that comes later gets its allow-list and network-list entries, its
 //   remove-private-AS and its TTL-security request only.
+// - Router-level switches that reach a peer only through the re-runs of the
+//   peers they test at their change (the add-path receive switches re-run
+//   only the peers active for their family) are never changed: a peer that
+//   is inactive at the change keeps its value, whereas a fresh boot gives it
+//   the one of the final configuration.
 // - A peer group that a listen range names is not deleted while the range
 //   exists: its dynamic peer group leaves the daemon with the range only, and
 //   keeps meanwhile what the group's handlers pushed.
@@ -58,7 +63,7 @@ struct Churn {
     Entity& e = *config.find(rng.pick(targets)->path);
     std::vector<const Row*> rows;
     for (const Row& row : attributeTable())
-      if (row.kinds & e.kind) rows.push_back(&row);
+      if (row.kinds & e.kind && !(row.beforePeers && e.kind == routerKind)) rows.push_back(&row);
     const Row& row = *rng.pick(rows);
     auto pairs = row.draw(rng, config, e);
     if (pairs.empty()) pairs = row.unset;
@@ -78,7 +83,7 @@ struct Churn {
     const std::string address = rng.chance(0.3)
                                     ? "2001:db8:77::" + std::to_string(k)
                                     : "10.77." + std::to_string(k / 250) + "." + std::to_string(k % 250 + 1);
-    Entity n{router + "/neighborConfig[" + address + "]", neighborKind, "", router, false, "", {}, {}};
+    Entity n{router + "/neighborConfig[" + address + "]", neighborKind, "", router, false, "", {}, {}, {}};
     drawAttributes(rng, config, n);
     config.entities.push_back(n);
     return {addCommand(n)};
@@ -91,6 +96,7 @@ struct Churn {
              "config",
              false,
              "",
+             {},
              {},
              {}};
     drawAttributes(rng, config, g);
@@ -163,7 +169,7 @@ struct Churn {
     const std::string router = rng.pick(routers)->path;
     const std::string range = router + "/listenRange[" + name + "]";
     if (config.find(range)) return {};
-    config.entities.push_back({range, rangeKind, "", router, false, "", {}, {}});
+    config.entities.push_back({range, rangeKind, "", router, false, "", {}, {}, {}});
     return {"add " + range};
   }
 
@@ -196,6 +202,7 @@ struct Churn {
              range,
              false,
              "hasAs=true,asNumber=" + std::to_string(65200 + rng.below(20)),
+             {},
              {},
              {}};
     config.entities.push_back(p);

@@ -6,7 +6,9 @@ namespace CorvexProperty::Rows {
 std::vector<Row> familyRows() {
   constexpr unsigned peer = neighborKind | groupKind;
   return {
-      // Router-level switches that the neighbors' handlers read.
+      // Router-level switches that the neighbors' handlers read. A change of
+      // an add-path receive switch re-runs only the peers active for its
+      // family at that moment; one that is inactive then keeps what it had.
       plain("defaultV4Uni", routerKind, 0.2, tristate(), "0"),
       plain("defaultV4UniOverV6", routerKind, 0.2, tristate(), "0"),
       plain("defaultV6Uni", routerKind, 0.2, tristate(), "0"),
@@ -14,10 +16,10 @@ std::vector<Row> familyRows() {
       plain("gracefulRestartAfV4", routerKind, 0.15, tristate(), "0"),
       plain("gracefulRestartAfV6", routerKind, 0.15, tristate(), "0"),
       plain("grHelper", routerKind, 0.2, tristate(), "0"),
-      plain("apRecv", routerKind, 0.2, tristate(), "0"),
-      plain("apRecvIPv4Uni", routerKind, 0.15, tristate(), "0"),
-      plain("apRecvIPv6Uni", routerKind, 0.15, tristate(), "0"),
-      plain("apRecvIPv4LabeledUni", routerKind, 0.15, tristate(), "0"),
+      beforePeers(plain("apRecv", routerKind, 0.2, tristate(), "0")),
+      beforePeers(plain("apRecvIPv4Uni", routerKind, 0.15, tristate(), "0")),
+      beforePeers(plain("apRecvIPv6Uni", routerKind, 0.15, tristate(), "0")),
+      beforePeers(plain("apRecvIPv4LabeledUni", routerKind, 0.15, tristate(), "0")),
       plain("v6NextHopAfV4Uni", routerKind, 0.2, number(0, 3), "0"),
 
       // A neighbor's or peer group's own.

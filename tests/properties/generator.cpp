@@ -20,6 +20,17 @@ void Entity::attrIs(const std::string& name, const std::string& v) {
   attrs.emplace_back(name, v);
 }
 
+void Entity::dropRow(const std::string& first) {
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (rows[i].empty() || rows[i][0] != first) continue;
+    for (const std::string& name : rows[i])
+      std::erase_if(attrs, [&name](const auto& pair) { return pair.first == name; });
+    rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(i));
+    early.erase(early.begin() + static_cast<std::ptrdiff_t>(i));
+    return;
+  }
+}
+
 std::string Entity::attr(const std::string& name) const {
   for (const auto& [n, v] : attrs)
     if (n == name) return v;
@@ -289,6 +300,7 @@ void drawAttributes(Rng& rng, const Config& config, Entity& e) {
       names.push_back(name);
     }
     e.rows.push_back(names);
+    e.early.push_back(row.beforePeers);
   }
 }
 
@@ -309,7 +321,7 @@ const std::vector<std::pair<std::string, std::string>> readinessInputs = {
 };
 
 Entity readiness(const std::string& coll, const std::string& pair, const std::string& vrf) {
-  Entity e{coll + "[" + vrf + "]", readinessKind, vrf, "", false, "", {}, {}};
+  Entity e{coll + "[" + vrf + "]", readinessKind, vrf, "", false, "", {}, {}, {}};
   const std::size_t eq = pair.find('=');
   e.attrIs(pair.substr(0, eq), pair.substr(eq + 1));
   return e;
@@ -324,7 +336,7 @@ std::string neighborAddress(Rng& rng, std::size_t vrfIndex, int n) {
 
 Config drawConfig(Rng& rng) {
   Config c;
-  Entity config{"config", routerKind, "default", "", true, "", {}, {}};
+  Entity config{"config", routerKind, "default", "", true, "", {}, {}, {}};
   drawAttributes(rng, c, config);
   c.entities.push_back(config);
 
@@ -336,7 +348,7 @@ Config drawConfig(Rng& rng) {
     for (const auto& [coll, pair] : readinessInputs)
       if (rng.chance(0.92)) c.entities.push_back(readiness(coll, pair, vrf));
     if (rng.chance(0.92)) {
-      Entity bgp{"bgpVrfConfigDir/vrfConfig[" + vrf + "]", routerKind, vrf, "", false, "", {}, {}};
+      Entity bgp{"bgpVrfConfigDir/vrfConfig[" + vrf + "]", routerKind, vrf, "", false, "", {}, {}, {}};
       drawAttributes(rng, c, bgp);
       c.entities.push_back(bgp);
     }
@@ -344,8 +356,15 @@ Config drawConfig(Rng& rng) {
 
   const int groups = rng.below(4);
   for (int g = 1; g <= groups; ++g) {
-    Entity group{
-        "config/neighborConfig[group:G" + num(g) + "]", groupKind, "default", "config", false, "", {}, {}};
+    Entity group{"config/neighborConfig[group:G" + num(g) + "]",
+                 groupKind,
+                 "default",
+                 "config",
+                 false,
+                 "",
+                 {},
+                 {},
+                 {}};
     drawAttributes(rng, c, group);
     c.entities.push_back(group);
   }
@@ -360,7 +379,7 @@ Config drawConfig(Rng& rng) {
     for (int n = 1; n <= neighbors; ++n) {
       const std::string address = neighborAddress(rng, v, n);
       Entity neighbor{
-          router + "/neighborConfig[" + address + "]", neighborKind, vrfs[v], router, false, "", {}, {}};
+          router + "/neighborConfig[" + address + "]", neighborKind, vrfs[v], router, false, "", {}, {}, {}};
       drawAttributes(rng, c, neighbor);
       c.entities.push_back(neighbor);
     }
@@ -371,7 +390,7 @@ Config drawConfig(Rng& rng) {
     const std::string router = c.routerPath(rng.pick(vrfs));
     if (router.empty()) continue;
     const std::string range = router + "/listenRange[G" + num(g) + "]";
-    c.entities.push_back({range, rangeKind, "", router, false, "", {}, {}});
+    c.entities.push_back({range, rangeKind, "", router, false, "", {}, {}, {}});
     // In the collection's order (IPv4 before IPv6, ascending): a range bound
     // after its prefixes came numbers them in that order, one bound before
     // in the order they come.
@@ -385,8 +404,17 @@ Config drawConfig(Rng& rng) {
       const std::string value = rng.chance(0.7) ? "hasAs=true,asNumber=" + num(65200 + rng.below(20))
                                                 : "hasAs=false,peerFilter=F" + num(rng.below(3));
       c.entities.push_back(
-          {range + "/prefixList[" + prefix + "]", prefixKind, "", range, false, value, {}, {}});
+          {range + "/prefixList[" + prefix + "]", prefixKind, "", range, false, value, {}, {}, {}});
     }
+  }
+  // A group's force-local-address flag reaches each prefix of its range when
+  // the group's update source is evaluated, not when a prefix comes: a group
+  // whose range has prefixes names no update-source interface here (churn
+  // sets one on it, with its prefixes there).
+  for (const Entity* p : c.ofKind(prefixKind)) {
+    const std::string& range = p->parent;
+    if (Entity* group = c.find("config/neighborConfig[group:" + range.substr(range.rfind('[') + 1)))
+      group->dropRow("updateSrcIntfPresent");
   }
   return c;
 }
@@ -425,17 +453,33 @@ std::vector<Step> deliverySteps(Rng& rng, const Config& config, bool shuffle) {
     for (const auto& [n, v] : pairs)
       if (auto it = made.find(v); it != made.end()) after.push_back(it->second);
   };
-  // Peer groups first, so that a member's reference finds its group (churn
-  // appends groups after the members that come to name them).
+  // The steps that carry a router's rows that must precede its peers, by
+  // the router's path.
+  std::map<std::string, std::vector<std::size_t>> beforePeers;
+  // The default VRF's router level first, then peer groups, so that a
+  // member's reference finds its group (churn appends groups after the
+  // members that come to name them), and a peer finds the router-level rows
+  // it must follow.
   std::vector<const Entity*> entities;
+  for (const Entity& e : config.entities)
+    if (e.mount) entities.push_back(&e);
   for (const Entity& e : config.entities)
     if (e.kind == groupKind) entities.push_back(&e);
   for (const Entity& e : config.entities)
-    if (e.kind != groupKind) entities.push_back(&e);
+    if (e.kind != groupKind && !e.mount) entities.push_back(&e);
   for (const Entity* entity : entities) {
     const Entity& e = *entity;
     std::vector<std::size_t> after;
     if (!e.parent.empty() && made.count(e.parent)) after.push_back(made.at(e.parent));
+    if (e.kind & (neighborKind | groupKind))
+      for (const std::string& router : {std::string("config"), e.parent})
+        if (auto it = beforePeers.find(router); it != beforePeers.end())
+          after.insert(after.end(), it->second.begin(), it->second.end());
+    // Notes the step as carrying a row that precedes the router's peers.
+    auto rowStep = [&](std::size_t row) {
+      if (e.kind == routerKind && row < e.early.size() && e.early[row])
+        beforePeers[e.path].push_back(steps.size() - 1);
+    };
     // A listen range comes after its peer group's definition: a dynamic peer
     // group made before it takes the log-neighbor-changes flag of that moment
     // and keeps it while the group is not in the peer set.
@@ -460,9 +504,13 @@ std::vector<Step> deliverySteps(Rng& rng, const Config& config, bool shuffle) {
     if (e.mount) {
       if (!shuffle) {
         if (!e.attrs.empty()) steps.push_back({addCommand(e), after});
+        for (std::size_t i = 0; i < e.rows.size(); ++i) rowStep(i);
         continue;
       }
-      for (const auto& names : e.rows) steps.push_back({"set " + e.path + pairsText(rowPairs(names)), after});
+      for (std::size_t i = 0; i < e.rows.size(); ++i) {
+        steps.push_back({"set " + e.path + pairsText(rowPairs(e.rows[i])), after});
+        rowStep(i);
+      }
       continue;
     }
     if (shuffle && e.kind == groupKind && rng.chance(0.5)) {
@@ -489,11 +537,13 @@ std::vector<Step> deliverySteps(Rng& rng, const Config& config, bool shuffle) {
     steps.push_back({"add " + e.path + pairsText(first), after});
     const std::size_t add = steps.size() - 1;
     made[e.path] = told[e.path] = add;
+    for (std::size_t i = 0; i < onAdd; ++i) rowStep(i);
     for (std::size_t i = onAdd; i < e.rows.size(); ++i) {
       const Pairs pairs = rowPairs(e.rows[i]);
       std::vector<std::size_t> setAfter = {add};
       referenceDeps(pairs, setAfter);
       steps.push_back({"set " + e.path + pairsText(pairs), setAfter});
+      rowStep(i);
     }
   }
   return steps;

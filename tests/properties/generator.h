@@ -57,9 +57,13 @@ struct Entity {
   std::vector<std::pair<std::string, std::string>> attrs;
   // The attribute names of each drawn row: a row's pairs travel together.
   std::vector<std::vector<std::string>> rows;
+  // Per drawn row, whether it is delivered before the router's peers.
+  std::vector<bool> early;
 
   void attrIs(const std::string& name, const std::string& value);
   std::string attr(const std::string& name) const;
+  // Removes the drawn row whose first pair is `first`, with its pairs.
+  void dropRow(const std::string& first);
 };
 
 struct Config {
@@ -83,6 +87,10 @@ struct Row {
   unsigned kinds;
   std::function<std::vector<std::pair<std::string, std::string>>(Rng&, const Config&, const Entity&)> draw;
   std::vector<std::pair<std::string, std::string>> unset;
+  // A router-level switch that reaches a peer only through the re-runs of
+  // the peers it tests at its change: delivered before the peers of its VRF
+  // (the default VRF's before every peer), and not churned.
+  bool beforePeers = false;
 };
 
 const std::vector<Row>& attributeTable();

@@ -45,4 +45,9 @@ Row plain(const char* name, unsigned kinds, double p, Value value, std::string u
           {{name, std::move(unset)}}};
 }
 
+Row beforePeers(Row row) {
+  row.beforePeers = true;
+  return row;
+}
+
 }  // namespace CorvexProperty::Rows

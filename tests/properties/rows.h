@@ -38,6 +38,9 @@ Row shared(const char* name, unsigned kinds, double p, std::string flag, std::ve
 // An attribute without a present flag: its unset value is its default.
 Row plain(const char* name, unsigned kinds, double p, Value value, std::string unset);
 
+// The row, delivered before the router's peers and not churned (Row).
+Row beforePeers(Row row);
+
 // Address families and capabilities: the router-level switches and the
 // neighbors' and peer groups' own.
 std::vector<Row> familyRows();
