@@ -471,7 +471,7 @@ std::vector<Step> deliverySteps(Rng& rng, const Config& config, bool shuffle) {
     const Entity& e = *entity;
     std::vector<std::size_t> after;
     if (!e.parent.empty() && made.count(e.parent)) after.push_back(made.at(e.parent));
-    if (e.kind & (neighborKind | groupKind))
+    if (e.kind & (neighborKind | groupKind | rangeKind))
       for (const std::string& router : {std::string("config"), e.parent})
         if (auto it = beforePeers.find(router); it != beforePeers.end())
           after.insert(after.end(), it->second.begin(), it->second.end());

@@ -89,7 +89,8 @@ struct Row {
   std::vector<std::pair<std::string, std::string>> unset;
   // A router-level switch that reaches a peer only through the re-runs of
   // the peers it tests at its change: delivered before the peers of its VRF
-  // (the default VRF's before every peer), and not churned.
+  // and its listen ranges (the default VRF's before all of them), and not
+  // churned.
   bool beforePeers = false;
 };
 

@@ -14,11 +14,14 @@ Value maxRoutes() {
   };
 }
 
+// Never all three off: a dynamic peer group's setting of all off reaches the
+// prefixes of its range when the group's handler runs (as three flags off),
+// whereas a prefix that comes later gets nothing (the same, as no flags).
 Value removePrivateAs() {
   return [](Rng& r) {
-    return std::string("\"enabled=") + (r.chance(0.8) ? "true" : "false") +
-           ",all=" + (r.chance(0.5) ? "true" : "false") + ",replaceAs=" + (r.chance(0.5) ? "true" : "false") +
-           "\"";
+    const int flags = 1 + r.below(7);
+    auto flag = [flags](int bit) { return flags & bit ? "true" : "false"; };
+    return std::string("\"enabled=") + flag(1) + ",all=" + flag(2) + ",replaceAs=" + flag(4) + "\"";
   };
 }
 
