@@ -37,10 +37,13 @@ namespace {
 //   that comes later gets its allow-list and network-list entries, its
 //   remove-private-AS and its TTL-security request only.
 // - Router-level switches that reach a peer only through the re-runs of the
-//   peers they test at their change (the add-path receive switches re-run
-//   only the peers active for their family) are never changed: a peer that
-//   is inactive at the change keeps its value, whereas a fresh boot gives it
-//   the one of the final configuration.
+//   peers they test at their change (the add-path receive switches and the
+//   add-path send records re-run only the peers active for their family) are
+//   never changed: a peer that is inactive at the change keeps its value,
+//   whereas a fresh boot gives it the one of the final configuration.
+// - Add-path send records always carry a number and a text (generator.cpp):
+//   the daemon object takes only the tags a record holds, so a record
+//   without them leaves the earlier record's.
 // - A peer group that a listen range names is not deleted while the range
 //   exists: its dynamic peer group leaves the daemon with the range only, and
 //   keeps meanwhile what the group's handlers pushed.
@@ -50,9 +53,10 @@ struct Churn {
 
   std::vector<std::string> step(Rng& rng) {
     static const std::vector<std::vector<std::string> (Churn::*)(Rng&)> kinds = {
-        &Churn::setAttribute, &Churn::setAttribute, &Churn::setAttribute,    &Churn::addNeighbor,
-        &Churn::addGroup,     &Churn::delPeer,      &Churn::toggleReadiness, &Churn::setVrfState,
-        &Churn::bumpRelay,    &Churn::addRange,     &Churn::delRange,        &Churn::addPrefix,
+        &Churn::setAttribute,  &Churn::setAttribute, &Churn::setAttribute,    &Churn::addNeighbor,
+        &Churn::addGroup,      &Churn::delPeer,      &Churn::toggleReadiness, &Churn::setVrfState,
+        &Churn::bumpRelay,     &Churn::addRange,     &Churn::delRange,        &Churn::addPrefix,
+        &Churn::changeAddPath,
     };
     return (this->*rng.pick(kinds))(rng);
   }
@@ -207,6 +211,23 @@ struct Churn {
              {}};
     config.entities.push_back(p);
     return {addCommand(p)};
+  }
+
+  // A peer's add-path send record comes, changes or goes.
+  std::vector<std::string> changeAddPath(Rng& rng) {
+    const std::vector<const Entity*> peers = config.ofKind(neighborKind | groupKind);
+    if (peers.empty()) return {};
+    const Entity& peer = *rng.pick(peers);
+    const std::string path = peer.path + "/" + rng.pick(addPathCollections()) + "[" +
+                             std::to_string(rng.below(addPathAppTypes)) + "]";
+    if (config.find(path) && rng.chance(0.5)) {
+      config.erase(path);
+      return {"del " + path};
+    }
+    const Entity record = addPathRecord(rng, peer, path);
+    config.erase(path);
+    config.entities.push_back(record);
+    return {addCommand(record)};
   }
 
   bool namedByRange(const Entity& peer) const {

@@ -304,6 +304,21 @@ void drawAttributes(Rng& rng, const Config& config, Entity& e) {
   }
 }
 
+const std::vector<std::string>& addPathCollections() {
+  static const std::vector<std::string> names = {"apSend", "apSendIPv4Uni", "apSendIPv6Uni"};
+  return names;
+}
+
+// Always with a number and a text: the daemon object takes only the tags a
+// record holds (no reset for an absent one), so a record without them would
+// leave those of the record written before, which a fresh boot never wrote.
+Entity addPathRecord(Rng& rng, const Entity& parent, const std::string& path) {
+  const std::string app = path.substr(path.rfind('[') + 1, path.size() - path.rfind('[') - 2);
+  const std::string value = "appType=" + app + ",enabled=" + (rng.chance(0.75) ? "true" : "false") +
+                            ",number=" + num(2 + rng.below(6)) + ",text=t" + num(rng.below(3));
+  return {path, addPathKind, parent.vrf, parent.path, false, value, {}, {}, {}};
+}
+
 // --- a configuration ------------------------------------------------------------
 
 namespace {
@@ -336,9 +351,17 @@ std::string neighborAddress(Rng& rng, std::size_t vrfIndex, int n) {
 
 Config drawConfig(Rng& rng) {
   Config c;
+  // A few add-path send records below the entity, right after it.
+  auto addPaths = [&rng, &c](const Entity& parent) {
+    for (const std::string& coll : addPathCollections())
+      for (int app = 0; app < addPathAppTypes; ++app)
+        if (rng.chance(0.06))
+          c.entities.push_back(addPathRecord(rng, parent, parent.path + "/" + coll + "[" + num(app) + "]"));
+  };
   Entity config{"config", routerKind, "default", "", true, "", {}, {}, {}};
   drawAttributes(rng, c, config);
   c.entities.push_back(config);
+  addPaths(config);
 
   const std::vector<std::string> names = {"red", "blue", "green"};
   const int vrfCount = rng.below(4);
@@ -351,6 +374,7 @@ Config drawConfig(Rng& rng) {
       Entity bgp{"bgpVrfConfigDir/vrfConfig[" + vrf + "]", routerKind, vrf, "", false, "", {}, {}, {}};
       drawAttributes(rng, c, bgp);
       c.entities.push_back(bgp);
+      addPaths(bgp);
     }
   }
 
@@ -367,6 +391,7 @@ Config drawConfig(Rng& rng) {
                  {}};
     drawAttributes(rng, c, group);
     c.entities.push_back(group);
+    addPaths(group);
   }
 
   std::vector<std::string> vrfs = {"default"};
@@ -382,6 +407,7 @@ Config drawConfig(Rng& rng) {
           router + "/neighborConfig[" + address + "]", neighborKind, vrfs[v], router, false, "", {}, {}, {}};
       drawAttributes(rng, c, neighbor);
       c.entities.push_back(neighbor);
+      addPaths(neighbor);
     }
   }
 
@@ -438,7 +464,7 @@ std::string notifyCommand(const std::string& path) {
 }  // namespace
 
 std::string addCommand(const Entity& e) {
-  if (e.kind == prefixKind) return "add " + e.path + "=\"" + e.value + "\"";
+  if (e.kind & (prefixKind | addPathKind)) return "add " + e.path + "=\"" + e.value + "\"";
   if (e.mount) return e.attrs.empty() ? "" : "set " + e.path + pairsText(e.attrs);
   return "add " + e.path + pairsText(e.attrs);
 }
@@ -460,13 +486,14 @@ std::vector<Step> deliverySteps(Rng& rng, const Config& config, bool shuffle) {
   // member's reference finds its group (churn appends groups after the
   // members that come to name them), and a peer finds the router-level rows
   // it must follow.
+  auto ofMount = [](const Entity& e) { return e.mount || (e.kind == addPathKind && e.parent == "config"); };
   std::vector<const Entity*> entities;
   for (const Entity& e : config.entities)
-    if (e.mount) entities.push_back(&e);
+    if (ofMount(e)) entities.push_back(&e);
   for (const Entity& e : config.entities)
     if (e.kind == groupKind) entities.push_back(&e);
   for (const Entity& e : config.entities)
-    if (e.kind != groupKind && !e.mount) entities.push_back(&e);
+    if (e.kind != groupKind && !ofMount(e)) entities.push_back(&e);
   for (const Entity* entity : entities) {
     const Entity& e = *entity;
     std::vector<std::size_t> after;
@@ -486,6 +513,15 @@ std::vector<Step> deliverySteps(Rng& rng, const Config& config, bool shuffle) {
     if (e.kind == rangeKind) {
       const std::string group = "config/neighborConfig[group:" + e.path.substr(e.path.rfind('[') + 1);
       if (auto it = told.find(group); it != told.end()) after.push_back(it->second);
+    }
+    if (e.kind == addPathKind) {
+      // A router's records re-run only the peers active for their family at
+      // their change, as the add-path receive switches do.
+      steps.push_back({addCommand(e), after});
+      made[e.path] = steps.size() - 1;
+      if (config.find(e.parent) && config.find(e.parent)->kind == routerKind)
+        beforePeers[e.parent].push_back(steps.size() - 1);
+      continue;
     }
     if (e.kind == prefixKind) {
       // Prefixes of one range keep their order: each takes the next sequence

@@ -38,12 +38,13 @@ class Rng {
 // What an entity is; a row of the attribute table names the kinds it
 // applies to.
 enum Kind : unsigned {
-  routerKind = 1,     // the default VRF's `config`, or a VRF's bgpVrfConfigDir/vrfConfig[V]
-  neighborKind = 2,   // a neighbor's PeerConfig
-  groupKind = 4,      // a peer group's PeerConfig (in the default VRF's configuration)
-  rangeKind = 8,      // a listen range
-  prefixKind = 16,    // a listen-range prefix (a plain value)
-  readinessKind = 32  // one of a VRF's readiness inputs, fixed attributes
+  routerKind = 1,      // the default VRF's `config`, or a VRF's bgpVrfConfigDir/vrfConfig[V]
+  neighborKind = 2,    // a neighbor's PeerConfig
+  groupKind = 4,       // a peer group's PeerConfig (in the default VRF's configuration)
+  rangeKind = 8,       // a listen range
+  prefixKind = 16,     // a listen-range prefix (a plain value)
+  readinessKind = 32,  // one of a VRF's readiness inputs, fixed attributes
+  addPathKind = 64     // an add-path send record of a router or a peer (a plain value)
 };
 
 struct Entity {
@@ -103,6 +104,13 @@ Config drawConfig(Rng& rng);
 
 // Fills the entity's attributes from every row that applies to its kind.
 void drawAttributes(Rng& rng, const Config& config, Entity& e);
+
+// The add-path send collections of routers and peers, keyed by application
+// type.
+const std::vector<std::string>& addPathCollections();
+constexpr int addPathAppTypes = 3;
+// A record for the collection member at `path` below `parent`.
+Entity addPathRecord(Rng& rng, const Entity& parent, const std::string& path);
 
 // One command of a delivery and the steps it must follow.
 struct Step {
