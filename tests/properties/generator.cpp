@@ -515,6 +515,9 @@ std::vector<Step> deliverySteps(Rng& rng, const Config& config, bool shuffle) {
       if (auto it = told.find(group); it != told.end()) after.push_back(it->second);
     }
     if (e.kind == addPathKind) {
+      // A record's change is told after its peer group's own arrival, as the
+      // notifications come in the order of the changes.
+      if (auto it = told.find(e.parent); it != told.end()) after.push_back(it->second);
       // A router's records re-run only the peers active for their family at
       // their change, as the add-path receive switches do.
       steps.push_back({addCommand(e), after});
