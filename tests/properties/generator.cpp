@@ -76,212 +76,216 @@ std::vector<std::string> groupPaths(const Config& config) {
 
 std::string tristate(Rng& rng) { return num(rng.below(4)); }
 
+// The router level and the sessions of neighbors and peer groups.
+std::vector<Row> sessionRows() {
+  return {
+      // Router level, the default VRF's and each VRF's own.
+      {"asNumber",
+       routerKind,
+       [](Rng& r, const Config&, const Entity& e) -> Pairs {
+         if (r.chance(e.vrf == "default" ? 0.9 : 0.5)) return {{"asNumber", num(65000 + r.below(40))}};
+         return {};
+       },
+       {{"asNumber", "0"}}},
+      {"routerId",
+       routerKind,
+       [](Rng& r, const Config&, const Entity&) -> Pairs {
+         if (r.chance(0.8))
+           return {{"routerId", "10." + num(r.below(250)) + ".255." + num(1 + r.below(250))}};
+         return {};
+       },
+       {{"routerId", "0.0.0.0"}}},
+      {"timers",
+       routerKind,
+       [](Rng& r, const Config&, const Entity&) -> Pairs {
+         if (r.chance(0.4))
+           return {{"holdTime", num(30 + 3 * r.below(90))}, {"keepaliveTime", num(10 + r.below(90))}};
+         return {};
+       },
+       {{"holdTime", "inf"}, {"keepaliveTime", "inf"}}},
+      {"shutdown",
+       routerKind,
+       [](Rng& r, const Config&, const Entity&) -> Pairs {
+         if (r.chance(0.2)) return {{"shutdown", "true"}};
+         return {};
+       },
+       {{"shutdown", "false"}}},
+      {"internalDistance",
+       routerKind,
+       [](Rng& r, const Config&, const Entity&) -> Pairs {
+         if (r.chance(0.3))
+           return {{"internalDistancePresent", "true"}, {"internalDistance", num(1 + r.below(250))}};
+         return {};
+       },
+       {{"internalDistancePresent", "false"}, {"internalDistance", "0"}}},
+      {"maxPaths",
+       routerKind,
+       [](Rng& r, const Config&, const Entity&) -> Pairs {
+         if (r.chance(0.3)) return {{"maxPaths", num(2 + r.below(15))}};
+         return {};
+       },
+       {{"maxPaths", "4294967295"}}},
+      {"alwaysCompareMed",
+       routerKind,
+       [](Rng& r, const Config&, const Entity&) -> Pairs {
+         if (r.chance(0.3)) return {{"alwaysCompareMed", tristate(r)}};
+         return {};
+       },
+       {{"alwaysCompareMed", "0"}}},
+      {"logNeighborChanges",
+       routerKind,
+       [](Rng& r, const Config&, const Entity&) -> Pairs {
+         if (r.chance(0.3)) return {{"logNeighborChanges", tristate(r)}};
+         return {};
+       },
+       {{"logNeighborChanges", "0"}}},
+      {"listenPort",
+       routerKind,
+       [](Rng& r, const Config&, const Entity&) -> Pairs {
+         if (r.chance(0.2)) return {{"listenPort", num(1000 + r.below(9000))}};
+         return {};
+       },
+       {{"listenPort", "0"}}},
+
+      {"allowAs",
+       routerKind,
+       [](Rng& r, const Config&, const Entity&) -> Pairs {
+         if (r.chance(0.2)) return {{"allowAs", num(1 + r.below(10))}};
+         return {};
+       },
+       {{"allowAs", "0"}}},
+      {"confedId",
+       routerKind,
+       [](Rng& r, const Config&, const Entity&) -> Pairs {
+         if (r.chance(0.2)) return {{"confedId", num(64512 + r.below(10))}};
+         return {};
+       },
+       {{"confedId", "0"}}},
+      {"bgpClusterId",
+       routerKind,
+       [](Rng& r, const Config&, const Entity&) -> Pairs {
+         if (r.chance(0.2)) return {{"bgpClusterId", "192.0.2." + num(1 + r.below(250))}};
+         return {};
+       },
+       {{"bgpClusterId", "0.0.0.0"}}},
+      {"defaultMetric",
+       routerKind,
+       [](Rng& r, const Config&, const Entity&) -> Pairs {
+         if (r.chance(0.2)) return {{"defaultMetricPresent", "true"}, {"defaultMetric", num(r.below(1000))}};
+         return {};
+       },
+       {{"defaultMetricPresent", "false"}, {"defaultMetric", "0"}}},
+      {"grRestartTime",
+       routerKind,
+       [](Rng& r, const Config&, const Entity&) -> Pairs {
+         if (r.chance(0.2)) return {{"grRestartTime", num(60 + r.below(600))}};
+         return {};
+       },
+       {{"grRestartTime", "inf"}}},
+      {"ecmpFast",
+       routerKind,
+       [](Rng& r, const Config&, const Entity&) -> Pairs {
+         if (r.chance(0.2)) return {{"ecmpFast", tristate(r)}};
+         return {};
+       },
+       {{"ecmpFast", "0"}}},
+
+      // Neighbors and peer groups.
+      {"remoteAs",
+       neighborKind | groupKind,
+       [](Rng& r, const Config&, const Entity&) -> Pairs {
+         if (r.chance(0.7)) return {{"asNumberPresent", "true"}, {"asNumber", num(65100 + r.below(40))}};
+         return {};
+       },
+       {{"asNumberPresent", "false"}, {"asNumber", "0"}}},
+      {"peerGroup",
+       neighborKind,
+       [](Rng& r, const Config& c, const Entity&) -> Pairs {
+         const std::vector<std::string> groups = groupPaths(c);
+         if (!groups.empty() && r.chance(0.4)) return {{"peerGroupAttr", r.pick(groups)}};
+         return {};
+       },
+       {{"peerGroupAttr", "null"}}},
+      {"peerTimers",
+       neighborKind | groupKind,
+       [](Rng& r, const Config&, const Entity&) -> Pairs {
+         if (r.chance(0.3))
+           return {{"timersPresent", "true"},
+                   {"holdTime", num(30 + 3 * r.below(90))},
+                   {"keepaliveTime", num(10 + r.below(90))}};
+         return {};
+       },
+       {{"timersPresent", "false"}, {"holdTime", "0"}, {"keepaliveTime", "0"}}},
+      {"description",
+       neighborKind | groupKind,
+       [](Rng& r, const Config&, const Entity&) -> Pairs {
+         if (r.chance(0.3))
+           return {{"descriptionPresent", "true"}, {"description", "d" + num(r.below(1000))}};
+         return {};
+       },
+       {{"descriptionPresent", "false"}, {"description", "\"\""}}},
+      {"neighborShutdown",
+       neighborKind | groupKind,
+       [](Rng& r, const Config&, const Entity&) -> Pairs {
+         if (r.chance(0.2)) return {{"neighborShutdownPresent", "true"}, {"neighborShutdown", "true"}};
+         return {};
+       },
+       {{"neighborShutdownPresent", "false"}, {"neighborShutdown", "false"}}},
+      {"ebgpMultiHop",
+       neighborKind | groupKind,
+       [](Rng& r, const Config&, const Entity&) -> Pairs {
+         if (r.chance(0.2)) return {{"ebgpMultiHopPresent", "true"}, {"ebgpMultiHop", num(2 + r.below(30))}};
+         return {};
+       },
+       {{"ebgpMultiHopPresent", "false"}, {"ebgpMultiHop", "0"}}},
+      {"remotePort",
+       neighborKind | groupKind,
+       [](Rng& r, const Config&, const Entity&) -> Pairs {
+         if (r.chance(0.2)) return {{"remotePortPresent", "true"}, {"remotePort", num(1000 + r.below(9000))}};
+         return {};
+       },
+       {{"remotePortPresent", "false"}, {"remotePort", "0"}}},
+      {"passive",
+       neighborKind | groupKind,
+       [](Rng& r, const Config&, const Entity&) -> Pairs {
+         if (r.chance(0.2)) return {{"passivePresent", "true"}, {"passive", "true"}};
+         return {};
+       },
+       {{"passivePresent", "false"}, {"passive", "false"}}},
+      {"idleHoldTime",
+       neighborKind | groupKind,
+       [](Rng& r, const Config&, const Entity&) -> Pairs {
+         if (r.chance(0.2)) return {{"idleHoldTimePresent", "true"}, {"idleHoldTime", num(1 + r.below(100))}};
+         return {};
+       },
+       {{"idleHoldTimePresent", "false"}, {"idleHoldTime", "0"}}},
+      {"password",
+       neighborKind | groupKind,
+       [](Rng& r, const Config&, const Entity&) -> Pairs {
+         if (r.chance(0.2)) return {{"passwordPresent", "true"}, {"password", "pw" + num(r.below(100))}};
+         return {};
+       },
+       {{"passwordPresent", "false"}, {"password", "\"\""}}},
+  };
+}
+
 }  // namespace
 
 // One row per attribute. To add one: a row with the attribute's name, the
 // kinds of entity that carry it, a draw that returns the NAME=VALUE pairs to
-// set (nothing to leave it unset) and the pairs that unset it. A present flag
-// comes first in both: most present flags have no callback of their own, so
-// the value's callback must find the flag already set or cleared. The pairs
-// of a row are always set together, in one command. Every generated configuration then carries it, in
-// every order, and churn sets, changes and unsets it. A row whose value only
-// reaches the daemon at some later event (not at its own change) belongs in
-// the churn test's exclusion list.
+// set (nothing to leave it unset) and the pairs that unset it (rows.h has
+// builders for the common forms; each subsystem's rows have a file of their
+// own). A present flag comes first in both: most present flags have no
+// callback of their own, so the value's callback must find the flag already
+// set or cleared. The pairs of a row are always set together, in one command.
+// Every generated configuration then carries it, in every order, and churn
+// sets, changes and unsets it. A row whose value only reaches the daemon at
+// some later event (not at its own change) belongs in the churn test's
+// exclusion list; a router-level switch that reaches only the peers its
+// change tests is marked `beforePeers`.
 const std::vector<Row>& attributeTable() {
   static const std::vector<Row> rows = [] {
-    std::vector<Row> table = {
-        // Router level, the default VRF's and each VRF's own.
-        {"asNumber",
-         routerKind,
-         [](Rng& r, const Config&, const Entity& e) -> Pairs {
-           if (r.chance(e.vrf == "default" ? 0.9 : 0.5)) return {{"asNumber", num(65000 + r.below(40))}};
-           return {};
-         },
-         {{"asNumber", "0"}}},
-        {"routerId",
-         routerKind,
-         [](Rng& r, const Config&, const Entity&) -> Pairs {
-           if (r.chance(0.8))
-             return {{"routerId", "10." + num(r.below(250)) + ".255." + num(1 + r.below(250))}};
-           return {};
-         },
-         {{"routerId", "0.0.0.0"}}},
-        {"timers",
-         routerKind,
-         [](Rng& r, const Config&, const Entity&) -> Pairs {
-           if (r.chance(0.4))
-             return {{"holdTime", num(30 + 3 * r.below(90))}, {"keepaliveTime", num(10 + r.below(90))}};
-           return {};
-         },
-         {{"holdTime", "inf"}, {"keepaliveTime", "inf"}}},
-        {"shutdown",
-         routerKind,
-         [](Rng& r, const Config&, const Entity&) -> Pairs {
-           if (r.chance(0.2)) return {{"shutdown", "true"}};
-           return {};
-         },
-         {{"shutdown", "false"}}},
-        {"internalDistance",
-         routerKind,
-         [](Rng& r, const Config&, const Entity&) -> Pairs {
-           if (r.chance(0.3))
-             return {{"internalDistancePresent", "true"}, {"internalDistance", num(1 + r.below(250))}};
-           return {};
-         },
-         {{"internalDistancePresent", "false"}, {"internalDistance", "0"}}},
-        {"maxPaths",
-         routerKind,
-         [](Rng& r, const Config&, const Entity&) -> Pairs {
-           if (r.chance(0.3)) return {{"maxPaths", num(2 + r.below(15))}};
-           return {};
-         },
-         {{"maxPaths", "4294967295"}}},
-        {"alwaysCompareMed",
-         routerKind,
-         [](Rng& r, const Config&, const Entity&) -> Pairs {
-           if (r.chance(0.3)) return {{"alwaysCompareMed", tristate(r)}};
-           return {};
-         },
-         {{"alwaysCompareMed", "0"}}},
-        {"logNeighborChanges",
-         routerKind,
-         [](Rng& r, const Config&, const Entity&) -> Pairs {
-           if (r.chance(0.3)) return {{"logNeighborChanges", tristate(r)}};
-           return {};
-         },
-         {{"logNeighborChanges", "0"}}},
-        {"listenPort",
-         routerKind,
-         [](Rng& r, const Config&, const Entity&) -> Pairs {
-           if (r.chance(0.2)) return {{"listenPort", num(1000 + r.below(9000))}};
-           return {};
-         },
-         {{"listenPort", "0"}}},
-
-        {"allowAs",
-         routerKind,
-         [](Rng& r, const Config&, const Entity&) -> Pairs {
-           if (r.chance(0.2)) return {{"allowAs", num(1 + r.below(10))}};
-           return {};
-         },
-         {{"allowAs", "0"}}},
-        {"confedId",
-         routerKind,
-         [](Rng& r, const Config&, const Entity&) -> Pairs {
-           if (r.chance(0.2)) return {{"confedId", num(64512 + r.below(10))}};
-           return {};
-         },
-         {{"confedId", "0"}}},
-        {"bgpClusterId",
-         routerKind,
-         [](Rng& r, const Config&, const Entity&) -> Pairs {
-           if (r.chance(0.2)) return {{"bgpClusterId", "192.0.2." + num(1 + r.below(250))}};
-           return {};
-         },
-         {{"bgpClusterId", "0.0.0.0"}}},
-        {"defaultMetric",
-         routerKind,
-         [](Rng& r, const Config&, const Entity&) -> Pairs {
-           if (r.chance(0.2))
-             return {{"defaultMetricPresent", "true"}, {"defaultMetric", num(r.below(1000))}};
-           return {};
-         },
-         {{"defaultMetricPresent", "false"}, {"defaultMetric", "0"}}},
-        {"grRestartTime",
-         routerKind,
-         [](Rng& r, const Config&, const Entity&) -> Pairs {
-           if (r.chance(0.2)) return {{"grRestartTime", num(60 + r.below(600))}};
-           return {};
-         },
-         {{"grRestartTime", "inf"}}},
-        {"ecmpFast",
-         routerKind,
-         [](Rng& r, const Config&, const Entity&) -> Pairs {
-           if (r.chance(0.2)) return {{"ecmpFast", tristate(r)}};
-           return {};
-         },
-         {{"ecmpFast", "0"}}},
-
-        // Neighbors and peer groups.
-        {"remoteAs",
-         neighborKind | groupKind,
-         [](Rng& r, const Config&, const Entity&) -> Pairs {
-           if (r.chance(0.7)) return {{"asNumberPresent", "true"}, {"asNumber", num(65100 + r.below(40))}};
-           return {};
-         },
-         {{"asNumberPresent", "false"}, {"asNumber", "0"}}},
-        {"peerGroup",
-         neighborKind,
-         [](Rng& r, const Config& c, const Entity&) -> Pairs {
-           const std::vector<std::string> groups = groupPaths(c);
-           if (!groups.empty() && r.chance(0.4)) return {{"peerGroupAttr", r.pick(groups)}};
-           return {};
-         },
-         {{"peerGroupAttr", "null"}}},
-        {"peerTimers",
-         neighborKind | groupKind,
-         [](Rng& r, const Config&, const Entity&) -> Pairs {
-           if (r.chance(0.3))
-             return {{"timersPresent", "true"},
-                     {"holdTime", num(30 + 3 * r.below(90))},
-                     {"keepaliveTime", num(10 + r.below(90))}};
-           return {};
-         },
-         {{"timersPresent", "false"}, {"holdTime", "0"}, {"keepaliveTime", "0"}}},
-        {"description",
-         neighborKind | groupKind,
-         [](Rng& r, const Config&, const Entity&) -> Pairs {
-           if (r.chance(0.3))
-             return {{"descriptionPresent", "true"}, {"description", "d" + num(r.below(1000))}};
-           return {};
-         },
-         {{"descriptionPresent", "false"}, {"description", "\"\""}}},
-        {"neighborShutdown",
-         neighborKind | groupKind,
-         [](Rng& r, const Config&, const Entity&) -> Pairs {
-           if (r.chance(0.2)) return {{"neighborShutdownPresent", "true"}, {"neighborShutdown", "true"}};
-           return {};
-         },
-         {{"neighborShutdownPresent", "false"}, {"neighborShutdown", "false"}}},
-        {"ebgpMultiHop",
-         neighborKind | groupKind,
-         [](Rng& r, const Config&, const Entity&) -> Pairs {
-           if (r.chance(0.2))
-             return {{"ebgpMultiHopPresent", "true"}, {"ebgpMultiHop", num(2 + r.below(30))}};
-           return {};
-         },
-         {{"ebgpMultiHopPresent", "false"}, {"ebgpMultiHop", "0"}}},
-        {"remotePort",
-         neighborKind | groupKind,
-         [](Rng& r, const Config&, const Entity&) -> Pairs {
-           if (r.chance(0.2))
-             return {{"remotePortPresent", "true"}, {"remotePort", num(1000 + r.below(9000))}};
-           return {};
-         },
-         {{"remotePortPresent", "false"}, {"remotePort", "0"}}},
-        {"passive",
-         neighborKind | groupKind,
-         [](Rng& r, const Config&, const Entity&) -> Pairs {
-           if (r.chance(0.2)) return {{"passivePresent", "true"}, {"passive", "true"}};
-           return {};
-         },
-         {{"passivePresent", "false"}, {"passive", "false"}}},
-        {"idleHoldTime",
-         neighborKind | groupKind,
-         [](Rng& r, const Config&, const Entity&) -> Pairs {
-           if (r.chance(0.2))
-             return {{"idleHoldTimePresent", "true"}, {"idleHoldTime", num(1 + r.below(100))}};
-           return {};
-         },
-         {{"idleHoldTimePresent", "false"}, {"idleHoldTime", "0"}}},
-        {"password",
-         neighborKind | groupKind,
-         [](Rng& r, const Config&, const Entity&) -> Pairs {
-           if (r.chance(0.2)) return {{"passwordPresent", "true"}, {"password", "pw" + num(r.below(100))}};
-           return {};
-         },
-         {{"passwordPresent", "false"}, {"password", "\"\""}}},
-    };
+    std::vector<Row> table = sessionRows();
     for (std::vector<Row> more : {Rows::familyRows(), Rows::policyRows()})
       table.insert(table.end(), more.begin(), more.end());
     return table;
