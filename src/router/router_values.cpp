@@ -347,8 +347,10 @@ void Sm::numGrPeersCfgedIs(uint32_t n) {
   handleNumGrPeersConfigured();
 }
 
+// A replaced instance's retiring peers lower its count, but the flag on the
+// daemon path is the new instance's now.
 void Sm::handleNumGrPeersConfigured() {
-  if (!RouterPattern::guard(*this)) return;
+  if (!RouterPattern::guard(*this) || replaced()) return;
   RouterPattern::trace(8, *this, std::string());
   const Vyr::Ptr<Rib::NuvOp> op = RouterPattern::open(*this, "GlobalGracefulRestart");
   op->doSetFlag(Tag::gracefulRestart, numGrPeersCfged_ > 0, false);

@@ -30,6 +30,20 @@ namespace {
 //   and never deleted one by one: each takes the next sequence number of its
 //   range's allow list, and a number is never given again, whereas a fresh
 //   boot numbers the prefixes in their collection's order.
+// - No prefix is added to a listen range whose peer group names an
+//   update-source interface: the group's force-local-address flag reaches
+//   each prefix of its range when the group's update source is evaluated
+//   (its change, the reactor's construction or rebinding), whereas a prefix
+//   that comes later gets its allow-list and network-list entries, its
+//   remove-private-AS and its TTL-security request only.
+// - Router-level switches that reach a peer only through the re-runs of the
+//   peers they test at their change (the add-path receive switches and the
+//   add-path send records re-run only the peers active for their family) are
+//   never changed: a peer that is inactive at the change keeps its value,
+//   whereas a fresh boot gives it the one of the final configuration.
+// - Add-path send records always carry a number and a text (generator.cpp):
+//   the daemon object takes only the tags a record holds, so a record
+//   without them leaves the earlier record's.
 // - A peer group that a listen range names is not deleted while the range
 //   exists: its dynamic peer group leaves the daemon with the range only, and
 //   keeps meanwhile what the group's handlers pushed.
@@ -39,9 +53,10 @@ struct Churn {
 
   std::vector<std::string> step(Rng& rng) {
     static const std::vector<std::vector<std::string> (Churn::*)(Rng&)> kinds = {
-        &Churn::setAttribute, &Churn::setAttribute, &Churn::setAttribute,    &Churn::addNeighbor,
-        &Churn::addGroup,     &Churn::delPeer,      &Churn::toggleReadiness, &Churn::setVrfState,
-        &Churn::bumpRelay,    &Churn::addRange,     &Churn::delRange,        &Churn::addPrefix,
+        &Churn::setAttribute,  &Churn::setAttribute, &Churn::setAttribute,    &Churn::addNeighbor,
+        &Churn::addGroup,      &Churn::delPeer,      &Churn::toggleReadiness, &Churn::setVrfState,
+        &Churn::bumpRelay,     &Churn::addRange,     &Churn::delRange,        &Churn::addPrefix,
+        &Churn::changeAddPath,
     };
     return (this->*rng.pick(kinds))(rng);
   }
@@ -52,7 +67,7 @@ struct Churn {
     Entity& e = *config.find(rng.pick(targets)->path);
     std::vector<const Row*> rows;
     for (const Row& row : attributeTable())
-      if (row.kinds & e.kind) rows.push_back(&row);
+      if (row.kinds & e.kind && !(row.beforePeers && e.kind == routerKind)) rows.push_back(&row);
     const Row& row = *rng.pick(rows);
     auto pairs = row.draw(rng, config, e);
     if (pairs.empty()) pairs = row.unset;
@@ -72,7 +87,7 @@ struct Churn {
     const std::string address = rng.chance(0.3)
                                     ? "2001:db8:77::" + std::to_string(k)
                                     : "10.77." + std::to_string(k / 250) + "." + std::to_string(k % 250 + 1);
-    Entity n{router + "/neighborConfig[" + address + "]", neighborKind, "", router, false, "", {}, {}};
+    Entity n{router + "/neighborConfig[" + address + "]", neighborKind, "", router, false, "", {}, {}, {}};
     drawAttributes(rng, config, n);
     config.entities.push_back(n);
     return {addCommand(n)};
@@ -85,6 +100,7 @@ struct Churn {
              "config",
              false,
              "",
+             {},
              {},
              {}};
     drawAttributes(rng, config, g);
@@ -157,7 +173,7 @@ struct Churn {
     const std::string router = rng.pick(routers)->path;
     const std::string range = router + "/listenRange[" + name + "]";
     if (config.find(range)) return {};
-    config.entities.push_back({range, rangeKind, "", router, false, "", {}, {}});
+    config.entities.push_back({range, rangeKind, "", router, false, "", {}, {}, {}});
     return {"add " + range};
   }
 
@@ -174,6 +190,9 @@ struct Churn {
     const std::vector<const Entity*> ranges = config.ofKind(rangeKind);
     if (ranges.empty()) return {};
     const std::string range = rng.pick(ranges)->path;
+    const std::string name = range.substr(range.rfind('[') + 1);  // "NAME]"
+    if (const Entity* group = config.find("config/neighborConfig[group:" + name))
+      if (group->attr("updateSrcIntfPresent") == "true") return {};
     bool hasV6 = false;
     for (const Entity* p : config.ofKind(prefixKind))
       if (p->parent == range && p->path.find(':') != std::string::npos) hasV6 = true;
@@ -188,9 +207,27 @@ struct Churn {
              false,
              "hasAs=true,asNumber=" + std::to_string(65200 + rng.below(20)),
              {},
+             {},
              {}};
     config.entities.push_back(p);
     return {addCommand(p)};
+  }
+
+  // A peer's add-path send record comes, changes or goes.
+  std::vector<std::string> changeAddPath(Rng& rng) {
+    const std::vector<const Entity*> peers = config.ofKind(neighborKind | groupKind);
+    if (peers.empty()) return {};
+    const Entity& peer = *rng.pick(peers);
+    const std::string path = peer.path + "/" + rng.pick(addPathCollections()) + "[" +
+                             std::to_string(rng.below(addPathAppTypes)) + "]";
+    if (config.find(path) && rng.chance(0.5)) {
+      config.erase(path);
+      return {"del " + path};
+    }
+    const Entity record = addPathRecord(rng, peer, path);
+    config.erase(path);
+    config.entities.push_back(record);
+    return {addCommand(record)};
   }
 
   bool namedByRange(const Entity& peer) const {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <set>
 
+#include "rows.h"
+
 namespace CorvexProperty {
 
 using Pairs = std::vector<std::pair<std::string, std::string>>;
@@ -16,6 +18,17 @@ void Entity::attrIs(const std::string& name, const std::string& v) {
       return;
     }
   attrs.emplace_back(name, v);
+}
+
+void Entity::dropRow(const std::string& first) {
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (rows[i].empty() || rows[i][0] != first) continue;
+    for (const std::string& name : rows[i])
+      std::erase_if(attrs, [&name](const auto& pair) { return pair.first == name; });
+    rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(i));
+    early.erase(early.begin() + static_cast<std::ptrdiff_t>(i));
+    return;
+  }
 }
 
 std::string Entity::attr(const std::string& name) const {
@@ -63,19 +76,9 @@ std::vector<std::string> groupPaths(const Config& config) {
 
 std::string tristate(Rng& rng) { return num(rng.below(4)); }
 
-}  // namespace
-
-// One row per attribute. To add one: a row with the attribute's name, the
-// kinds of entity that carry it, a draw that returns the NAME=VALUE pairs to
-// set (nothing to leave it unset) and the pairs that unset it. A present flag
-// comes first in both: most present flags have no callback of their own, so
-// the value's callback must find the flag already set or cleared. The pairs
-// of a row are always set together, in one command. Every generated configuration then carries it, in
-// every order, and churn sets, changes and unsets it. A row whose value only
-// reaches the daemon at some later event (not at its own change) belongs in
-// the churn test's exclusion list.
-const std::vector<Row>& attributeTable() {
-  static const std::vector<Row> rows = {
+// The router level and the sessions of neighbors and peer groups.
+std::vector<Row> sessionRows() {
+  return {
       // Router level, the default VRF's and each VRF's own.
       {"asNumber",
        routerKind,
@@ -264,6 +267,29 @@ const std::vector<Row>& attributeTable() {
        },
        {{"passwordPresent", "false"}, {"password", "\"\""}}},
   };
+}
+
+}  // namespace
+
+// One row per attribute. To add one: a row with the attribute's name, the
+// kinds of entity that carry it, a draw that returns the NAME=VALUE pairs to
+// set (nothing to leave it unset) and the pairs that unset it (rows.h has
+// builders for the common forms; each subsystem's rows have a file of their
+// own). A present flag comes first in both: most present flags have no
+// callback of their own, so the value's callback must find the flag already
+// set or cleared. The pairs of a row are always set together, in one command.
+// Every generated configuration then carries it, in every order, and churn
+// sets, changes and unsets it. A row whose value only reaches the daemon at
+// some later event (not at its own change) belongs in the churn test's
+// exclusion list; a router-level switch that reaches only the peers its
+// change tests is marked `beforePeers`.
+const std::vector<Row>& attributeTable() {
+  static const std::vector<Row> rows = [] {
+    std::vector<Row> table = sessionRows();
+    for (std::vector<Row> more : {Rows::familyRows(), Rows::policyRows()})
+      table.insert(table.end(), more.begin(), more.end());
+    return table;
+  }();
   return rows;
 }
 
@@ -278,7 +304,23 @@ void drawAttributes(Rng& rng, const Config& config, Entity& e) {
       names.push_back(name);
     }
     e.rows.push_back(names);
+    e.early.push_back(row.beforePeers);
   }
+}
+
+const std::vector<std::string>& addPathCollections() {
+  static const std::vector<std::string> names = {"apSend", "apSendIPv4Uni", "apSendIPv6Uni"};
+  return names;
+}
+
+// Always with a number and a text: the daemon object takes only the tags a
+// record holds (no reset for an absent one), so a record without them would
+// leave those of the record written before, which a fresh boot never wrote.
+Entity addPathRecord(Rng& rng, const Entity& parent, const std::string& path) {
+  const std::string app = path.substr(path.rfind('[') + 1, path.size() - path.rfind('[') - 2);
+  const std::string value = "appType=" + app + ",enabled=" + (rng.chance(0.75) ? "true" : "false") +
+                            ",number=" + num(2 + rng.below(6)) + ",text=t" + num(rng.below(3));
+  return {path, addPathKind, parent.vrf, parent.path, false, value, {}, {}, {}};
 }
 
 // --- a configuration ------------------------------------------------------------
@@ -298,7 +340,7 @@ const std::vector<std::pair<std::string, std::string>> readinessInputs = {
 };
 
 Entity readiness(const std::string& coll, const std::string& pair, const std::string& vrf) {
-  Entity e{coll + "[" + vrf + "]", readinessKind, vrf, "", false, "", {}, {}};
+  Entity e{coll + "[" + vrf + "]", readinessKind, vrf, "", false, "", {}, {}, {}};
   const std::size_t eq = pair.find('=');
   e.attrIs(pair.substr(0, eq), pair.substr(eq + 1));
   return e;
@@ -313,9 +355,17 @@ std::string neighborAddress(Rng& rng, std::size_t vrfIndex, int n) {
 
 Config drawConfig(Rng& rng) {
   Config c;
-  Entity config{"config", routerKind, "default", "", true, "", {}, {}};
+  // A few add-path send records below the entity, right after it.
+  auto addPaths = [&rng, &c](const Entity& parent) {
+    for (const std::string& coll : addPathCollections())
+      for (int app = 0; app < addPathAppTypes; ++app)
+        if (rng.chance(0.06))
+          c.entities.push_back(addPathRecord(rng, parent, parent.path + "/" + coll + "[" + num(app) + "]"));
+  };
+  Entity config{"config", routerKind, "default", "", true, "", {}, {}, {}};
   drawAttributes(rng, c, config);
   c.entities.push_back(config);
+  addPaths(config);
 
   const std::vector<std::string> names = {"red", "blue", "green"};
   const int vrfCount = rng.below(4);
@@ -325,18 +375,27 @@ Config drawConfig(Rng& rng) {
     for (const auto& [coll, pair] : readinessInputs)
       if (rng.chance(0.92)) c.entities.push_back(readiness(coll, pair, vrf));
     if (rng.chance(0.92)) {
-      Entity bgp{"bgpVrfConfigDir/vrfConfig[" + vrf + "]", routerKind, vrf, "", false, "", {}, {}};
+      Entity bgp{"bgpVrfConfigDir/vrfConfig[" + vrf + "]", routerKind, vrf, "", false, "", {}, {}, {}};
       drawAttributes(rng, c, bgp);
       c.entities.push_back(bgp);
+      addPaths(bgp);
     }
   }
 
   const int groups = rng.below(4);
   for (int g = 1; g <= groups; ++g) {
-    Entity group{
-        "config/neighborConfig[group:G" + num(g) + "]", groupKind, "default", "config", false, "", {}, {}};
+    Entity group{"config/neighborConfig[group:G" + num(g) + "]",
+                 groupKind,
+                 "default",
+                 "config",
+                 false,
+                 "",
+                 {},
+                 {},
+                 {}};
     drawAttributes(rng, c, group);
     c.entities.push_back(group);
+    addPaths(group);
   }
 
   std::vector<std::string> vrfs = {"default"};
@@ -349,9 +408,10 @@ Config drawConfig(Rng& rng) {
     for (int n = 1; n <= neighbors; ++n) {
       const std::string address = neighborAddress(rng, v, n);
       Entity neighbor{
-          router + "/neighborConfig[" + address + "]", neighborKind, vrfs[v], router, false, "", {}, {}};
+          router + "/neighborConfig[" + address + "]", neighborKind, vrfs[v], router, false, "", {}, {}, {}};
       drawAttributes(rng, c, neighbor);
       c.entities.push_back(neighbor);
+      addPaths(neighbor);
     }
   }
 
@@ -360,7 +420,7 @@ Config drawConfig(Rng& rng) {
     const std::string router = c.routerPath(rng.pick(vrfs));
     if (router.empty()) continue;
     const std::string range = router + "/listenRange[G" + num(g) + "]";
-    c.entities.push_back({range, rangeKind, "", router, false, "", {}, {}});
+    c.entities.push_back({range, rangeKind, "", router, false, "", {}, {}, {}});
     // In the collection's order (IPv4 before IPv6, ascending): a range bound
     // after its prefixes came numbers them in that order, one bound before
     // in the order they come.
@@ -374,8 +434,17 @@ Config drawConfig(Rng& rng) {
       const std::string value = rng.chance(0.7) ? "hasAs=true,asNumber=" + num(65200 + rng.below(20))
                                                 : "hasAs=false,peerFilter=F" + num(rng.below(3));
       c.entities.push_back(
-          {range + "/prefixList[" + prefix + "]", prefixKind, "", range, false, value, {}, {}});
+          {range + "/prefixList[" + prefix + "]", prefixKind, "", range, false, value, {}, {}, {}});
     }
+  }
+  // A group's force-local-address flag reaches each prefix of its range when
+  // the group's update source is evaluated, not when a prefix comes: a group
+  // whose range has prefixes names no update-source interface here (churn
+  // sets one on it, with its prefixes there).
+  for (const Entity* p : c.ofKind(prefixKind)) {
+    const std::string& range = p->parent;
+    if (Entity* group = c.find("config/neighborConfig[group:" + range.substr(range.rfind('[') + 1)))
+      group->dropRow("updateSrcIntfPresent");
   }
   return c;
 }
@@ -399,7 +468,7 @@ std::string notifyCommand(const std::string& path) {
 }  // namespace
 
 std::string addCommand(const Entity& e) {
-  if (e.kind == prefixKind) return "add " + e.path + "=\"" + e.value + "\"";
+  if (e.kind & (prefixKind | addPathKind)) return "add " + e.path + "=\"" + e.value + "\"";
   if (e.mount) return e.attrs.empty() ? "" : "set " + e.path + pairsText(e.attrs);
   return "add " + e.path + pairsText(e.attrs);
 }
@@ -414,23 +483,52 @@ std::vector<Step> deliverySteps(Rng& rng, const Config& config, bool shuffle) {
     for (const auto& [n, v] : pairs)
       if (auto it = made.find(v); it != made.end()) after.push_back(it->second);
   };
-  // Peer groups first, so that a member's reference finds its group (churn
-  // appends groups after the members that come to name them).
+  // The steps that carry a router's rows that must precede its peers, by
+  // the router's path.
+  std::map<std::string, std::vector<std::size_t>> beforePeers;
+  // The default VRF's router level first, then peer groups, so that a
+  // member's reference finds its group (churn appends groups after the
+  // members that come to name them), and a peer finds the router-level rows
+  // it must follow.
+  auto ofMount = [](const Entity& e) { return e.mount || (e.kind == addPathKind && e.parent == "config"); };
   std::vector<const Entity*> entities;
+  for (const Entity& e : config.entities)
+    if (ofMount(e)) entities.push_back(&e);
   for (const Entity& e : config.entities)
     if (e.kind == groupKind) entities.push_back(&e);
   for (const Entity& e : config.entities)
-    if (e.kind != groupKind) entities.push_back(&e);
+    if (e.kind != groupKind && !ofMount(e)) entities.push_back(&e);
   for (const Entity* entity : entities) {
     const Entity& e = *entity;
     std::vector<std::size_t> after;
     if (!e.parent.empty() && made.count(e.parent)) after.push_back(made.at(e.parent));
+    if (e.kind & (neighborKind | groupKind | rangeKind))
+      for (const std::string& router : {std::string("config"), e.parent})
+        if (auto it = beforePeers.find(router); it != beforePeers.end())
+          after.insert(after.end(), it->second.begin(), it->second.end());
+    // Notes the step as carrying a row that precedes the router's peers.
+    auto rowStep = [&](std::size_t row) {
+      if (e.kind == routerKind && row < e.early.size() && e.early[row])
+        beforePeers[e.path].push_back(steps.size() - 1);
+    };
     // A listen range comes after its peer group's definition: a dynamic peer
     // group made before it takes the log-neighbor-changes flag of that moment
     // and keeps it while the group is not in the peer set.
     if (e.kind == rangeKind) {
       const std::string group = "config/neighborConfig[group:" + e.path.substr(e.path.rfind('[') + 1);
       if (auto it = told.find(group); it != told.end()) after.push_back(it->second);
+    }
+    if (e.kind == addPathKind) {
+      // A record's change is told after its peer group's own arrival, as the
+      // notifications come in the order of the changes.
+      if (auto it = told.find(e.parent); it != told.end()) after.push_back(it->second);
+      // A router's records re-run only the peers active for their family at
+      // their change, as the add-path receive switches do.
+      steps.push_back({addCommand(e), after});
+      made[e.path] = steps.size() - 1;
+      if (config.find(e.parent) && config.find(e.parent)->kind == routerKind)
+        beforePeers[e.parent].push_back(steps.size() - 1);
+      continue;
     }
     if (e.kind == prefixKind) {
       // Prefixes of one range keep their order: each takes the next sequence
@@ -449,9 +547,13 @@ std::vector<Step> deliverySteps(Rng& rng, const Config& config, bool shuffle) {
     if (e.mount) {
       if (!shuffle) {
         if (!e.attrs.empty()) steps.push_back({addCommand(e), after});
+        for (std::size_t i = 0; i < e.rows.size(); ++i) rowStep(i);
         continue;
       }
-      for (const auto& names : e.rows) steps.push_back({"set " + e.path + pairsText(rowPairs(names)), after});
+      for (std::size_t i = 0; i < e.rows.size(); ++i) {
+        steps.push_back({"set " + e.path + pairsText(rowPairs(e.rows[i])), after});
+        rowStep(i);
+      }
       continue;
     }
     if (shuffle && e.kind == groupKind && rng.chance(0.5)) {
@@ -478,11 +580,13 @@ std::vector<Step> deliverySteps(Rng& rng, const Config& config, bool shuffle) {
     steps.push_back({"add " + e.path + pairsText(first), after});
     const std::size_t add = steps.size() - 1;
     made[e.path] = told[e.path] = add;
+    for (std::size_t i = 0; i < onAdd; ++i) rowStep(i);
     for (std::size_t i = onAdd; i < e.rows.size(); ++i) {
       const Pairs pairs = rowPairs(e.rows[i]);
       std::vector<std::size_t> setAfter = {add};
       referenceDeps(pairs, setAfter);
       steps.push_back({"set " + e.path + pairsText(pairs), setAfter});
+      rowStep(i);
     }
   }
   return steps;

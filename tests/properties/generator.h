@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <random>
 #include <string>
@@ -37,12 +38,13 @@ class Rng {
 // What an entity is; a row of the attribute table names the kinds it
 // applies to.
 enum Kind : unsigned {
-  routerKind = 1,     // the default VRF's `config`, or a VRF's bgpVrfConfigDir/vrfConfig[V]
-  neighborKind = 2,   // a neighbor's PeerConfig
-  groupKind = 4,      // a peer group's PeerConfig (in the default VRF's configuration)
-  rangeKind = 8,      // a listen range
-  prefixKind = 16,    // a listen-range prefix (a plain value)
-  readinessKind = 32  // one of a VRF's readiness inputs, fixed attributes
+  routerKind = 1,      // the default VRF's `config`, or a VRF's bgpVrfConfigDir/vrfConfig[V]
+  neighborKind = 2,    // a neighbor's PeerConfig
+  groupKind = 4,       // a peer group's PeerConfig (in the default VRF's configuration)
+  rangeKind = 8,       // a listen range
+  prefixKind = 16,     // a listen-range prefix (a plain value)
+  readinessKind = 32,  // one of a VRF's readiness inputs, fixed attributes
+  addPathKind = 64     // an add-path send record of a router or a peer (a plain value)
 };
 
 struct Entity {
@@ -56,9 +58,13 @@ struct Entity {
   std::vector<std::pair<std::string, std::string>> attrs;
   // The attribute names of each drawn row: a row's pairs travel together.
   std::vector<std::vector<std::string>> rows;
+  // Per drawn row, whether it is delivered before the router's peers.
+  std::vector<bool> early;
 
   void attrIs(const std::string& name, const std::string& value);
   std::string attr(const std::string& name) const;
+  // Removes the drawn row whose first pair is `first`, with its pairs.
+  void dropRow(const std::string& first);
 };
 
 struct Config {
@@ -80,8 +86,13 @@ struct Config {
 struct Row {
   const char* name;
   unsigned kinds;
-  std::vector<std::pair<std::string, std::string>> (*draw)(Rng&, const Config&, const Entity&);
+  std::function<std::vector<std::pair<std::string, std::string>>(Rng&, const Config&, const Entity&)> draw;
   std::vector<std::pair<std::string, std::string>> unset;
+  // A router-level switch that reaches a peer only through the re-runs of
+  // the peers it tests at its change: delivered before the peers of its VRF
+  // and its listen ranges (the default VRF's before all of them), and not
+  // churned.
+  bool beforePeers = false;
 };
 
 const std::vector<Row>& attributeTable();
@@ -93,6 +104,13 @@ Config drawConfig(Rng& rng);
 
 // Fills the entity's attributes from every row that applies to its kind.
 void drawAttributes(Rng& rng, const Config& config, Entity& e);
+
+// The add-path send collections of routers and peers, keyed by application
+// type.
+const std::vector<std::string>& addPathCollections();
+constexpr int addPathAppTypes = 3;
+// A record for the collection member at `path` below `parent`.
+Entity addPathRecord(Rng& rng, const Entity& parent, const std::string& path);
 
 // One command of a delivery and the steps it must follow.
 struct Step {

@@ -57,6 +57,19 @@ bool emptiedAsSettings(const std::string& line) {
   return line.compare(close + 2, 8, "u32:0=0 ") == 0 || line.substr(close + 2) == "u32:0=0";
 }
 
+// The router-level graceful-restart flag sent off, on an instance line: the
+// flag follows the count of peers with graceful restart and is sent only when
+// the count changes, so a count that went up and back to 0 leaves it off (the
+// daemon's default), whereas a fresh boot with no such peer never sends it.
+std::string withoutGracefulRestartOff(const std::string& line) {
+  const std::size_t close = line.find("] ");
+  if (close == std::string::npos || close < 5 || line.compare(close - 5, 5, "/2304") != 0) return line;
+  const std::string off = " flag:64=0";
+  const std::size_t at = line.find(off, close);
+  if (at == std::string::npos || (at + off.size() < line.size() && line[at + off.size()] != ' ')) return line;
+  return line.substr(0, at) + line.substr(at + off.size());
+}
+
 }  // namespace
 
 Outcome runScenario(const std::vector<std::string>& commands) {
@@ -77,7 +90,7 @@ Outcome runScenario(const std::vector<std::string>& commands) {
       break;
     }
   for (std::size_t i = from; i < all.size(); ++i)
-    if (!emptiedAsSettings(all[i])) outcome.state.push_back(all[i]);
+    if (!emptiedAsSettings(all[i])) outcome.state.push_back(withoutGracefulRestartOff(all[i]));
   return outcome;
 }
 

@@ -22,7 +22,8 @@ const std::vector<std::string>& wireAllNames();
 
 // What a run leaves: the daemon's tree and the published AS numbers (the
 // lines of `show daemon` and `show bgpExportConfig`, without emptied AS
-// settings, harness.cpp), or the run's fault.
+// settings and without a router-level graceful-restart flag sent off,
+// harness.cpp), or the run's fault.
 struct Outcome {
   int status = 0;
   std::string error;
