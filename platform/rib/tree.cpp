@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <functional>
-#include <map>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -22,7 +21,30 @@ struct Stored {
   NuvDatum datum;
   bool secret = false;  // set by an operation whose strings are secrets
 };
-using Values = std::map<uint32_t, Stored>;
+// A node's values by tag, in tag order: a sorted vector, as an object holds a
+// few dozen values at most and a map's node per value would cost an
+// allocation each and scatter them (thousands of VRFs' objects are kept).
+class Values {
+ public:
+  Stored& operator[](uint32_t tag) {
+    auto it = lowerBound(tag);
+    if (it == entries_.end() || it->first != tag) it = entries_.insert(it, {tag, Stored{}});
+    return it->second;
+  }
+  void erase(uint32_t tag) {
+    const auto it = lowerBound(tag);
+    if (it != entries_.end() && it->first == tag) entries_.erase(it);
+  }
+  auto begin() const { return entries_.begin(); }
+  auto end() const { return entries_.end(); }
+
+ private:
+  std::vector<std::pair<uint32_t, Stored>>::iterator lowerBound(uint32_t tag) {
+    return std::lower_bound(entries_.begin(), entries_.end(), tag,
+                            [](const auto& entry, uint32_t t) { return entry.first < t; });
+  }
+  std::vector<std::pair<uint32_t, Stored>> entries_;
+};
 
 struct ElementHash {
   std::size_t operator()(const NuvPathElement& e) const noexcept {
