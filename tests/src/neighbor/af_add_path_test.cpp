@@ -197,10 +197,10 @@ TEST_F(SendTest, OneTypeEntryTracesNameTheKeyAndTheType) {
   reactor("10.0.0.1")->handleAPSend(AddPathAppType(1));
   lines();
   const std::string handler = "void Corvex::BgpConfigSm::VyrNeighborConfig::";
-  EXPECT_TRUE(inOrder(lastTraces,
-                      {handler + "handleAPSend(Routing::Bgp::AddPathAppType) for 10.0.0.1 app 1",
-                       handler + "handleAPSendIPv4Uni(Routing::Bgp::AddPathAppType) for 10.0.0.1 app 1",
-                       handler + "handleAPSendIPv6Uni(Routing::Bgp::AddPathAppType) for 10.0.0.1 app 1"}));
+  EXPECT_TRUE(
+      inOrder(unqualifiedTraces(), {handler + "handleAPSend(AddPathAppType) for 10.0.0.1 app 1",
+                                    handler + "handleAPSendIPv4Uni(AddPathAppType) for 10.0.0.1 app 1",
+                                    handler + "handleAPSendIPv6Uni(AddPathAppType) for 10.0.0.1 app 1"}));
 }
 
 // Number and text go only when they hold something; red's records are the
@@ -217,8 +217,8 @@ TEST_F(SendTest, RecordTagsAndVrfLevels) {
       Strings({object("apSendIPv4Uni", "10.0.0.1", 2328, 0) + " u32:1=0", "commit",
                object("apSendIPv4Uni", "10.0.0.1", 2328, 1) + " delete", "commit",
                object("apSendIPv4Uni", "10.0.0.1", 2328, 2) + " u32:1=2 u32:2=3 str:3=\"ecmp\"", "commit"}));
-  EXPECT_TRUE(traced("handleAPSendIPv4Uni(Routing::Bgp::AddPathAppType) set apSendIPv4Uni/app 0 to 0/"));
-  EXPECT_TRUE(traced("handleAPSendIPv4Uni(Routing::Bgp::AddPathAppType) remove apSendIPv4Uni/app 1"));
+  EXPECT_TRUE(tracedUnqualified("handleAPSendIPv4Uni(AddPathAppType) set apSendIPv4Uni/app 0 to 0/"));
+  EXPECT_TRUE(tracedUnqualified("handleAPSendIPv4Uni(AddPathAppType) remove apSendIPv4Uni/app 1"));
 }
 
 // A dynamic peer group's objects sit under the group tags, from its own

@@ -137,6 +137,24 @@ class AfFixture : public InstanceInputsFixture, protected TranscriptQueries {
     return false;
   }
 
+  // The traces with the model's namespace taken out: a signature-form trace
+  // spells an argument type as the compiler does (qualified, or as written).
+  Strings unqualifiedTraces() const {
+    static const std::string ns = "Routing::Bgp::";
+    Strings out;
+    for (std::string t : lastTraces) {
+      for (std::size_t at = t.find(ns); at != std::string::npos; at = t.find(ns, at)) t.erase(at, ns.size());
+      out.push_back(std::move(t));
+    }
+    return out;
+  }
+  // Whether an unqualified trace text ends with `tail`.
+  bool tracedUnqualified(const std::string& tail) const {
+    for (const std::string& t : unqualifiedTraces())
+      if (t.size() >= tail.size() && t.compare(t.size() - tail.size(), tail.size(), tail) == 0) return true;
+    return false;
+  }
+
   Vyr::Ptr<Config> own = Vyr::make<Config>("red");
   Vyr::Ptr<Ip::AllVrfNuvRelayStatusLocal> relay = Vyr::make<Ip::AllVrfNuvRelayStatusLocal>("relay");
   Strings traces;
