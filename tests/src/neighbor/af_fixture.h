@@ -131,11 +131,7 @@ class AfFixture : public InstanceInputsFixture, protected TranscriptQueries {
     lines();
   }
   // Whether a trace text ends with `tail`.
-  bool traced(const std::string& tail) const {
-    for (const std::string& t : lastTraces)
-      if (t.size() >= tail.size() && t.compare(t.size() - tail.size(), tail.size(), tail) == 0) return true;
-    return false;
-  }
+  bool traced(const std::string& tail) const { return anyEndsWith(lastTraces, tail); }
 
   // The traces with the model's namespace taken out: a signature-form trace
   // spells an argument type as the compiler does (qualified, or as written).
@@ -149,8 +145,9 @@ class AfFixture : public InstanceInputsFixture, protected TranscriptQueries {
     return out;
   }
   // Whether an unqualified trace text ends with `tail`.
-  bool tracedUnqualified(const std::string& tail) const {
-    for (const std::string& t : unqualifiedTraces())
+  bool tracedUnqualified(const std::string& tail) const { return anyEndsWith(unqualifiedTraces(), tail); }
+  static bool anyEndsWith(const Strings& texts, const std::string& tail) {
+    for (const std::string& t : texts)
       if (t.size() >= tail.size() && t.compare(t.size() - tail.size(), tail.size(), tail) == 0) return true;
     return false;
   }
