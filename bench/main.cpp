@@ -2,9 +2,10 @@
 //   --vrfs=1000,10000,50000       VRFs brought up (and the VRF added to)
 //   --neighbors=1000,10000,100000 neighbors of the default VRF in ten peer groups
 //   --members=10,100,1000         members of the peer group whose hold time changes
-// (the defaults shown). An empty list leaves those benchmarks out. Exits with
-// 1 when a benchmark went wrong (a replay that sent other operations than
-// the plug-in), 2 for a bad flag or a plug-in that does not load.
+// (the defaults shown; --help lists them with Google Benchmark's flags). An
+// empty list leaves those benchmarks out. Exits with 1 when a benchmark went
+// wrong (a replay that sent other operations than the plug-in), 2 for a bad
+// flag or a plug-in that does not load.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -36,6 +37,30 @@ bool parseList(const std::string& text, std::vector<int>& out) {
   return true;
 }
 
+std::string joined(const std::vector<int>& list) {
+  std::string out;
+  for (const int n : list) out += (out.empty() ? "" : ",") + std::to_string(n);
+  return out;
+}
+
+// Ours first, then Google Benchmark's; the defaults are read from Sizes.
+void help() {
+  const CorvexBench::Sizes defaults;
+  std::cout << "corvex_bench: bring-ups of VRFs and neighbors against their floor, single changes and\n"
+               "memory per item (bench/README.md).\n\n"
+               "Sizes, each a list of numbers separated by commas (an empty list leaves those\n"
+               "benchmarks out); the defaults shown:\n"
+            << "  --vrfs=" << joined(defaults.vrfs) << "\n"
+            << "      VRFs brought up, each with its own instance; one VRF more added to as many\n"
+            << "  --neighbors=" << joined(defaults.neighbors) << "\n"
+            << "      neighbors of the default VRF in ten peer groups brought up; one neighbor's hold\n"
+               "      time changed among as many\n"
+            << "  --members=" << joined(defaults.members) << "\n"
+            << "      members of the peer group whose hold time changes\n\n"
+               "Google Benchmark's flags:\n";
+  benchmark::PrintDefaultHelp();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -62,6 +87,11 @@ int main(int argc, char** argv) {
     if (!ours) rest.push_back(argv[i]);
   }
 
+  // Before the plug-in loads, so that --help needs none.
+  int restCount = static_cast<int>(rest.size());
+  benchmark::Initialize(&restCount, rest.data(), help);
+  if (benchmark::ReportUnrecognizedArguments(restCount, rest.data())) return 2;
+
   if (const std::string reason = CorvexHost::loadPlugin(CORVEX_PLUGIN_PATH); !reason.empty()) {
     std::cerr << "corvex_bench: cannot load the plug-in " << CORVEX_PLUGIN_PATH << ": " << reason << "\n";
     return 2;
@@ -72,9 +102,6 @@ int main(int argc, char** argv) {
   CorvexBench::registerVrfBenchmarks(sizes);
   CorvexBench::registerNeighborBenchmarks(sizes);
 
-  int restCount = static_cast<int>(rest.size());
-  benchmark::Initialize(&restCount, rest.data());
-  if (benchmark::ReportUnrecognizedArguments(restCount, rest.data())) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   CorvexBench::keptDel();

@@ -1,20 +1,28 @@
 #!/usr/bin/env python3
-"""Figures of a corvex_bench run, from its JSON output (Python standard library only).
+"""Figures of corvex_bench runs, from their JSON output (Python standard library only).
 
-    bench/plot.py RESULTS.json [--svg FILE] [--readme FILE]
+    bench/plot.py RESULTS.json... [--json FILE] [--svg FILE] [--readme FILE]
 
-With repetitions (--benchmark_repetitions) each benchmark's median is taken.
+Each file is a pass (bench/refresh runs every benchmark once per pass, so a
+bring-up and its floor are measured next to each other in every pass); a file
+with repetitions (--benchmark_repetitions) counts each repetition, and a file
+that --json wrote holds its passes. Every figure is the median over the passes
+and repetitions, with their minimum and maximum; the plug-in/floor ratio is
+taken within each pass and repetition, then its median and range. Google
+Benchmark's own aggregates are used only where a run kept nothing else.
 Prints the tables of bench/README.md (bring-up against the floor, single
 changes, the peer-group change) in Markdown; --readme puts them into the file
 between the lines "<!-- figures:begin -->" and "<!-- figures:end -->" instead.
+--json writes the runs of all files as one file, which this script reads back.
 --svg draws the bring-up time against N, plug-in and floor on log-log axes,
-one panel per bring-up, as an SVG file.
+one panel per bring-up, the range of the runs as a bar, as an SVG file.
 """
 
 import argparse
 import json
 import math
 import re
+import statistics
 import sys
 
 UNIT_SECONDS = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
@@ -38,22 +46,48 @@ CHANGES = [
 ]
 
 
-def load(path):
-    """{(family, variant): {n: row}}; variant is 'plugin', 'floor', 'models' or ''."""
-    with open(path) as f:
-        data = json.load(f)
-    rows = {}
-    # With repetitions, each benchmark's median stands for it.
-    medians = {b["run_name"] for b in data.get("benchmarks", []) if b.get("aggregate_name") == "median"}
-    for b in data.get("benchmarks", []):
-        if b.get("error_occurred"):
-            continue
-        name = b.get("run_name", b["name"])
-        if b.get("run_type") == "aggregate":
-            if b.get("aggregate_name") != "median":
+def read(paths):
+    """The runs of every file, each marked with its pass, and the passes' contexts."""
+    contexts, runs = [], []
+    for path in paths:
+        with open(path) as f:
+            data = json.load(f)
+        context = data.get("context", {})
+        # A file that --json wrote holds several passes already.
+        passes = context.get("passes") or [{"date": context.get("date"), "load_avg": context.get("load_avg")}]
+        offset = len(contexts)
+        contexts += [dict(context, **p) for p in passes]
+        benchmarks = data.get("benchmarks", [])
+        kept = {b.get("run_name", b["name"]) for b in benchmarks if b.get("run_type") != "aggregate"}
+        for b in benchmarks:
+            if b.get("error_occurred"):
                 continue
-        elif name in medians:
-            continue
+            name = b.get("run_name", b["name"])
+            if b.get("run_type") == "aggregate":
+                # Only where the run kept its aggregates alone.
+                if name in kept or b.get("aggregate_name") != "median":
+                    continue
+                b = dict(b, run_type="iteration", repetition_index=0)
+            runs.append(dict(b, **{"pass": offset + b.get("pass", 0)}))
+    return contexts, runs
+
+
+def merged(contexts, runs):
+    """One file of every pass, for --json."""
+    context = {k: v for k, v in contexts[0].items() if k not in ("passes",)} if contexts else {}
+    context["passes"] = [{"date": c.get("date"), "load_avg": c.get("load_avg")} for c in contexts]
+    return {"context": context, "benchmarks": runs}
+
+
+def load(runs):
+    """{(family, variant): {n: row}}; variant is 'plugin', 'floor', 'models' or ''.
+
+    A row is the first run's entry with "seconds" (the median), "lo" and "hi"
+    (the range), "runs" ({(pass, repetition): seconds}) and its counters'
+    medians."""
+    grouped = {}
+    for b in runs:
+        name = b.get("run_name", b["name"])
         parts = [p for p in name.split("/") if p != "manual_time"]
         if len(parts) < 2 or not parts[-1].isdigit():
             continue
@@ -63,17 +97,63 @@ def load(path):
         if parts[-1] in ("plugin", "floor", "models"):
             variant = parts.pop()
         family = "/".join(parts)
-        b["seconds"] = b["real_time"] * UNIT_SECONDS[b.get("time_unit", "ns")]
-        rows.setdefault((family, variant), {})[n] = b
-    return data.get("context", {}), rows
+        grouped.setdefault((family, variant), {}).setdefault(n, []).append(b)
+    rows = {}
+    for key, by_n in grouped.items():
+        for n, bs in by_n.items():
+            seconds = {
+                (b["pass"], b.get("repetition_index", 0)): b["real_time"] * UNIT_SECONDS[b.get("time_unit", "ns")]
+                for b in bs
+            }
+            row = dict(bs[0])
+            row["runs"] = seconds
+            row["seconds"] = statistics.median(seconds.values())
+            row["lo"], row["hi"] = min(seconds.values()), max(seconds.values())
+            for counter in ("bytes_per_item", "executions"):
+                values = [b[counter] for b in bs if counter in b]
+                if values:
+                    row[counter] = statistics.median(values)
+            rows.setdefault(key, {})[n] = row
+    return rows
+
+
+def paired_ratio(p, f):
+    """(median, min, max) of the plug-in over the floor within each pass and
+    repetition that ran both; the medians' ratio when none did."""
+    common = [k for k in p["runs"] if k in f["runs"] and f["runs"][k] > 0]
+    if not common:
+        if f["seconds"] <= 0:
+            return None
+        r = p["seconds"] / f["seconds"]
+        return r, r, r
+    ratios = [p["runs"][k] / f["runs"][k] for k in common]
+    return statistics.median(ratios), min(ratios), max(ratios)
+
+
+def scaled(seconds):
+    """(value, unit) of a duration in the largest unit it reaches once rounded
+    to three digits (so that 999.7 µs reads 1 ms, not 1e+03 µs)."""
+    for unit, scale in (("s", 1.0), ("ms", 1e-3), ("µs", 1e-6), ("ns", 1e-9)):
+        if float("%.3g" % seconds) >= scale or unit == "ns":
+            return seconds / scale, unit
 
 
 def duration(seconds):
-    for unit, scale in (("s", 1.0), ("ms", 1e-3), ("µs", 1e-6), ("ns", 1e-9)):
-        if seconds >= scale or unit == "ns":
-            value = seconds / scale
-            return ("%.3g" % value) + " " + unit
-    return "-"
+    value, unit = scaled(seconds)
+    return "%.3g %s" % (value, unit)
+
+
+def duration_range(row):
+    """The median and, when there were several runs, their range in brackets
+    (in the median's unit when both ends are in it)."""
+    text = duration(row["seconds"])
+    if len(row["runs"]) < 2:
+        return text
+    unit = scaled(row["seconds"])[1]
+    ends = [scaled(row["lo"]), scaled(row["hi"])]
+    if all(u == unit for _, u in ends):
+        return "%s [%.3g–%.3g]" % (text, ends[0][0], ends[1][0])
+    return "%s [%s–%s]" % (text, duration(row["lo"]), duration(row["hi"]))
 
 
 def ratio(value, target):
@@ -81,6 +161,17 @@ def ratio(value, target):
     if value is None:
         return "-"
     return "%.2f%s" % (value, "" if value <= target else " (missed)")
+
+
+def ratio_range(spread, target):
+    """A ratio's median, its range in brackets, and the mark when the median is above its target."""
+    if spread is None:
+        return "-"
+    median, lo, hi = spread
+    text = "%.2f" % median
+    if hi > lo:
+        text += " [%.2f–%.2f]" % (lo, hi)
+    return text + ("" if median <= target else " (missed)")
 
 
 def count(n):
@@ -109,7 +200,7 @@ def bring_up_table(rows):
         models = rows.get((models_of, "models"), {})
         for n in sorted(set(plugin) | set(floor)):
             p, f, m = plugin.get(n), floor.get(n), models.get(n)
-            over = p["seconds"] / f["seconds"] if p and f and f["seconds"] > 0 else None
+            over = paired_ratio(p, f) if p and f else None
             g = growth(plugin, n) if p else None
             memory = p.get("bytes_per_item") if p else None
             mem_text = "-"
@@ -125,9 +216,9 @@ def bring_up_table(rows):
                 % (
                     title,
                     count(n),
-                    duration(p["seconds"]) if p else "-",
-                    duration(f["seconds"]) if f else "-",
-                    ratio(over, FLOOR_TARGET),
+                    duration_range(p) if p else "-",
+                    duration_range(f) if f else "-",
+                    ratio_range(over, FLOOR_TARGET),
                     ratio(g, GROWTH_TARGET),
                     duration(p["seconds"] / n) if p else "-",
                     mem_text,
@@ -157,22 +248,33 @@ def change_table(rows):
             ops = b.get("executions")
             out.append(
                 "| %s | %s | %s | %s | %s |"
-                % (title, count(n), duration(b["seconds"]), g_text, count(int(ops)) if ops is not None else "-")
+                % (title, count(n), duration_range(b), g_text, count(int(ops)) if ops is not None else "-")
             )
     return out
 
 
-def tables(context, rows):
+def tables(contexts, rows):
     out = []
-    when = context.get("date", "")
-    host = context.get("host_name", "")
-    cpus = context.get("num_cpus", "")
-    mhz = context.get("mhz_per_cpu", "")
-    load = context.get("load_avg") or []
+    first = contexts[0] if contexts else {}
+    when = first.get("date", "")
+    host = first.get("host_name", "")
+    cpus = first.get("num_cpus", "")
+    mhz = first.get("mhz_per_cpu", "")
+    executable = first.get("executable", "")
     line = "Run of %s on %s (%s CPUs at %s MHz" % (when, host, cpus, mhz)
-    if load:
-        line += "; load average %s at the start" % ", ".join("%.1f" % x for x in load)
-    out.append(line + ").")
+    if executable.endswith("/bench/corvex_bench"):
+        line += "; the build in %s" % executable[: -len("/bench/corvex_bench")]
+    line += ")"
+    if len(contexts) > 1:
+        line += " in %d passes" % len(contexts)
+    loads = [c["load_avg"][0] for c in contexts if c.get("load_avg")]
+    if len(loads) > 1 and "%.1f" % min(loads) == "%.1f" % max(loads):
+        line += "; load average (one minute) %.1f at the start of every pass" % loads[0]
+    elif len(loads) > 1:
+        line += "; load average (one minute) %.1f to %.1f at the starts of the passes" % (min(loads), max(loads))
+    elif loads:
+        line += "; load average %s at the start" % ", ".join("%.1f" % x for x in first["load_avg"])
+    out.append(line + ".")
     out.append("")
     out += bring_up_table(rows)
     out.append("")
@@ -196,7 +298,7 @@ def svg(rows, path):
         x0 = index * width
         series = {v: rows.get((family, v), {}) for v in ("plugin", "floor")}
         ns = sorted({n for s in series.values() for n in s})
-        times = [b["seconds"] for s in series.values() for b in s.values() if b["seconds"] > 0]
+        times = [t for s in series.values() for b in s.values() for t in (b["lo"], b["hi"]) if t > 0]
         lo_n, hi_n = math.log10(min(ns)), math.log10(max(ns))
         lo_t, hi_t = math.floor(math.log10(min(times))), math.ceil(math.log10(max(times)))
         if hi_n == lo_n:
@@ -245,6 +347,12 @@ def svg(rows, path):
             )
             for x, y in points:
                 parts.append('<circle cx="%.1f" cy="%.1f" r="3" fill="%s"/>' % (x, y, colour))
+            for n in sorted(s):
+                if s[n]["hi"] > s[n]["lo"] > 0:
+                    parts.append(
+                        '<line x1="%.1f" y1="%.1f" x2="%.1f" y2="%.1f" stroke="%s" stroke-width="1.5"/>'
+                        % (px(n), py(s[n]["lo"]), px(n), py(s[n]["hi"]), colour)
+                    )
         legend = [("plug-in", colours["plugin"], ""), ("floor", colours["floor"], ""), ("linear", "#999", "4,3")]
         for i, (name, colour, dash) in enumerate(legend):
             y = top + 14 + i * 14
@@ -271,12 +379,18 @@ def into_readme(path, lines):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("results")
+    parser.add_argument("results", nargs="+")
+    parser.add_argument("--json")
     parser.add_argument("--svg")
     parser.add_argument("--readme")
     args = parser.parse_args()
-    context, rows = load(args.results)
-    lines = tables(context, rows)
+    contexts, runs = read(args.results)
+    if args.json:
+        with open(args.json, "w") as f:
+            json.dump(merged(contexts, runs), f, indent=1)
+            f.write("\n")
+    rows = load(runs)
+    lines = tables(contexts, rows)
     if args.readme:
         into_readme(args.readme, lines)
     else:
