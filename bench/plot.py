@@ -285,7 +285,9 @@ def tables(contexts, rows):
 def svg(rows, path):
     panels = [(f, t) for f, t in BRING_UPS if rows.get((f, "plugin")) or rows.get((f, "floor"))]
     if not panels:
-        raise SystemExit("no bring-up results to plot")
+        # A run of single changes alone (a filter, empty sizes) has its tables and no plot.
+        print("plot.py: no bring-up ran, so no plot", file=sys.stderr)
+        return
     width, height, margin = 360, 300, 60
     total = width * len(panels)
     parts = [
