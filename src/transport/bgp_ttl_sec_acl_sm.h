@@ -7,9 +7,10 @@
 // every run binds both ACLs to the VRF's BGP service.
 //
 // Runs: a queued request schedules one 0.2 s later (each further request
-// moves it), and so does construction on a backlog that holds entries. A run handles entries from the
-// bookmark on, in the backlog's order, wrapping once at the end; after 0.12 s past its start time (and at
-// least one entry) it stops, keeps its place and runs again 0.2 s later.
+// moves it), and so does construction on a backlog that holds entries. A run
+// handles entries from the bookmark on, in the backlog's order, wrapping once
+// at the end; after 0.12 s past its start time (and at least one entry) it
+// stops, keeps its place and runs again 0.2 s later.
 //
 // Rule numbers: neighbors take them upward from the record's next number,
 // listen-range prefixes downward from the top; freed numbers are reused
