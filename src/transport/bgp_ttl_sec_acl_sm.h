@@ -18,14 +18,13 @@
 //
 // Removal (removeServiceAcl) deletes both ACLs and the BGP service's entry.
 // It runs at construction, at destruction, and when the instance is torn down
-// or listens on another port.
+// or listens on another port. After a removal no run binds the service again
+// until a new request is queued, so that a wake-up set before a teardown does
+// not bind the service to ACLs the teardown removed.
 //
 // Handed over: once its instance is replaced by a rebuilt one, whose state
 // machine owns the ACLs of the same names and the binding, this one neither
-// schedules nor runs, and removes and binds nothing, destruction included. After a
-// removal no run binds the service again until a new request is queued, so
-// that a wake-up set before a teardown does not bind the service to ACLs the
-// teardown removed.
+// schedules nor runs, and removes and binds nothing, destruction included.
 //
 // The listen port that decides the binding is the VRF's own, else the
 // default VRF's (defaultVrfConfigIs), as for the queueing of requests and the
