@@ -161,6 +161,10 @@ class MaintenanceSm : public Vyr::PtrInterface {
   // notifications on.
   static Vyr::Ptr<MaintenanceSm> MaintenanceSmIs(CORVEX_MAINTENANCE_SM_PARAMS);
   ~MaintenanceSm() override;
+  // The machine whose constructor runs now, else null. The root holds a new
+  // machine only once it is built, and the start-up's hand-overs to the
+  // per-neighbor reactors read this one's records, not a predecessor's.
+  static MaintenanceSm* building() noexcept;
 
 #define CORVEX_MAINTENANCE_SM_ACCESSOR(name, type) \
   const Vyr::Ptr<type>& name() const noexcept { return name##_; }
