@@ -12,18 +12,21 @@
 namespace {
 
 const char* const usage =
-    "usage: corvex-host [--plugin PATH] [--trace LEVEL] [--reveal-secrets] SCENARIO\n"
+    "usage: corvex-host [--plugin PATH] [--trace LEVEL] [--print] [--reveal-secrets] SCENARIO\n"
     "\n"
     "Loads the plug-in, runs the scenario file and exits with 0 when it ran\n"
     "and every expect block matched, 1 when an expect block did not match\n"
     "(a unified diff goes to standard error) and 2 for a fault in the\n"
     "scenario or the command line. A scenario without expect blocks prints\n"
-    "its transcript on standard output. The language: docs/scenarios.md.\n"
+    "its transcript on standard output; one with them is silent when they\n"
+    "match, unless --print. The language: docs/scenarios.md.\n"
     "\n"
     "  --plugin PATH     the plug-in to load (default: libcorvex.so beside this program)\n"
     "  --trace LEVEL     print trace lines of every facility up to LEVEL on standard error\n"
-    "  --reveal-secrets  show secret values (passwords) as they are in the transcript\n"
-    "                    and the daemon's tree, not as <set>; for testing only\n"
+    "  --print           print the transcript also when the scenario has expect blocks,\n"
+    "                    each command's lines headed by \"# SCENARIO:LINE: COMMAND\"\n"
+    "  --reveal-secrets  show secret values (passwords) as they are in the transcript,\n"
+    "                    the daemon's tree and show, not as <set>; for testing only\n"
     "  --help            this text\n";
 
 int usageError(const std::string& reason) {
@@ -42,6 +45,10 @@ int main(int argc, char** argv) {
     if (arg == "--help" || arg == "-h") {
       std::cout << usage;
       return 0;
+    }
+    if (arg == "--print") {
+      options.print = true;
+      continue;
     }
     if (arg == "--reveal-secrets") {
       options.revealSecrets = true;

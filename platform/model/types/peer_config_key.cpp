@@ -33,7 +33,8 @@ Kavel::IpGenAddr PeerConfigKey::addr() const {
 PeerConfigKey PeerConfigKey::fromString(const std::string& text) {
   if (text.empty()) return PeerConfigKey();
   if (text.compare(0, groupPrefix.size(), groupPrefix) == 0) {
-    if (text.size() == groupPrefix.size()) throw Vyr::RangeException("invalid peer key '" + text + "'");
+    if (text.size() == groupPrefix.size())
+      throw Vyr::RangeException("invalid peer key '" + text + "': expected an address or group:NAME");
     return peerGroupKey(text.substr(groupPrefix.size()));
   }
   if (text.find(':') != std::string::npos) return PeerConfigKey(Kavel::Ip6Addr::fromString(text));
