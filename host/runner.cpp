@@ -52,6 +52,16 @@ class Resetting {
 };
 
 bool isCollection(AttrKind k) { return k == AttrKind::ValueColl || k == AttrKind::EntityColl; }
+
+// The keys a collection holds, for a fault about one it lacks: all of them
+// when they are few.
+std::string keysThere(const AttrInfo& a, const Entity& e) {
+  if (!a.keys) return {};
+  const std::vector<std::string> keys = a.keys(e);
+  if (keys.empty()) return " (it is empty)";
+  if (keys.size() > 12) return " (it has " + std::to_string(keys.size()) + " entries)";
+  return " (it has " + oneOf(keys) + ")";
+}
 bool holdsEntity(AttrKind k) { return k == AttrKind::Ref || k == AttrKind::Owned; }
 
 // "ATTR=VALUE" -> (ATTR, VALUE as written).
@@ -466,7 +476,8 @@ void Runner::del(const Command& cmd) {
   const AttrInfo& a = attrOf(*owner, last.attr, path.text());
   if (!isCollection(a.kind) || !a.erase)
     fail("'" + last.attr + "' of " + owner->fwkType() + " is not a collection");
-  const std::string absent = "no entry '" + *last.key + "' in " + path.text() + "/" + last.attr;
+  const std::string absent =
+      "no entry '" + *last.key + "' in " + path.text() + "/" + last.attr + keysThere(a, *owner);
   if (a.kind == AttrKind::EntityColl && a.member && !a.member(*owner, *last.key)) fail(absent);
   ownCall(owner.ptr(), last.attr);
   a.erase(*owner, *last.key);
@@ -694,7 +705,7 @@ Vyr::Ptr<Entity> Runner::resolve(const Path& path) const {
       if (a.kind != AttrKind::EntityColl || !a.member)
         fail("'" + step.attr + "' of " + type + " is not a collection of entities");
       next = a.member(*e, *step.key);
-      if (!next) fail("no entry '" + *step.key + "' in " + at + "/" + step.attr);
+      if (!next) fail("no entry '" + *step.key + "' in " + at + "/" + step.attr + keysThere(a, *e));
       at += "/" + step.attr + "[" + keyText(*step.key) + "]";
     } else {
       if (!holdsEntity(a.kind) || !a.getRef) {

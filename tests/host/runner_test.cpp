@@ -670,13 +670,18 @@ INSTANTIATE_TEST_SUITE_P(
             "boot bare\nset config neighborConfig=1\n",
             "t.scn:2: attribute 'neighborConfig' of Routing::Bgp::Config is a collection: use add or del\n"},
         FaultCase{"boot bare\nset config/neighborConfig[10.0.0.1] asNumber=1\n",
-                  "t.scn:2: no entry '10.0.0.1' in config/neighborConfig\n"},
+                  "t.scn:2: no entry '10.0.0.1' in config/neighborConfig (it is empty)\n"},
         FaultCase{"boot bare\ndel config/neighborConfig[10.0.0.1]\n",
-                  "t.scn:2: no entry '10.0.0.1' in config/neighborConfig\n"},
+                  "t.scn:2: no entry '10.0.0.1' in config/neighborConfig (it is empty)\n"},
+        FaultCase{"boot bare\nadd config/neighborConfig[10.0.0.2]\nset config/neighborConfig[10.0.0.1] "
+                  "asNumber=1\n",
+                  "t.scn:3: no entry '10.0.0.1' in config/neighborConfig (it has '10.0.0.2')\n"},
+        FaultCase{"boot bare\nadd config/confedPeer[65002]=true\ndel config/confedPeer[65001]\n",
+                  "t.scn:3: no entry '65001' in config/confedPeer (it has '65002')\n"},
         FaultCase{"boot bare\ndel config/confedPeer[65001]\n",
-                  "t.scn:2: no entry '65001' in config/confedPeer\n"},
+                  "t.scn:2: no entry '65001' in config/confedPeer (it is empty)\n"},
         FaultCase{"boot bare\ndel ribReadyVrfStatusDir/entry[red]\n",
-                  "t.scn:2: no entry 'red' in ribReadyVrfStatusDir/entry\n"},
+                  "t.scn:2: no entry 'red' in ribReadyVrfStatusDir/entry (it is empty)\n"},
         FaultCase{"boot bare\nshow config/neighborConfig\n",
                   "t.scn:2: 'neighborConfig' of Routing::Bgp::Config is a collection: give a key\n"},
         FaultCase{"boot bare\nadd config/confedPeer[65001]\n",
@@ -694,7 +699,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "t.scn:1: not a contiguous mask in '10.0.0.0/255.0.255.0'\n"},
         FaultCase{"respond any first=u32:1=2\n", "t.scn:1: expected {VALUES} or null, got 'u32:1=2'\n"},
         FaultCase{"respond pending 7\n", "t.scn:1: no pending query with handle 7\n"},
-        FaultCase{"respond any first={u64:1=2}\n", "t.scn:1: unknown value type 'u64' in 'u64:1=2'\n"},
+        FaultCase{"respond any first={u64:1=2}\n",
+                  "t.scn:1: unknown value type 'u64' in 'u64:1=2': expected u32, flag, str, ip4, ip6, plen4, "
+                  "pmask4, plen6 or pmask6\n"},
         FaultCase{
             "boot\n\nfrobnicate\n",
             "t.scn:3: unknown command 'frobnicate': the commands are 'boot', 'wire', 'unwire', 'set', 'add', "
