@@ -2,9 +2,11 @@
 #include <cstdlib>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "plugin.h"
 #include "runner.h"
+#include "text.h"
 #include "vyr/exception.h"
 #include "vyr/trace.h"
 #include "vyr/value_traits.h"
@@ -64,11 +66,17 @@ int main(int argc, char** argv) {
       try {
         options.traceLevel = Vyr::ValueTraits<int>::parse(value);
       } catch (const Vyr::Exception&) {
-        return usageError("--trace needs a level, got '" + value + "'");
+        return usageError("--trace needs a level, a whole number (1 errors, 5 decisions, 8 handlers), got '" +
+                          CorvexHost::shown(value) + "'");
       }
       continue;
     }
-    if (arg.size() > 1 && arg[0] == '-') return usageError("unknown option '" + arg + "'");
+    if (arg.size() > 1 && arg[0] == '-') {
+      static const std::vector<std::string> options = {"--plugin", "--trace", "--print", "--reveal-secrets",
+                                                       "--help"};
+      const std::vector<std::string> near = CorvexHost::nearest(arg, options);
+      return usageError("unknown option '" + CorvexHost::shown(arg) + "'" + CorvexHost::didYouMean(near));
+    }
     if (!scenario.empty()) return usageError("one scenario at a time");
     scenario = arg;
   }
