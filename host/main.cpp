@@ -2,9 +2,11 @@
 #include <cstdlib>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "plugin.h"
 #include "runner.h"
+#include "text.h"
 #include "vyr/exception.h"
 #include "vyr/trace.h"
 #include "vyr/value_traits.h"
@@ -12,18 +14,21 @@
 namespace {
 
 const char* const usage =
-    "usage: corvex-host [--plugin PATH] [--trace LEVEL] [--reveal-secrets] SCENARIO\n"
+    "usage: corvex-host [--plugin PATH] [--trace LEVEL] [--print] [--reveal-secrets] SCENARIO\n"
     "\n"
     "Loads the plug-in, runs the scenario file and exits with 0 when it ran\n"
     "and every expect block matched, 1 when an expect block did not match\n"
     "(a unified diff goes to standard error) and 2 for a fault in the\n"
     "scenario or the command line. A scenario without expect blocks prints\n"
-    "its transcript on standard output. The language: docs/scenarios.md.\n"
+    "its transcript on standard output; one with them is silent when they\n"
+    "match, unless --print. The language: docs/scenarios.md.\n"
     "\n"
     "  --plugin PATH     the plug-in to load (default: libcorvex.so beside this program)\n"
     "  --trace LEVEL     print trace lines of every facility up to LEVEL on standard error\n"
-    "  --reveal-secrets  show secret values (passwords) as they are in the transcript\n"
-    "                    and the daemon's tree, not as <set>; for testing only\n"
+    "  --print           print the transcript also when the scenario has expect blocks,\n"
+    "                    each command's lines headed by \"# SCENARIO:LINE: COMMAND\"\n"
+    "  --reveal-secrets  show secret values (passwords) as they are in the transcript,\n"
+    "                    the daemon's tree and show, not as <set>; for testing only\n"
     "  --help            this text\n";
 
 int usageError(const std::string& reason) {
@@ -43,6 +48,10 @@ int main(int argc, char** argv) {
       std::cout << usage;
       return 0;
     }
+    if (arg == "--print") {
+      options.print = true;
+      continue;
+    }
     if (arg == "--reveal-secrets") {
       options.revealSecrets = true;
       continue;
@@ -57,11 +66,17 @@ int main(int argc, char** argv) {
       try {
         options.traceLevel = Vyr::ValueTraits<int>::parse(value);
       } catch (const Vyr::Exception&) {
-        return usageError("--trace needs a level, got '" + value + "'");
+        return usageError("--trace needs a level, a whole number (1 errors, 5 decisions, 8 handlers), got '" +
+                          CorvexHost::shown(value) + "'");
       }
       continue;
     }
-    if (arg.size() > 1 && arg[0] == '-') return usageError("unknown option '" + arg + "'");
+    if (arg.size() > 1 && arg[0] == '-') {
+      static const std::vector<std::string> options = {"--plugin", "--trace", "--print", "--reveal-secrets",
+                                                       "--help"};
+      const std::vector<std::string> near = CorvexHost::nearest(arg, options);
+      return usageError("unknown option '" + CorvexHost::shown(arg) + "'" + CorvexHost::didYouMean(near));
+    }
     if (!scenario.empty()) return usageError("one scenario at a time");
     scenario = arg;
   }

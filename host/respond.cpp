@@ -82,7 +82,8 @@ void pushEntry(Rib::NuvValueTagArray& array, const std::string& entry) {
     auto [a, b] = tagPair(tag, entry);
     array.doPushIp6PrefixMask(a, b, prefixText<Kavel::Ip6Prefix, Kavel::Ip6Addr>(value));
   } else {
-    throw std::invalid_argument("unknown value type '" + type + "' in '" + entry + "'");
+    throw std::invalid_argument("unknown value type '" + type + "' in '" + entry +
+                                "': expected u32, flag, str, ip4, ip6, plen4, pmask4, plen6 or pmask6");
   }
 }
 

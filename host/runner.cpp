@@ -1,7 +1,9 @@
 #include "runner.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -9,6 +11,7 @@
 #include <sstream>
 
 #include "diff.h"
+#include "model/types/bgp_md5_password.h"
 #include "plugin.h"
 #include "respond.h"
 #include "rib/daemon.h"
@@ -49,6 +52,16 @@ class Resetting {
 };
 
 bool isCollection(AttrKind k) { return k == AttrKind::ValueColl || k == AttrKind::EntityColl; }
+
+// The keys a collection holds, for a fault about one it lacks: all of them
+// when they are few.
+std::string keysThere(const AttrInfo& a, const Entity& e) {
+  if (!a.keys) return {};
+  const std::vector<std::string> keys = a.keys(e);
+  if (keys.empty()) return " (it is empty)";
+  if (keys.size() > 12) return " (it has " + std::to_string(keys.size()) + " entries)";
+  return " (it has " + oneOf(keys) + ")";
+}
 bool holdsEntity(AttrKind k) { return k == AttrKind::Ref || k == AttrKind::Owned; }
 
 // "ATTR=VALUE" -> (ATTR, VALUE as written).
@@ -140,6 +153,8 @@ int Runner::run(const std::string& text, const std::string& file, std::ostream& 
   }
 
   Vyr::changeHookIs([this](const Vyr::Change& c) { onChange(c); });
+  // `show` of a neighbor reads its password through the value's text form.
+  Routing::Bgp::BgpMd5Password::revealedIs(options_.revealSecrets);
   for (const std::string& name : secretOperations()) {
     if (options_.revealSecrets)
       Rib::secretOperationDel(name);
@@ -156,6 +171,7 @@ int Runner::run(const std::string& text, const std::string& file, std::ostream& 
     int level = Vyr::traceLevel(traceFacility);
     Rib::Transcript::Writer writer = Rib::transcript().writer();
     ~Restore() {
+      Routing::Bgp::BgpMd5Password::revealedIs(false);
       Vyr::changeHookIs(nullptr);
       Vyr::changesQuietIs(false);
       Vyr::traceSinkIs(std::move(sink));
@@ -170,12 +186,23 @@ int Runner::run(const std::string& text, const std::string& file, std::ostream& 
   // after the last block it holds nothing.
   expectsLeft_ = static_cast<std::size_t>(std::count_if(scenario.commands.begin(), scenario.commands.end(),
                                                         [](const Command& c) { return c.word == "expect"; }));
-  if (scenario.hasExpect)
+  // With print every line goes out at once, after the header of the command
+  // that made it, and is kept too while an expect block is still to come.
+  header_.clear();
+  printed_.clear();
+  if (options_.print)
+    Rib::transcript().writerIs([this, &out](const std::string& l) {
+      if (!header_.empty()) out << std::exchange(header_, {}) << '\n';
+      out << l << '\n';
+      if (expectsLeft_ > 0) printed_.push_back(l);
+    });
+  else if (scenario.hasExpect)
     Rib::transcript().writerIs(nullptr);
   else
     Rib::transcript().writerIs([&out](const std::string& l) { out << l << '\n'; });
   for (const Command& cmd : scenario.commands) {
     line_ = cmd.line;
+    if (options_.print) header_ = "# " + file + ":" + std::to_string(cmd.line) + ": " + shown(cmd.text);
     try {
       try {
         execute(cmd);
@@ -449,7 +476,8 @@ void Runner::del(const Command& cmd) {
   const AttrInfo& a = attrOf(*owner, last.attr, path.text());
   if (!isCollection(a.kind) || !a.erase)
     fail("'" + last.attr + "' of " + owner->fwkType() + " is not a collection");
-  const std::string absent = "no entry '" + *last.key + "' in " + path.text() + "/" + last.attr;
+  const std::string absent =
+      "no entry '" + *last.key + "' in " + path.text() + "/" + last.attr + keysThere(a, *owner);
   if (a.kind == AttrKind::EntityColl && a.member && !a.member(*owner, *last.key)) fail(absent);
   ownCall(owner.ptr(), last.attr);
   a.erase(*owner, *last.key);
@@ -472,6 +500,7 @@ void Runner::time(const Command& cmd) {
 }
 
 void Runner::show(const Command& cmd) {
+  if (!root_) fail("nothing is booted yet");
   if (cmd.args.size() == 2) return showView(cmd);
   if (cmd.args.size() != 1) fail("show needs a path, 'daemon', or a state view and its key");
   if (cmd.args[0] == "daemon") {
@@ -527,8 +556,9 @@ void Runner::showView(const Command& cmd) {
 void Runner::expect(const Command& cmd) {
   // The transcript holds just the lines since the previous block; the next
   // block starts from none.
-  std::vector<std::string> actual = Rib::transcript().take();
-  if (expectsLeft_ > 0 && --expectsLeft_ == 0) Rib::transcript().writerIs([](const std::string&) {});
+  std::vector<std::string> actual = takeLines();
+  if (expectsLeft_ > 0 && --expectsLeft_ == 0 && !options_.print)
+    Rib::transcript().writerIs([](const std::string&) {});
   const bool ok = cmd.subset ? inOrder(cmd.expected, actual) : cmd.expected == actual;
   if (!ok) throw Failed{cmd.line, cmd.subset, cmd.expected, std::move(actual)};
 }
@@ -609,8 +639,12 @@ void Runner::trace(const Command& cmd) {
   if (cmd.args[0] == "off") {
     transcriptTrace_ = -1;
   } else {
-    const int level = Vyr::ValueTraits<int>::parse(cmd.args[0]);
-    if (level < 0) fail("trace needs a level of 0 or more, got '" + cmd.args[0] + "'");
+    int level = -1;
+    try {
+      level = Vyr::ValueTraits<int>::parse(cmd.args[0]);
+    } catch (const Vyr::RangeException&) {
+    }
+    if (level < 0) fail("trace needs a level of 0 or more, or 'off', got '" + shown(cmd.args[0]) + "'");
     transcriptTrace_ = level;
   }
   Vyr::traceLevelIs(traceFacility, std::max(transcriptTrace_, options_.traceLevel));
@@ -630,8 +664,20 @@ const Vyr::TypeInfo& Runner::typeOf(const Entity& e, const std::string& at) cons
 }
 
 const AttrInfo& Runner::attrOf(const Entity& e, const std::string& name, const std::string& at) const {
-  const AttrInfo* a = typeOf(e, at).attr(name);
-  if (!a) fail("unknown attribute '" + name + "' of " + e.fwkType());
+  const Vyr::TypeInfo& info = typeOf(e, at);
+  const AttrInfo* a = info.attr(name);
+  if (!a) {
+    std::vector<std::string> names;
+    for (const AttrInfo& each : info.attrs)
+      if (each.kind != AttrKind::Operation) names.push_back(each.name);
+    const std::vector<std::string> near = nearest(name, names);
+    // A short list is worth giving whole; a long one is what `show` is for.
+    std::string hint = didYouMean(near);
+    if (near.empty())
+      hint = names.size() <= 12 ? ": it has " + oneOf(names)
+                                : ": none of its attributes is near that name (show " + at + " lists them)";
+    fail("unknown attribute '" + shown(name) + "' of " + e.fwkType() + hint);
+  }
   return *a;
 }
 
@@ -641,7 +687,12 @@ Vyr::Ptr<Entity> Runner::resolve(const Path& path) const {
   if (path.mount == rootMount) {
     e = root_;
   } else {
-    if (!Mounts::known(path.mount)) fail("unknown mount '" + path.mount + "'");
+    if (!Mounts::known(path.mount)) {
+      std::vector<std::string> names = {rootMount};
+      for (const MountSpec& spec : mountTable())
+        names.insert(names.end(), spec.names.begin(), spec.names.end());
+      fail("unknown mount '" + shown(path.mount) + "'" + didYouMean(nearest(path.mount, names)));
+    }
     e = mounts_.entity(path.mount);
     if (!e) fail("nothing is mounted as '" + path.mount + "'");
   }
@@ -654,7 +705,7 @@ Vyr::Ptr<Entity> Runner::resolve(const Path& path) const {
       if (a.kind != AttrKind::EntityColl || !a.member)
         fail("'" + step.attr + "' of " + type + " is not a collection of entities");
       next = a.member(*e, *step.key);
-      if (!next) fail("no entry '" + *step.key + "' in " + at + "/" + step.attr);
+      if (!next) fail("no entry '" + *step.key + "' in " + at + "/" + step.attr + keysThere(a, *e));
       at += "/" + step.attr + "[" + keyText(*step.key) + "]";
     } else {
       if (!holdsEntity(a.kind) || !a.getRef) {
@@ -710,6 +761,10 @@ std::string Runner::refText(const Entity* e) const {
 // --- changes ----------------------------------------------------------------
 
 void Runner::line(std::string text) { Rib::transcript().lineIs(std::move(text)); }
+
+std::vector<std::string> Runner::takeLines() {
+  return options_.print ? std::exchange(printed_, {}) : Rib::transcript().take();
+}
 
 std::string Runner::memberText(const Entity& member) {
   auto it = detached_.find(&member);
@@ -794,10 +849,16 @@ void Runner::onChange(const Vyr::Change& c) {
 
 int runFile(const std::string& path, const RunOptions& options, std::ostream& out, std::ostream& err) {
   std::error_code ec;
+  errno = 0;
   std::ifstream in(path);
+  const int reason = errno;
   // A directory opens, and reads as empty.
   if (!in || std::filesystem::is_directory(path, ec)) {
-    err << path << ": cannot read the scenario\n";
+    err << path << ": cannot read the scenario: "
+        << std::strerror(in && std::filesystem::is_directory(path, ec) ? EISDIR
+                         : reason                                      ? reason
+                                                                       : EIO)
+        << "\n";
     return 2;
   }
   std::ostringstream text;

@@ -52,6 +52,9 @@ struct RunOptions {
   int traceLevel = -1;
   // The daemon shows secret values as they are (--reveal-secrets).
   bool revealSecrets = false;
+  // The transcript goes to the output also when the scenario has expect
+  // blocks, each command's lines headed by "# FILE:LINE: COMMAND" (--print).
+  bool print = false;
 };
 
 // The plug-in's daemon operations whose string values are secrets: "Password".
@@ -76,9 +79,10 @@ class Runner {
 
   // Runs a scenario from its text. Faults and diffs go to `err`; the
   // transcript goes to `out`, line by line as it is written, when the
-  // scenario has no expect block. The transcript holds only the lines since
-  // the last expect block (none after the last one), so a run's memory does
-  // not grow with its length. Returns the exit status.
+  // scenario has no expect block, or always with `print`. The transcript
+  // holds only the lines since the last expect block (none after the last
+  // one), so a run's memory does not grow with its length. Returns the exit
+  // status.
   int run(const std::string& text, const std::string& file, std::ostream& out, std::ostream& err);
 
   // What the last run left, for tests.
@@ -129,6 +133,8 @@ class Runner {
   std::string refText(const Vyr::Entity* e) const;
   std::string memberText(const Vyr::Entity& member);
   void line(std::string text);
+  // The lines since the previous expect block, which the runner then holds no more.
+  std::vector<std::string> takeLines();
 
   RunOptions options_;
   int line_ = 0;
@@ -139,6 +145,10 @@ class Runner {
   Mounts mounts_;
   Vyr::Ptr<Vyr::Entity> root_;
   std::size_t expectsLeft_ = 0;  // expect blocks not yet run
+  // With `print`: the header of the running command until its first line is
+  // out, and the lines an expect block is still to see.
+  std::string header_;
+  std::vector<std::string> printed_;
 
   struct Own {
     const Vyr::Entity* entity = nullptr;

@@ -47,12 +47,16 @@ Scenario parseScenario(const std::string& text, const std::string& file) {
     if (tokens.empty()) continue;
     Command cmd;
     cmd.line = lineNo;
+    cmd.text = trim(line);
     cmd.word = tokens[0];
     cmd.args.assign(tokens.begin() + 1, tokens.end());
     const auto& words = commandWords();
     if (std::find(words.begin(), words.end(), cmd.word) == words.end()) {
-      throw ScenarioError(
-          lineNo, cmd.word == "end" ? "'end' without 'expect'" : "unknown command '" + cmd.word + "'");
+      if (cmd.word == "end") throw ScenarioError(lineNo, "'end' without 'expect'");
+      const std::vector<std::string> near = nearest(cmd.word, words);
+      throw ScenarioError(lineNo,
+                          "unknown command '" + cmd.word + "'" +
+                              (near.empty() ? ": the commands are " + oneOf(words) : didYouMean(near)));
     }
     if (cmd.word == "expect") {
       if (cmd.args.size() > 1 || (cmd.args.size() == 1 && cmd.args[0] != "subset"))

@@ -31,6 +31,7 @@ class ScenarioError : public std::runtime_error {
 
 struct Command {
   int line = 0;
+  std::string text;               // the line as written, without its surrounding blanks
   std::string word;               // boot, wire, unwire, set, add, del, time, respond, show, expect,
                                   // quiet, notify, observers, trace
   std::vector<std::string> args;  // the tokens after the word, as written

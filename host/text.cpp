@@ -145,4 +145,58 @@ bool isIdentifier(const std::string& s) {
                      [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
 }
 
+namespace {
+
+// Edits between two words, a swap of neighbours counting as one.
+std::size_t editDistance(const std::string& a, const std::string& b) {
+  std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
+  for (std::size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+  for (std::size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const std::size_t cost = a[i - 1] == b[j - 1] ? 0 : 1;
+      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + cost});
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+    }
+  }
+  return d[a.size()][b.size()];
+}
+
+std::string lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+}  // namespace
+
+std::vector<std::string> nearest(const std::string& word, const std::vector<std::string>& candidates) {
+  // Short words allow one edit, longer ones a few more.
+  const std::size_t allowed = word.size() <= 4 ? 1 : word.size() <= 8 ? 2 : 3;
+  const std::string w = lower(word);
+  std::size_t best = allowed + 1;
+  std::vector<std::string> out;
+  for (const std::string& c : candidates) {
+    const std::size_t d = editDistance(w, lower(c));
+    if (d > allowed || d > best) continue;
+    if (d < best) out.clear();
+    best = d;
+    out.push_back(c);
+  }
+  return out;
+}
+
+std::string oneOf(const std::vector<std::string>& names) {
+  std::string out;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) out += i + 1 == names.size() ? " or " : ", ";
+    out += "'" + shown(names[i]) + "'";
+  }
+  return out;
+}
+
+std::string didYouMean(const std::vector<std::string>& names) {
+  return names.empty() ? std::string() : ": did you mean " + oneOf(names) + "?";
+}
+
 }  // namespace CorvexHost

@@ -38,4 +38,13 @@ std::vector<std::string> dedent(const std::vector<std::string>& lines);
 
 bool isIdentifier(const std::string& s);
 
+// The candidates nearest to a mistyped word (letters left out, added,
+// changed or swapped, case aside), in the candidates' order; none when every
+// candidate is far off.
+std::vector<std::string> nearest(const std::string& word, const std::vector<std::string>& candidates);
+// ": did you mean 'a'?", ": did you mean 'a' or 'b'?", ...; empty for none.
+std::string didYouMean(const std::vector<std::string>& names);
+// "'a', 'b' or 'c'".
+std::string oneOf(const std::vector<std::string>& names);
+
 }  // namespace CorvexHost

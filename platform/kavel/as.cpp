@@ -34,7 +34,9 @@ AutonomousSystem AutonomousSystem::fromString(const std::string& text) {
     std::optional<uint32_t> low = parseDecimal(s.substr(dot + 1), 0xffff);
     if (high && low) v = (*high << 16) | *low;
   }
-  if (!v) throw detail::invalidText("AS number", text);
+  if (!v)
+    throw detail::invalidText("AS number", text,
+                              "a number 0 to 4294967295, or HIGH.LOW with each 0 to 65535, as 65001 or 1.10");
   return AutonomousSystem(*v);
 }
 

@@ -12,7 +12,9 @@ bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 
 IntfId IntfId::fromString(const std::string& text) {
   for (char c : text) {
-    if (c <= ' ' || c > '~') throw detail::invalidText("interface name", text);
+    if (c <= ' ' || c > '~')
+      throw detail::invalidText("interface name", text,
+                                "printable characters without blanks, as Ethernet3/1");
   }
   return IntfId(text);
 }

@@ -11,7 +11,17 @@ namespace Kavel {
 
 namespace {
 
-[[noreturn]] void fail(const char* what, const std::string& text) { throw detail::invalidText(what, text); }
+[[noreturn]] void fail(const char* what, const std::string& text, const char* form) {
+  throw detail::invalidText(what, text, form);
+}
+
+// What each type takes, for its error message.
+const char* const v4Form = "four numbers 0 to 255 joined by '.', as 10.0.0.1";
+const char* const v6Form = "hexadecimal groups joined by ':', as 2001:db8::1";
+const char* const v4PrefixForm = "an IPv4 address, '/' and a length 0 to 32, as 10.0.0.0/8";
+const char* const v6PrefixForm = "an IPv6 address, '/' and a length 0 to 128, as 2001:db8::/32";
+const char* const v4MaskForm = "an IPv4 address, '/' and a length 0 to 32, as 10.0.0.1/24";
+const char* const v6MaskForm = "an IPv6 address, '/' and a length 0 to 128, as 2001:db8::1/64";
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -166,7 +176,9 @@ Ip6Addr::Bytes masked6(const Ip6Addr::Bytes& b, uint8_t len) {
 }
 
 void checkLen(uint8_t len, uint8_t max) {
-  if (len > max) throw Vyr::RangeException("invalid prefix length " + std::to_string(len));
+  if (len > max)
+    throw Vyr::RangeException("invalid prefix length " + std::to_string(len) + ": expected 0 to " +
+                              std::to_string(max));
 }
 
 // Splits "address/len" and parses the length; nullopt when malformed.
@@ -206,7 +218,7 @@ bool looksV6(const std::string& text) { return text.find(':') != std::string::np
 
 IpAddr IpAddr::fromString(const std::string& text) {
   std::optional<uint32_t> v = parseV4(text);
-  if (!v) fail("IPv4 address", text);
+  if (!v) fail("IPv4 address", text, v4Form);
   return IpAddr(*v);
 }
 
@@ -216,7 +228,7 @@ std::string IpAddr::stringValue() const { return formatV4(value_); }
 
 Ip6Addr Ip6Addr::fromString(const std::string& text) {
   std::optional<Bytes> b = parseV6(text);
-  if (!b) fail("IPv6 address", text);
+  if (!b) fail("IPv6 address", text, v6Form);
   return Ip6Addr(*b);
 }
 
@@ -244,7 +256,7 @@ IpPrefix::IpPrefix(IpAddr addr, uint8_t len) : len_(len) {
 
 IpPrefix IpPrefix::fromString(const std::string& text) {
   auto p = parseV4WithLen(text);
-  if (!p) fail("prefix", text);
+  if (!p) fail("prefix", text, v4PrefixForm);
   return IpPrefix(p->first, p->second);
 }
 
@@ -261,7 +273,7 @@ Ip6Prefix::Ip6Prefix(Ip6Addr addr, uint8_t len) : len_(len) {
 
 Ip6Prefix Ip6Prefix::fromString(const std::string& text) {
   auto p = parseV6WithLen(text);
-  if (!p) fail("prefix", text);
+  if (!p) fail("prefix", text, v6PrefixForm);
   return Ip6Prefix(p->first, p->second);
 }
 
@@ -287,7 +299,7 @@ IpAddrWithMask::IpAddrWithMask(IpAddr addr, uint8_t len) : addr_(addr), len_(len
 
 IpAddrWithMask IpAddrWithMask::fromString(const std::string& text) {
   auto p = parseV4WithLen(text);
-  if (!p) fail("address with mask", text);
+  if (!p) fail("address with mask", text, v4MaskForm);
   return IpAddrWithMask(p->first, p->second);
 }
 
@@ -299,7 +311,7 @@ Ip6AddrWithMask::Ip6AddrWithMask(Ip6Addr addr, uint8_t len) : addr_(addr), len_(
 
 Ip6AddrWithMask Ip6AddrWithMask::fromString(const std::string& text) {
   auto p = parseV6WithLen(text);
-  if (!p) fail("address with mask", text);
+  if (!p) fail("address with mask", text, v6MaskForm);
   return Ip6AddrWithMask(p->first, p->second);
 }
 

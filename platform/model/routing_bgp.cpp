@@ -3,6 +3,8 @@
 
 namespace Routing::Bgp {
 
+bool BgpMd5Password::revealed_ = false;
+
 bool PeerConfig::isPeerGroup() const { return key().isPeerGroup(); }
 
 bool PeerConfig::isPeerGroupPeer() const { return !isPeerGroup() && peerGroupAttr() != nullptr; }

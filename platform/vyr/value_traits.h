@@ -4,7 +4,8 @@
 // message that names the text; ValueTraits<T>::format(value) gives the text
 // form that parse reads back. Covered here: bool ("true"/"false", "1"/"0"),
 // integers (decimal, range checked), double, std::string (the text as it is),
-// enums (their number), and any class with `static T fromString(const
+// enums (their number; an enum for which vyrEnumValues(T) is declared in its
+// namespace takes only the values it lists), and any class with `static T fromString(const
 // std::string&)` and `std::string stringValue() const` (the Kavel types and
 // model value types).
 #pragma once
@@ -13,12 +14,23 @@
 #include <limits>
 #include <string>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "vyr/exception.h"
 
 namespace Vyr {
 
+// The values of an enum that takes no others: its qualified name, then each
+// value's number and name.
+struct EnumValues {
+  const char* type;
+  std::vector<std::pair<std::uint64_t, const char*>> values;
+};
+
 namespace detail {
+// Throws RangeException naming the values when `number` is not one of them.
+void checkEnum(const EnumValues& values, std::uint64_t number, const std::string& text);
 std::uint64_t parseUnsigned(const std::string& text, std::uint64_t max);
 std::int64_t parseSigned(const std::string& text, std::int64_t min, std::int64_t max);
 double parseDouble(const std::string& text);
@@ -66,7 +78,12 @@ struct ValueTraits<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<
 template <class T>
 struct ValueTraits<T, std::enable_if_t<std::is_enum_v<T>>> {
   using U = std::underlying_type_t<T>;
-  static T parse(const std::string& text) { return static_cast<T>(ValueTraits<U>::parse(text)); }
+  static T parse(const std::string& text) {
+    const U number = ValueTraits<U>::parse(text);
+    if constexpr (requires(T v) { vyrEnumValues(v); })
+      detail::checkEnum(vyrEnumValues(T{}), static_cast<std::uint64_t>(number), text);
+    return static_cast<T>(number);
+  }
   static std::string format(T v) { return std::to_string(static_cast<U>(v)); }
 };
 

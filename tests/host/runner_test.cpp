@@ -643,7 +643,10 @@ TEST_P(RunnerFaults, ExitTwoNamingFileLineAndFault) {
 INSTANTIATE_TEST_SUITE_P(
     Faults, RunnerFaults,
     testing::Values(
-        FaultCase{"boot bare\nwire foo\n", "t.scn:2: unknown attribute 'foo' of Test::Root\n"},
+        FaultCase{"boot bare\nwire foo\n",
+                  "t.scn:2: unknown attribute 'foo' of Test::Root: it has 'config', 'ipStatus', "
+                  "'ribReadyVrfStatusDir', 'bgpExportConfig', 'bgpConfigSm', 'vrfRootSm', 'bgpProfileDir', "
+                  "'requestMap', 'maintenanceSm' or 'ribReadyVrfConfigDir'\n"},
         FaultCase{"boot bare\nwire bgpConfigSm\n",
                   "t.scn:2: owned attribute 'bgpConfigSm' of Test::Root is built by the root itself\n"},
         FaultCase{"boot bare\nwire handleConfigSmCtorArg\n",
@@ -652,9 +655,13 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"wire all\n", "t.scn:1: nothing is booted yet\n"},
         FaultCase{"boot\nboot\n", "t.scn:2: already booted\n"},
         FaultCase{"boot bare\nset config foo=1\n",
-                  "t.scn:2: unknown attribute 'foo' of Routing::Bgp::Config\n"},
-        FaultCase{"boot bare\nset config routerId=10.0.0.300\n",
-                  "t.scn:2: invalid IPv4 address '10.0.0.300'\n"},
+                  "t.scn:2: unknown attribute 'foo' of Routing::Bgp::Config: none of its attributes is near "
+                  "that name "
+                  "(show config lists them)\n"},
+        FaultCase{
+            "boot bare\nset config routerId=10.0.0.300\n",
+            "t.scn:2: invalid IPv4 address '10.0.0.300': expected four numbers 0 to 255 joined by '.', as "
+            "10.0.0.1\n"},
         FaultCase{"boot bare\nset config asNumber\n", "t.scn:2: expected ATTR=VALUE, got 'asNumber'\n"},
         FaultCase{"boot bare\nset config routeInstallMap=\"a\"b\n",
                   "t.scn:2: text after the closing quote in \"a\"b\n"},
@@ -663,13 +670,18 @@ INSTANTIATE_TEST_SUITE_P(
             "boot bare\nset config neighborConfig=1\n",
             "t.scn:2: attribute 'neighborConfig' of Routing::Bgp::Config is a collection: use add or del\n"},
         FaultCase{"boot bare\nset config/neighborConfig[10.0.0.1] asNumber=1\n",
-                  "t.scn:2: no entry '10.0.0.1' in config/neighborConfig\n"},
+                  "t.scn:2: no entry '10.0.0.1' in config/neighborConfig (it is empty)\n"},
         FaultCase{"boot bare\ndel config/neighborConfig[10.0.0.1]\n",
-                  "t.scn:2: no entry '10.0.0.1' in config/neighborConfig\n"},
+                  "t.scn:2: no entry '10.0.0.1' in config/neighborConfig (it is empty)\n"},
+        FaultCase{"boot bare\nadd config/neighborConfig[10.0.0.2]\nset config/neighborConfig[10.0.0.1] "
+                  "asNumber=1\n",
+                  "t.scn:3: no entry '10.0.0.1' in config/neighborConfig (it has '10.0.0.2')\n"},
+        FaultCase{"boot bare\nadd config/confedPeer[65002]=true\ndel config/confedPeer[65001]\n",
+                  "t.scn:3: no entry '65001' in config/confedPeer (it has '65002')\n"},
         FaultCase{"boot bare\ndel config/confedPeer[65001]\n",
-                  "t.scn:2: no entry '65001' in config/confedPeer\n"},
+                  "t.scn:2: no entry '65001' in config/confedPeer (it is empty)\n"},
         FaultCase{"boot bare\ndel ribReadyVrfStatusDir/entry[red]\n",
-                  "t.scn:2: no entry 'red' in ribReadyVrfStatusDir/entry\n"},
+                  "t.scn:2: no entry 'red' in ribReadyVrfStatusDir/entry (it is empty)\n"},
         FaultCase{"boot bare\nshow config/neighborConfig\n",
                   "t.scn:2: 'neighborConfig' of Routing::Bgp::Config is a collection: give a key\n"},
         FaultCase{"boot bare\nadd config/confedPeer[65001]\n",
@@ -687,13 +699,20 @@ INSTANTIATE_TEST_SUITE_P(
                   "t.scn:1: not a contiguous mask in '10.0.0.0/255.0.255.0'\n"},
         FaultCase{"respond any first=u32:1=2\n", "t.scn:1: expected {VALUES} or null, got 'u32:1=2'\n"},
         FaultCase{"respond pending 7\n", "t.scn:1: no pending query with handle 7\n"},
-        FaultCase{"respond any first={u64:1=2}\n", "t.scn:1: unknown value type 'u64' in 'u64:1=2'\n"},
-        FaultCase{"boot\n\nfrobnicate\n", "t.scn:3: unknown command 'frobnicate'\n"},
+        FaultCase{"respond any first={u64:1=2}\n",
+                  "t.scn:1: unknown value type 'u64' in 'u64:1=2': expected u32, flag, str, ip4, ip6, plen4, "
+                  "pmask4, plen6 or pmask6\n"},
+        FaultCase{
+            "boot\n\nfrobnicate\n",
+            "t.scn:3: unknown command 'frobnicate': the commands are 'boot', 'wire', 'unwire', 'set', 'add', "
+            "'del', 'time', 'show', 'respond', 'expect', 'quiet', 'notify', 'observers' or 'trace'\n"},
         FaultCase{"boot bare\nquiet show config\n", "t.scn:2: quiet takes a set, add or del command\n"},
         FaultCase{"boot bare\nquiet set root/requestMap x=1\n",
                   "t.scn:2: quiet changes are for the mounted state, not for the root\n"},
         FaultCase{"boot bare\nquiet set config foo=1\n",
-                  "t.scn:2: unknown attribute 'foo' of Routing::Bgp::Config\n"},
+                  "t.scn:2: unknown attribute 'foo' of Routing::Bgp::Config: none of its attributes is near "
+                  "that name "
+                  "(show config lists them)\n"},
         FaultCase{"boot bare\nwire config\nnotify config holdTime to Nobody\n",
                   "t.scn:3: no observer 'Nobody' of config (it has: Hearing, Loud@red, Hearing#2)\n"},
         FaultCase{"boot bare\nnotify config holdTime to Hearing\n",
@@ -712,16 +731,44 @@ INSTANTIATE_TEST_SUITE_P(
                   "t.scn:2: 'holdTime' of Routing::Bgp::Config is not a collection\n"},
         FaultCase{"boot bare\nnotify config holdTime whole\n",
                   "t.scn:2: 'holdTime' of Routing::Bgp::Config is not a collection\n"},
-        FaultCase{"boot bare\nnotify config neighborConfig[10.0.0.300]\n",
-                  "t.scn:2: invalid IPv4 address '10.0.0.300'\n"},
+        FaultCase{
+            "boot bare\nnotify config neighborConfig[10.0.0.300]\n",
+            "t.scn:2: invalid IPv4 address '10.0.0.300': expected four numbers 0 to 255 joined by '.', as "
+            "10.0.0.1\n"},
         FaultCase{"boot bare\nnotify root config\n", "t.scn:2: 'config' of Test::Root tells no observers\n"},
         FaultCase{"boot bare\nnotify config holdTime]\n", "t.scn:2: unexpected ']' after 'holdTime'\n"},
         FaultCase{"boot bare\nobservers\n", "t.scn:2: observers needs a path\n"},
         FaultCase{"trace\n", "t.scn:1: trace needs a level or 'off'\n"},
-        FaultCase{"trace -1\n", "t.scn:1: trace needs a level of 0 or more, got '-1'\n"},
-        FaultCase{"trace loud\n", "t.scn:1: invalid number 'loud'\n"},
-        FaultCase{"show nowhere x\n", "t.scn:1: no state view 'nowhere'\n"},
-        FaultCase{"show a b c\n", "t.scn:1: show needs a path, 'daemon', or a state view and its key\n"}));
+        FaultCase{"trace -1\n", "t.scn:1: trace needs a level of 0 or more, or 'off', got '-1'\n"},
+        FaultCase{"trace loud\n", "t.scn:1: trace needs a level of 0 or more, or 'off', got 'loud'\n"},
+        FaultCase{"boot bare\nshow nowhere x\n", "t.scn:2: no state view 'nowhere'\n"},
+        FaultCase{"boot bare\nshow a b c\n",
+                  "t.scn:2: show needs a path, 'daemon', or a state view and its key\n"},
+        // Before boot nothing is there to show, as nothing is there to set.
+        FaultCase{"show daemon\n", "t.scn:1: nothing is booted yet\n"},
+        FaultCase{"show config\n", "t.scn:1: nothing is booted yet\n"},
+        FaultCase{"boot bare\nste config asNumber=1\n",
+                  "t.scn:2: unknown command 'ste': did you mean 'set'?\n"},
+        FaultCase{"boot bare\nset config asNumbr=1\n",
+                  "t.scn:2: unknown attribute 'asNumbr' of Routing::Bgp::Config: did you mean 'asNumber'?\n"},
+        FaultCase{"boot bare\nset cnofig asNumber=1\n",
+                  "t.scn:2: unknown mount 'cnofig': did you mean 'config'?\n"},
+        FaultCase{"boot bare\nset config shutdown=yes\n",
+                  "t.scn:2: invalid boolean 'yes': expected true or false (or 1 or 0)\n"},
+        // A tri-state takes three numbers, though its width holds many more.
+        FaultCase{"boot bare\nset config logNeighborChanges=300\n",
+                  "t.scn:2: number '300' is not a value of Ip::TristateBool: expected 0 (tristateUnset), 1 "
+                  "(tristateFalse) or 2 (tristateTrue)\n"},
+        FaultCase{"boot bare\nset config ucmpMode=256\n",
+                  "t.scn:2: number '256' out of range: expected 0 to 255\n"},
+        FaultCase{
+            "boot bare\nadd config/neighborConfig[10.0.0.1] localAs=\"asNumber=1,prepend=true\"\n",
+            "t.scn:2: unknown field 'prepend' of Routing::Bgp::LocalAs in 'asNumber=1,prepend=true' (fields: "
+            "asNumber, flag)\n"},
+        FaultCase{
+            "boot bare\nadd config/neighborConfig[10.0.0.1] localAs=65001\n",
+            "t.scn:2: invalid Routing::Bgp::LocalAs '65001': expected FIELD=VALUE pairs separated by ',' "
+            "(fields: asNumber, flag)\n"}));
 
 TEST_F(RunnerTest, AFaultPrintsTheTranscriptSoFar) {
   const Outcome o = run("boot bare\nwire bgpExportConfig\nset config foo=1\n");
@@ -891,11 +938,11 @@ TEST_F(RunnerTest, ShowWithAKeyWritesAStateView) {
     if (key != "a b") return std::nullopt;
     return std::vector<std::string>{"count=2", "part[x] size=1"};
   });
-  const Outcome o = run("show widget \"a b\"\nshow widget c\n");
+  const Outcome o = run("boot bare\nshow widget \"a b\"\nshow widget c\n");
   Vyr::stateViewIs("widget", nullptr);
   EXPECT_EQ(o.status, 2);
   EXPECT_EQ(o.out, "show widget \"a b\"\n  count=2\n  part[x] size=1\n");
-  EXPECT_EQ(o.err, "t.scn:2: the state view 'widget' has nothing for 'c'\n");
+  EXPECT_EQ(o.err, "t.scn:3: the state view 'widget' has nothing for 'c'\n");
 }
 
 TEST_F(RunnerTest, PasswordsReadSetInTheTranscriptAndTheTreeUnlessRevealed) {
@@ -919,10 +966,77 @@ TEST_F(RunnerTest, PasswordsReadSetInTheTranscriptAndTheTreeUnlessRevealed) {
   EXPECT_EQ(run(scenario).out, o.out);  // hidden again in the next run that does not reveal
 }
 
-TEST(RunFile, ADirectoryIsNoScenario) {
+TEST_F(RunnerTest, RevealingSecretsShowsThePasswordInShowToo) {
+  const std::string scenario =
+      "boot bare\nadd config/neighborConfig[10.0.0.2] password=s3cret passwordPresent=true\n"
+      "show config/neighborConfig[10.0.0.2]\n";
+  const auto passwordLine = [](const std::string& out) {
+    const std::size_t at = out.find("\n  password=");
+    return at == std::string::npos ? std::string() : out.substr(at + 1, out.find('\n', at + 1) - at - 1);
+  };
+  const Outcome masked = run(scenario);
+  ASSERT_EQ(masked.status, 0) << masked.err;
+  EXPECT_EQ(passwordLine(masked.out), "  password=<set>");
+
+  Runner revealing{RunOptions{"Test::Root", -1, true}};
+  std::ostringstream out, err;
+  ASSERT_EQ(revealing.run(scenario, "t.scn", out, err), 0) << err.str();
+  EXPECT_EQ(passwordLine(out.str()), "  password=s3cret");
+  EXPECT_EQ(passwordLine(run(scenario).out), "  password=<set>");  // masked again in the next run
+}
+
+TEST_F(RunnerTest, PrintHeadsEachCommandsLinesAndStillChecksTheBlocks) {
+  const std::string scenario =
+      "boot bare\n"
+      "  wire bgpExportConfig  # the AS\n"
+      "expect\n"
+      "  write bgpExportConfig ourAs[default]=65000\n"
+      "end\n"
+      "set routingConfig routing=true\n"
+      "show bgpExportConfig\n"
+      "expect\n"
+      "  show bgpExportConfig\n"
+      "    ourAs[default]=65000\n"
+      "end\n"
+      "show bgpExportConfig\n";
+  const std::string shown = "show bgpExportConfig\n  ourAs[default]=65000\n";
+  RunOptions options{"Test::Root"};
+  options.print = true;
+  Runner printing{options};
+  std::ostringstream out, err;
+  ASSERT_EQ(printing.run(scenario, "dir/t.scn", out, err), 0) << err.str();
+  // Commands that make no line (boot, set, expect) get no header.
+  EXPECT_EQ(out.str(),
+            "# dir/t.scn:2: wire bgpExportConfig  # the AS\n"
+            "write bgpExportConfig ourAs[default]=65000\n"
+            "# dir/t.scn:7: show bgpExportConfig\n" +
+                shown + "# dir/t.scn:12: show bgpExportConfig\n" + shown);
+
+  // A block that does not match fails as without print, after what came before it.
+  std::string wrong = scenario;
+  wrong.replace(wrong.find("    ourAs[default]=65000"), 24, "    ourAs[default]=65001");
+  std::ostringstream out2, err2;
+  EXPECT_EQ(printing.run(wrong, "t.scn", out2, err2), 1);
+  EXPECT_NE(err2.str().find("t.scn:8: the transcript differs from the expect block"), std::string::npos)
+      << err2.str();
+  EXPECT_EQ(out2.str(),
+            "# t.scn:2: wire bgpExportConfig  # the AS\n"
+            "write bgpExportConfig ourAs[default]=65000\n"
+            "# t.scn:7: show bgpExportConfig\n" +
+                shown);
+
+  // Without print the same scenario is silent.
+  EXPECT_EQ(run(scenario).out, "");
+}
+
+TEST(RunFile, TheReasonAFileCannotBeRead) {
   std::ostringstream out, err;
   EXPECT_EQ(runFile(testing::TempDir(), {}, out, err), 2);
-  EXPECT_EQ(err.str(), testing::TempDir() + ": cannot read the scenario\n");
+  EXPECT_EQ(err.str(), testing::TempDir() + ": cannot read the scenario: Is a directory\n");
+  std::ostringstream out2, err2;
+  const std::string missing = testing::TempDir() + "/no-such-scenario.scn";
+  EXPECT_EQ(runFile(missing, {}, out2, err2), 2);
+  EXPECT_EQ(err2.str(), missing + ": cannot read the scenario: No such file or directory\n");
 }
 
 TEST_F(RunnerTest, ABadKeyIsAFault) {

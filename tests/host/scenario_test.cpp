@@ -82,11 +82,19 @@ TEST_P(ParseScenarioFaults, NameTheLineAndTheFault) {
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, ParseScenarioFaults,
-    testing::Values(BadCase{"boot\n\nfrobnicate config\n", 3, "unknown command 'frobnicate'"},
-                    BadCase{"boot\nend\n", 2, "'end' without 'expect'"},
-                    BadCase{"boot\nexpect\nexec A []\n", 2, "expect block without 'end'"},
-                    BadCase{"expect all\nend\n", 1, "expect takes nothing or 'subset'"},
-                    BadCase{"boot\nset config description=\"open\n", 2, "unterminated string"}));
+    testing::Values(
+        BadCase{"boot\n\nfrobnicate config\n", 3,
+                "unknown command 'frobnicate': the commands are 'boot', 'wire', 'unwire', 'set', "
+                "'add', 'del', 'time', 'show', 'respond', 'expect', 'quiet', 'notify', 'observers' "
+                "or 'trace'"},
+        BadCase{"ste config\n", 1, "unknown command 'ste': did you mean 'set'?"},
+        BadCase{"Show daemon\n", 1, "unknown command 'Show': did you mean 'show'?"},
+        BadCase{"wir all\n", 1, "unknown command 'wir': did you mean 'wire'?"},
+        BadCase{"dell x\n", 1, "unknown command 'dell': did you mean 'del'?"},
+        BadCase{"boot\nend\n", 2, "'end' without 'expect'"},
+        BadCase{"boot\nexpect\nexec A []\n", 2, "expect block without 'end'"},
+        BadCase{"expect all\nend\n", 1, "expect takes nothing or 'subset'"},
+        BadCase{"boot\nset config description=\"open\n", 2, "unterminated string"}));
 
 }  // namespace
 }  // namespace CorvexHost

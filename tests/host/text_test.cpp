@@ -73,6 +73,19 @@ TEST(Unquote, AnErrorShowsTheTextWithItsControlBytesEscaped) {
   }
 }
 
+TEST(Nearest, TheCandidatesFewestEditsAwayCaseAside) {
+  const std::vector<std::string> names = {"asNumber", "asNumberPresent", "holdTime", "AsNum"};
+  EXPECT_EQ(nearest("asNumbr", names), (std::vector<std::string>{"asNumber"}));
+  EXPECT_EQ(nearest("asnumber", names), (std::vector<std::string>{"asNumber"}));
+  EXPECT_EQ(nearest("asNmuber", names), (std::vector<std::string>{"asNumber"}));  // a swap is one edit
+  EXPECT_EQ(nearest("hold", names), (std::vector<std::string>{}));                // four edits: too far
+  // Equally near ones all come, in the candidates' order.
+  EXPECT_EQ(nearest("ad", {"del", "and", "add"}), (std::vector<std::string>{"and", "add"}));
+  EXPECT_EQ(didYouMean({"and", "add"}), ": did you mean 'and' or 'add'?");
+  EXPECT_EQ(didYouMean({}), "");
+  EXPECT_EQ(oneOf({"a", "b", "c"}), "'a', 'b' or 'c'");
+}
+
 TEST(Dedent, RemovesOnlyTheSharedIndentation) {
   EXPECT_EQ(dedent({"    show config", "      asNumber=1", "", "    write x y=1  "}),
             (Tokens{"show config", "  asNumber=1", "", "write x y=1"}));

@@ -74,7 +74,8 @@ std::vector<std::string> groupPaths(const Config& config) {
   return out;
 }
 
-std::string tristate(Rng& rng) { return num(rng.below(4)); }
+// A tri-state takes 0 (not set), 1 (off) and 2 (on) only.
+std::string tristate(Rng& rng) { return num(rng.below(3)); }
 
 // The router level and the sessions of neighbors and peer groups.
 std::vector<Row> sessionRows() {

@@ -12,7 +12,7 @@ Value boolean() {
   return [](Rng& r) -> std::string { return r.chance(0.5) ? "true" : "false"; };
 }
 
-Value tristate() { return number(0, 4); }
+Value tristate() { return number(0, 3); }
 
 Value word(const std::string& lead, int count) {
   return [lead, count](Rng& r) { return lead + num(r.below(count)); };

@@ -18,7 +18,7 @@ using Value = std::function<std::string(Rng&)>;
 std::string num(int n);
 Value number(int from, int count);  // from .. from + count - 1
 Value boolean();
-Value tristate();                                // 0 not set, 2 on, others off
+Value tristate();                                // 0 not set, 1 off, 2 on
 Value word(const std::string& lead, int count);  // lead0 .. lead(count-1)
 
 // An attribute with its present flag (NAMEPresent), set with chance `p`;

@@ -17,6 +17,8 @@ The language, one construct a line ('#' starts a comment):
                                                  # fromString, stringValue (see vyr/value_traits.h)
     enum PolicyActionType : u32 { policyActionUnset = 0, policyActionPermit = 2 }
                                                  # a plain enum in the namespace; text form = number
+    enum TristateBool : u32 closed { tristateUnset = 0, tristateFalse = 1, tristateTrue = 2 }
+                                                 # the same, taking no number but those listed
     struct LocalAs { asNumber: Kavel::AutonomousSystem; noPrepend: bool }
                                                  # a value struct (also one field a line up to '}'):
                                                  # ==, <=>, std::hash, operator<<, text form
@@ -136,8 +138,8 @@ class Struct:
 
 
 class Enum:
-    def __init__(self, name, base, items, line):
-        self.name, self.base, self.items, self.line = name, base, items, line
+    def __init__(self, name, base, items, line, closed=False):
+        self.name, self.base, self.items, self.line, self.closed = name, base, items, line, closed
 
 
 class Attr:
@@ -196,7 +198,7 @@ QNAME = r"[A-Za-z_][\w:]*"
 RE_NAMESPACE = re.compile(r"^namespace\s+(%s)$" % QNAME)
 RE_INCLUDE = re.compile(r'^include\s+"([^"]+)"$')
 RE_VALUE = re.compile(r'^value\s+(%s)\s+from\s+"([^"]+)"$' % IDENT)
-RE_ENUM = re.compile(r"^enum\s+(%s)\s*:\s*(u8|u16|u32)\s*\{(.*)$" % IDENT)
+RE_ENUM = re.compile(r"^enum\s+(%s)\s*:\s*(u8|u16|u32)\s*(closed\s*)?\{(.*)$" % IDENT)
 RE_STRUCT = re.compile(r"^struct\s+(%s)\s*\{(.*)$" % IDENT)
 RE_ENTITY = re.compile(r"^entity\s+(%s)(?:\s+key\s+(?:(%s)\s*:\s*)?(%s))?\s*\{(.*)$" % (IDENT, IDENT, QNAME))
 RE_MEMBER = re.compile(r"^(%s)\s*:\s*(.+)$" % IDENT)
@@ -250,7 +252,7 @@ def parse_file(path):
         m = RE_ENUM.match(text)
         if m:
             items = []
-            for bn, btext in block(m.group(3), n):
+            for bn, btext in block(m.group(4), n):
                 for part in btext.split(","):
                     part = part.strip()
                     if not part:
@@ -259,7 +261,7 @@ def parse_file(path):
                     if not im:
                         raise mf.err(bn, "enumerator must read 'name = number': %r" % part)
                     items.append((im.group(1), im.group(2)))
-            mf.enums.append(Enum(m.group(1), m.group(2), items, n))
+            mf.enums.append(Enum(m.group(1), m.group(2), items, n, bool(m.group(3))))
             continue
         m = RE_STRUCT.match(text)
         if m:
@@ -545,6 +547,13 @@ def emit_header(model, mf):
         base = {"u8": "uint8_t", "u16": "uint16_t", "u32": "uint32_t"}[e.base]
         items = ", ".join("%s = %s" % it for it in e.items)
         w("enum %s : %s { %s };" % (e.name, base, items) if items else "enum %s : %s {};" % (e.name, base))
+        if e.closed:
+            # Vyr::ValueTraits finds it by argument-dependent lookup and refuses other numbers.
+            values = ", ".join('{%s, "%s"}' % (v, k) for k, v in e.items)
+            w("inline const Vyr::EnumValues& vyrEnumValues(%s) {" % e.name)
+            w('  static const Vyr::EnumValues values{"%s::%s", {%s}};' % (ns, e.name, values))
+            w("  return values;")
+            w("}")
     if mf.enums:
         w()
     for s in mf.structs:
@@ -743,14 +752,15 @@ def emit_struct_source(w, ns, s):
         f = s.fields[0]
         w("  v.%s = %s::parse(text);" % (f.name, traits(f.type)))
     else:
-        w("  for (const auto& [field, value] : ModelGen::splitFields(text, %s)) {" % cstr(q))
+        fields = cstr(", ".join(f.name for f in s.fields))
+        w("  for (const auto& [field, value] : ModelGen::splitFields(text, %s, %s)) {" % (cstr(q), fields))
         first = True
         for f in s.fields:
             w("    %sif (field == %s)" % ("" if first else "else ", cstr(f.name)))
             w("      v.%s = %s::parse(value);" % (f.name, traits(f.type)))
             first = False
         w("    else")
-        w("      ModelGen::throwUnknownField(field, %s, text);" % cstr(q))
+        w("      ModelGen::throwUnknownField(field, %s, text, %s);" % (cstr(q), fields))
         w("  }")
     w("  return v;")
     w("}")

@@ -56,7 +56,8 @@ std::string escapeField(const std::string& value) {
   return out;
 }
 
-std::vector<std::pair<std::string, std::string>> splitFields(const std::string& text, const char* type) {
+std::vector<std::pair<std::string, std::string>> splitFields(const std::string& text, const char* type,
+                                                             const char* names) {
   std::vector<std::pair<std::string, std::string>> fields;
   if (text.empty()) return fields;
   std::vector<std::string> parts(1);
@@ -72,15 +73,17 @@ std::vector<std::pair<std::string, std::string>> splitFields(const std::string& 
   for (const std::string& part : parts) {
     const std::size_t eq = part.find('=');
     if (eq == std::string::npos || eq == 0)
-      throw Vyr::RangeException(std::string("invalid ") + type + " '" + Vyr::shownText(text) + "'");
+      throw Vyr::RangeException(std::string("invalid ") + type + " '" + Vyr::shownText(text) +
+                                "': expected FIELD=VALUE pairs separated by ',' (fields: " + names + ")");
     fields.emplace_back(part.substr(0, eq), part.substr(eq + 1));
   }
   return fields;
 }
 
-void throwUnknownField(const std::string& field, const char* type, const std::string& text) {
+void throwUnknownField(const std::string& field, const char* type, const std::string& text,
+                       const char* fields) {
   throw Vyr::RangeException("unknown field '" + Vyr::shownText(field) + "' of " + type + " in '" +
-                            Vyr::shownText(text) + "'");
+                            Vyr::shownText(text) + "' (fields: " + fields + ")");
 }
 
 }  // namespace ModelGen

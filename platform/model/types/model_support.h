@@ -86,7 +86,10 @@ Vyr::Ptr<U> memberOf(const Vyr::Ptr<Vyr::Entity>& e, const char* type, const cha
 
 std::string escapeField(const std::string& value);
 // Splits "a=1,b=x\,y" into (a, 1), (b, x,y); the empty text gives nothing.
-std::vector<std::pair<std::string, std::string>> splitFields(const std::string& text, const char* type);
-[[noreturn]] void throwUnknownField(const std::string& field, const char* type, const std::string& text);
+// `names` (and `fields` below) name the struct's fields ("a, b") for the error messages.
+std::vector<std::pair<std::string, std::string>> splitFields(const std::string& text, const char* type,
+                                                             const char* names);
+[[noreturn]] void throwUnknownField(const std::string& field, const char* type, const std::string& text,
+                                    const char* fields);
 
 }  // namespace ModelGen

@@ -34,7 +34,8 @@ PeerConfigKey PeerConfigKey::fromString(const std::string& text) {
   // The empty key names no neighbor and no group: no text reads as it.
   if (text.empty()) throw Vyr::RangeException("invalid peer key '': neither an address nor group:NAME");
   if (text.compare(0, groupPrefix.size(), groupPrefix) == 0) {
-    if (text.size() == groupPrefix.size()) throw Vyr::RangeException("invalid peer key '" + text + "'");
+    if (text.size() == groupPrefix.size())
+      throw Vyr::RangeException("invalid peer key '" + text + "': expected an address or group:NAME");
     return peerGroupKey(text.substr(groupPrefix.size()));
   }
   if (text.find(':') != std::string::npos) return PeerConfigKey(Kavel::Ip6Addr::fromString(text));

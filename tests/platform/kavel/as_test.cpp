@@ -41,7 +41,9 @@ TEST_P(AsBad, Throws) {
     AutonomousSystem::fromString(GetParam());
     ADD_FAILURE() << "accepted";
   } catch (const Vyr::RangeException& e) {
-    EXPECT_EQ(e.what(), "invalid AS number '" + GetParam() + "'");
+    EXPECT_EQ(e.what(),
+              "invalid AS number '" + GetParam() +
+                  "': expected a number 0 to 4294967295, or HIGH.LOW with each 0 to 65535, as 65001 or 1.10");
   }
 }
 

@@ -60,15 +60,17 @@ TEST(IntfId, FromStringRefusesSpacesAndControlCharacters) {
     std::string message;
   };
   // The message shows bytes outside printable ASCII (and '\\') as \xNN.
-  for (const Case& c : std::vector<Case>{{" ", "invalid interface name ' '"},
-                                         {"Ethernet 1", "invalid interface name 'Ethernet 1'"},
-                                         {" Ethernet1", "invalid interface name ' Ethernet1'"},
-                                         {"Ethernet1 ", "invalid interface name 'Ethernet1 '"},
-                                         {"Eth\t1", "invalid interface name 'Eth\\x091'"},
-                                         {"Eth1\nfake line", "invalid interface name 'Eth1\\x0afake line'"},
-                                         {std::string("Eth\x7f", 4), "invalid interface name 'Eth\\x7f'"},
-                                         {std::string("Et\0h1", 5), "invalid interface name 'Et\\x00h1'"},
-                                         {"Eth\xc3\xa9\\", "invalid interface name 'Eth\\xc3\\xa9\\x5c'"}}) {
+  const std::string form = ": expected printable characters without blanks, as Ethernet3/1";
+  for (const Case& c :
+       std::vector<Case>{{" ", "invalid interface name ' '" + form},
+                         {"Ethernet 1", "invalid interface name 'Ethernet 1'" + form},
+                         {" Ethernet1", "invalid interface name ' Ethernet1'" + form},
+                         {"Ethernet1 ", "invalid interface name 'Ethernet1 '" + form},
+                         {"Eth\t1", "invalid interface name 'Eth\\x091'" + form},
+                         {"Eth1\nfake line", "invalid interface name 'Eth1\\x0afake line'" + form},
+                         {std::string("Eth\x7f", 4), "invalid interface name 'Eth\\x7f'" + form},
+                         {std::string("Et\0h1", 5), "invalid interface name 'Et\\x00h1'" + form},
+                         {"Eth\xc3\xa9\\", "invalid interface name 'Eth\\xc3\\xa9\\x5c'" + form}}) {
     SCOPED_TRACE(c.message);
     try {
       IntfId::fromString(c.text);

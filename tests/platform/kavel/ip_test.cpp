@@ -14,6 +14,14 @@
 namespace Kavel {
 namespace {
 
+// What each type's error says it takes.
+const std::string v4Form = ": expected four numbers 0 to 255 joined by '.', as 10.0.0.1";
+const std::string v6Form = ": expected hexadecimal groups joined by ':', as 2001:db8::1";
+const std::string v4PrefixForm = ": expected an IPv4 address, '/' and a length 0 to 32, as 10.0.0.0/8";
+const std::string v6PrefixForm = ": expected an IPv6 address, '/' and a length 0 to 128, as 2001:db8::/32";
+const std::string v4MaskForm = ": expected an IPv4 address, '/' and a length 0 to 32, as 10.0.0.1/24";
+const std::string v6MaskForm = ": expected an IPv6 address, '/' and a length 0 to 128, as 2001:db8::1/64";
+
 // Runs `parse(text)` and checks that it throws RangeException with exactly `message`.
 template <class Parse>
 void expectRejected(Parse parse, const std::string& text, const std::string& message) {
@@ -66,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(Table, IpAddrGood,
 class IpAddrBad : public testing::TestWithParam<std::string> {};
 
 TEST_P(IpAddrBad, Throws) {
-  expectRejected(IpAddr::fromString, GetParam(), "invalid IPv4 address '" + GetParam() + "'");
+  expectRejected(IpAddr::fromString, GetParam(), "invalid IPv4 address '" + GetParam() + "'" + v4Form);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, IpAddrBad,
@@ -76,8 +84,8 @@ INSTANTIATE_TEST_SUITE_P(Table, IpAddrBad,
                                          "1.0.0.0/8", "::1", "1.2.3.4x", "1000.0.0.0"));
 
 TEST(IpAddr, MessageEscapesControlBytes) {
-  expectRejected(IpAddr::fromString, "1.2.3.4\n", "invalid IPv4 address '1.2.3.4\\x0a'");
-  expectRejected(IpGenPrefix::fromString, "::/1\r", "invalid prefix '::/1\\x0d'");
+  expectRejected(IpAddr::fromString, "1.2.3.4\n", "invalid IPv4 address '1.2.3.4\\x0a'" + v4Form);
+  expectRejected(IpGenPrefix::fromString, "::/1\r", "invalid prefix '::/1\\x0d'" + v6PrefixForm);
 }
 
 TEST(IpAddr, DefaultIsZero) {
@@ -127,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
 class Ip6AddrBad : public testing::TestWithParam<std::string> {};
 
 TEST_P(Ip6AddrBad, Throws) {
-  expectRejected(Ip6Addr::fromString, GetParam(), "invalid IPv6 address '" + GetParam() + "'");
+  expectRejected(Ip6Addr::fromString, GetParam(), "invalid IPv6 address '" + GetParam() + "'" + v6Form);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Ip6AddrBad,
@@ -202,10 +210,10 @@ TEST(IpGenAddr, DefaultIsIpv4Zero) {
 }
 
 TEST(IpGenAddr, BadTextNamesTheFamilyTried) {
-  expectRejected(IpGenAddr::fromString, "10.0.0.300", "invalid IPv4 address '10.0.0.300'");
-  expectRejected(IpGenAddr::fromString, "", "invalid IPv4 address ''");
-  expectRejected(IpGenAddr::fromString, "1::2::3", "invalid IPv6 address '1::2::3'");
-  expectRejected(IpGenAddr::fromString, "10.0.0.1:", "invalid IPv6 address '10.0.0.1:'");
+  expectRejected(IpGenAddr::fromString, "10.0.0.300", "invalid IPv4 address '10.0.0.300'" + v4Form);
+  expectRejected(IpGenAddr::fromString, "", "invalid IPv4 address ''" + v4Form);
+  expectRejected(IpGenAddr::fromString, "1::2::3", "invalid IPv6 address '1::2::3'" + v6Form);
+  expectRejected(IpGenAddr::fromString, "10.0.0.1:", "invalid IPv6 address '10.0.0.1:'" + v6Form);
 }
 
 // ---- Prefixes
@@ -259,9 +267,10 @@ class PrefixBad : public testing::TestWithParam<std::string> {};
 
 TEST_P(PrefixBad, Throws) {
   const std::string& text = GetParam();
-  std::string message = "invalid prefix '" + text + "'";
+  const bool v6 = text.find(':') != std::string::npos;
+  std::string message = "invalid prefix '" + text + "'" + (v6 ? v6PrefixForm : v4PrefixForm);
   expectRejected(IpGenPrefix::fromString, text, message);
-  if (text.find(':') != std::string::npos)
+  if (v6)
     expectRejected(Ip6Prefix::fromString, text, message);
   else
     expectRejected(IpPrefix::fromString, text, message);
@@ -331,17 +340,17 @@ TEST(AddrWithMask, KeepsHostBits) {
 
 TEST(AddrWithMask, BadText) {
   for (const std::string text : {"10.0.0.1/33", "10.0.0.1", "10.0.0.1/", "10.0.0.300/8", "10.0.0.1/08"}) {
-    std::string message = "invalid address with mask '" + text + "'";
+    std::string message = "invalid address with mask '" + text + "'" + v4MaskForm;
     expectRejected(IpAddrWithMask::fromString, text, message);
     expectRejected(IpGenAddrWithMask::fromString, text, message);
   }
   for (const std::string text : {"fe80::1/129", "fe80::1", "fe80::1/", "fe80:::1/64", "::1/1x"}) {
-    std::string message = "invalid address with mask '" + text + "'";
+    std::string message = "invalid address with mask '" + text + "'" + v6MaskForm;
     expectRejected(Ip6AddrWithMask::fromString, text, message);
     expectRejected(IpGenAddrWithMask::fromString, text, message);
   }
-  expectRejected(IpAddrWithMask::fromString, "", "invalid address with mask ''");
-  expectRejected(Ip6AddrWithMask::fromString, "", "invalid address with mask ''");
+  expectRejected(IpAddrWithMask::fromString, "", "invalid address with mask ''" + v4MaskForm);
+  expectRejected(Ip6AddrWithMask::fromString, "", "invalid address with mask ''" + v6MaskForm);
 }
 
 TEST(IpGenAddrWithMask, FamiliesAndUnset) {

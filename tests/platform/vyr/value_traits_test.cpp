@@ -14,6 +14,13 @@ namespace {
 
 enum class Colour : std::uint8_t { red = 1, blue = 2 };
 
+// An enum that takes only the values it lists, as the model's closed enums.
+enum class Shade : std::uint32_t { unset = 0, dark = 1, light = 2 };
+[[maybe_unused]] const Vyr::EnumValues& vyrEnumValues(Shade) {
+  static const Vyr::EnumValues values{"Test::Shade", {{0, "unset"}, {1, "dark"}, {2, "light"}}};
+  return values;
+}
+
 // One row: a type's parse of `text`, formatted back; or the error text.
 struct Case {
   const char* type;
@@ -36,6 +43,7 @@ std::string run(const Case& c) {
       {"u64", roundTrip<std::uint64_t>},  {"i8", roundTrip<std::int8_t>},
       {"i64", roundTrip<std::int64_t>},   {"double", roundTrip<double>},
       {"string", roundTrip<std::string>}, {"enum", roundTrip<Colour>},
+      {"closed", roundTrip<Shade>},
   };
   return byType.at(c.type)(c.text);
 }
@@ -61,34 +69,55 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Case{"bool", "true", "true", false}, Case{"bool", "1", "true", false},
         Case{"bool", "0", "false", false}, Case{"bool", "false", "false", false},
-        Case{"bool", "maybe", "invalid boolean 'maybe'", true},
-        Case{"bool", "TRUE", "invalid boolean 'TRUE'", true}, Case{"bool", "", "invalid boolean ''", true},
+        Case{"bool", "maybe", "invalid boolean 'maybe': expected true or false (or 1 or 0)", true},
+        Case{"bool", "TRUE", "invalid boolean 'TRUE': expected true or false (or 1 or 0)", true},
+        Case{"bool", "", "invalid boolean '': expected true or false (or 1 or 0)", true},
         Case{"u8", "255", "255", false}, Case{"u8", "0", "0", false},
-        Case{"u8", "300", "number '300' out of range", true},
-        Case{"u8", "-1", "number '-1' out of range", true}, Case{"u8", "-0", "0", false},
+        Case{"u8", "300", "number '300' out of range: expected 0 to 255", true},
+        Case{"u8", "-1", "number '-1' out of range: expected 0 to 255", true}, Case{"u8", "-0", "0", false},
         Case{"u16", "65535", "65535", false}, Case{"u32", "4294967295", "4294967295", false},
-        Case{"u32", "4294967296", "number '4294967296' out of range", true},
+        Case{"u32", "4294967296", "number '4294967296' out of range: expected 0 to 4294967295", true},
         Case{"u64", "18446744073709551615", "18446744073709551615", false},
-        Case{"u64", "18446744073709551616", "number '18446744073709551616' out of range", true},
-        Case{"u32", "abc", "invalid number 'abc'", true}, Case{"u32", "", "invalid number ''", true},
-        Case{"u32", " 1", "invalid number ' 1'", true}, Case{"u32", "1 ", "invalid number '1 '", true},
-        Case{"u32", "+1", "invalid number '+1'", true}, Case{"u32", "0x10", "invalid number '0x10'", true},
-        Case{"u32", "1.5", "invalid number '1.5'", true}, Case{"u32", "-", "invalid number '-'", true},
-        Case{"u32", "--1", "invalid number '--1'", true}, Case{"i8", "-128", "-128", false},
-        Case{"i8", "127", "127", false}, Case{"i8", "-129", "number '-129' out of range", true},
-        Case{"i8", "128", "number '128' out of range", true}, Case{"i8", "x", "invalid number 'x'", true},
+        Case{"u64", "18446744073709551616",
+             "number '18446744073709551616' out of range: expected 0 to 18446744073709551615", true},
+        Case{"u32", "abc", "invalid number 'abc': expected a whole number in decimal digits", true},
+        Case{"u32", "", "invalid number '': expected a whole number in decimal digits", true},
+        Case{"u32", " 1", "invalid number ' 1': expected a whole number in decimal digits", true},
+        Case{"u32", "1 ", "invalid number '1 ': expected a whole number in decimal digits", true},
+        Case{"u32", "+1", "invalid number '+1': expected a whole number in decimal digits", true},
+        Case{"u32", "0x10", "invalid number '0x10': expected a whole number in decimal digits", true},
+        Case{"u32", "1.5", "invalid number '1.5': expected a whole number in decimal digits", true},
+        Case{"u32", "-", "invalid number '-': expected a whole number in decimal digits", true},
+        Case{"u32", "--1", "invalid number '--1': expected a whole number in decimal digits", true},
+        Case{"i8", "-128", "-128", false}, Case{"i8", "127", "127", false},
+        Case{"i8", "-129", "number '-129' out of range: expected -128 to 127", true},
+        Case{"i8", "128", "number '128' out of range: expected -128 to 127", true},
+        Case{"i8", "x", "invalid number 'x': expected a whole number in decimal digits", true},
         Case{"i64", "-9223372036854775808", "-9223372036854775808", false},
-        Case{"i64", "9223372036854775808", "number '9223372036854775808' out of range", true},
+        Case{
+            "i64", "9223372036854775808",
+            "number '9223372036854775808' out of range: expected -9223372036854775808 to 9223372036854775807",
+            true},
         Case{"double", "0.1", "0.1", false}, Case{"double", "1.5", "1.5", false},
         Case{"double", "3", "3", false}, Case{"double", "-2.25", "-2.25", false},
         Case{"double", "1e300", "1e+300", false},
         Case{"double", "0.30000000000000004", "0.30000000000000004", false},
         Case{"double", "inf", "inf", false}, Case{"double", "-inf", "-inf", false},
-        Case{"double", "nan", "invalid number 'nan'", true},
-        Case{"double", "1e999", "number '1e999' out of range", true},
-        Case{"double", "1.5s", "invalid number '1.5s'", true}, Case{"double", "", "invalid number ''", true},
+        Case{"double", "nan",
+             "invalid number 'nan': expected a decimal number (digits, '.', an exponent, or inf)", true},
+        Case{"double", "1e999",
+             "number '1e999' out of range: expected a magnitude up to 1.7976931348623157e+308, or inf", true},
+        Case{"double", "1.5s",
+             "invalid number '1.5s': expected a decimal number (digits, '.', an exponent, or inf)", true},
+        Case{"double", "", "invalid number '': expected a decimal number (digits, '.', an exponent, or inf)",
+             true},
         Case{"string", "", "", false}, Case{"string", " any text ", " any text ", false},
-        Case{"enum", "2", "2", false}, Case{"enum", "256", "number '256' out of range", true}));
+        Case{"enum", "2", "2", false},
+        Case{"enum", "256", "number '256' out of range: expected 0 to 255", true},
+        Case{"closed", "0", "0", false}, Case{"closed", "2", "2", false},
+        Case{"closed", "3",
+             "number '3' is not a value of Test::Shade: expected 0 (unset), 1 (dark) or 2 (light)", true},
+        Case{"closed", "4294967296", "number '4294967296' out of range: expected 0 to 4294967295", true}));
 
 TEST(ValueTraitsDoubleTest, FormatReadsBackExactly) {
   for (double v : {0.1 + 0.2, 1.0 / 3, 1e-310, std::numeric_limits<double>::max(), -0.0, 123456789.125}) {
