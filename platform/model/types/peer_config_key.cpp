@@ -32,7 +32,7 @@ Kavel::IpGenAddr PeerConfigKey::addr() const {
 
 PeerConfigKey PeerConfigKey::fromString(const std::string& text) {
   // The empty key names no neighbor and no group: no text reads as it.
-  if (text.empty()) throw Vyr::RangeException("invalid peer key '': neither an address nor group:NAME");
+  if (text.empty()) throw Vyr::RangeException("invalid peer key '': expected an address or group:NAME");
   if (text.compare(0, groupPrefix.size(), groupPrefix) == 0) {
     if (text.size() == groupPrefix.size())
       throw Vyr::RangeException("invalid peer key '" + text + "': expected an address or group:NAME");
