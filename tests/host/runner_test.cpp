@@ -6,6 +6,7 @@
 #include <sstream>
 #include <variant>
 
+#include "case_names.h"
 #include "model/routing_bgp.h"
 #include "rib/daemon.h"
 #include "rib/nuv.h"
@@ -721,7 +722,8 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"trace -1\n", "t.scn:1: trace needs a level of 0 or more, got '-1'\n"},
         FaultCase{"trace loud\n", "t.scn:1: invalid number 'loud'\n"},
         FaultCase{"show nowhere x\n", "t.scn:1: no state view 'nowhere'\n"},
-        FaultCase{"show a b c\n", "t.scn:1: show needs a path, 'daemon', or a state view and its key\n"}));
+        FaultCase{"show a b c\n", "t.scn:1: show needs a path, 'daemon', or a state view and its key\n"}),
+    [](const testing::TestParamInfo<FaultCase>& info) { return CorvexTest::caseName(info.param.text); });
 
 TEST_F(RunnerTest, AFaultPrintsTheTranscriptSoFar) {
   const Outcome o = run("boot bare\nwire bgpExportConfig\nset config foo=1\n");

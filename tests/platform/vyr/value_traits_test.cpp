@@ -10,6 +10,8 @@
 #include <ostream>
 #include <string>
 
+#include "case_names.h"
+
 namespace {
 
 enum class Colour : std::uint8_t { red = 1, blue = 2 };
@@ -88,7 +90,10 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"double", "1e999", "number '1e999' out of range", true},
         Case{"double", "1.5s", "invalid number '1.5s'", true}, Case{"double", "", "invalid number ''", true},
         Case{"string", "", "", false}, Case{"string", " any text ", " any text ", false},
-        Case{"enum", "2", "2", false}, Case{"enum", "256", "number '256' out of range", true}));
+        Case{"enum", "2", "2", false}, Case{"enum", "256", "number '256' out of range", true}),
+    [](const auto& info) {
+      return std::string(info.param.type) + "_" + CorvexTest::literalName(info.param.text);
+    });
 
 TEST(ValueTraitsDoubleTest, FormatReadsBackExactly) {
   for (double v : {0.1 + 0.2, 1.0 / 3, 1e-310, std::numeric_limits<double>::max(), -0.0, 123456789.125}) {
