@@ -56,9 +56,10 @@ TEST_P(RealConfigCallback, RunsItsHandlers) {
   EXPECT_TRUE(runsInOrder(handlers(), GetParam().handlers));
 }
 
+// A vector, not Values: Values of a hundred arguments takes seconds to compile.
 INSTANTIATE_TEST_SUITE_P(
     Table, RealConfigCallback,
-    testing::Values(
+    testing::ValuesIn(std::vector<Change>{
         Change{"listenLimit", nullptr, "5", {"handleListenLimit"}},
         Change{"listenRange", "grp", nullptr, {"handleListenRange"}},
         Change{"luFibInstall", nullptr, "true", {"handleLuFibInstall"}},
@@ -165,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
         Change{"cleanupCollAttrs", nullptr, "true", {}}, Change{"afEvpnEncap", nullptr, "1", {}},
         Change{"afEvpnMplsNexthopSelfSrcIntf", nullptr, "Loopback0", {}},
         Change{"routeTargetImport", "1:1", "true", {}}, Change{"routeTargetExport", "1:1", "true", {}},
-        Change{"noEqualsDefaultMode", nullptr, "true", {}}, Change{"bmpActivate", nullptr, "true", {}}),
+        Change{"noEqualsDefaultMode", nullptr, "true", {}}, Change{"bmpActivate", nullptr, "true", {}}}),
     [](const auto& info) { return std::string(info.param.attr); });
 
 // The same changes on the default VRF's configuration reach the instance of
