@@ -4,6 +4,8 @@
 
 #include <stdexcept>
 
+#include "case_names.h"
+
 namespace CorvexHost {
 namespace {
 
@@ -37,8 +39,8 @@ INSTANTIATE_TEST_SUITE_P(
                     PathCase{R"(config/neighborConfig["group:a ]b"])",
                              {"config", {{"neighborConfig", "group:a ]b"}}},
                              R"(config/neighborConfig["group:a ]b"])"},
-                    PathCase{
-                        "root/requestMap", {"root", {{"requestMap", std::nullopt}}}, "root/requestMap"}));
+                    PathCase{"root/requestMap", {"root", {{"requestMap", std::nullopt}}}, "root/requestMap"}),
+    [](const testing::TestParamInfo<PathCase>& info) { return CorvexTest::caseName(info.param.text); });
 
 TEST(PathParse, StopsBeforeAnAssignment) {
   const std::string text = "config/confedPeer[65001]=true";

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <variant>
 
+#include "case_names.h"
 #include "model/routing_bgp.h"
 #include "rib/daemon.h"
 #include "rib/nuv.h"
@@ -768,7 +769,8 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{
             "boot bare\nadd config/neighborConfig[10.0.0.1] localAs=65001\n",
             "t.scn:2: invalid Routing::Bgp::LocalAs '65001': expected FIELD=VALUE pairs separated by ',' "
-            "(fields: asNumber, flag)\n"}));
+            "(fields: asNumber, flag)\n"}),
+    [](const testing::TestParamInfo<FaultCase>& info) { return CorvexTest::caseName(info.param.text); });
 
 TEST_F(RunnerTest, AFaultPrintsTheTranscriptSoFar) {
   const Outcome o = run("boot bare\nwire bgpExportConfig\nset config foo=1\n");

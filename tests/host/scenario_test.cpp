@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "case_names.h"
+
 namespace CorvexHost {
 namespace {
 
@@ -94,7 +96,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"boot\nend\n", 2, "'end' without 'expect'"},
         BadCase{"boot\nexpect\nexec A []\n", 2, "expect block without 'end'"},
         BadCase{"expect all\nend\n", 1, "expect takes nothing or 'subset'"},
-        BadCase{"boot\nset config description=\"open\n", 2, "unterminated string"}));
+        BadCase{"boot\nset config description=\"open\n", 2, "unterminated string"}),
+    [](const testing::TestParamInfo<BadCase>& info) { return CorvexTest::caseName(info.param.text); });
 
 }  // namespace
 }  // namespace CorvexHost

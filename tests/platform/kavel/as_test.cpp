@@ -6,6 +6,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "case_names.h"
 #include "vyr/exception.h"
 #include "vyr/value_traits.h"
 
@@ -32,7 +33,8 @@ INSTANTIATE_TEST_SUITE_P(Table, AsGood,
                                          AsCase{"4294967295", 4294967295u}, AsCase{"1.10", 65546},
                                          AsCase{"0.0", 0}, AsCase{"0.65535", 65535}, AsCase{"1.0", 65536},
                                          AsCase{"65535.65535", 4294967295u},
-                                         AsCase{"100.1", 100 * 65536 + 1}));
+                                         AsCase{"100.1", 100 * 65536 + 1}),
+                         [](const auto& info) { return CorvexTest::literalName(info.param.text); });
 
 class AsBad : public testing::TestWithParam<std::string> {};
 
@@ -50,7 +52,8 @@ TEST_P(AsBad, Throws) {
 INSTANTIATE_TEST_SUITE_P(Table, AsBad,
                          testing::Values("", "x", "-1", "+1", " 1", "1 ", "065000", "4294967296",
                                          "99999999999", "18446744073709551617", "1.", ".1", ".", "1.65536",
-                                         "65536.0", "1.2.3", "01.1", "1.01", "0x10", "1e3", "AS65000"));
+                                         "65536.0", "1.2.3", "01.1", "1.01", "0x10", "1e3", "AS65000"),
+                         [](const auto& info) { return CorvexTest::literalName(info.param); });
 
 TEST(AutonomousSystem, DefaultAndConversion) {
   EXPECT_EQ(AutonomousSystem().value(), 0u);

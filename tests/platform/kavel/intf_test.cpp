@@ -7,6 +7,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "case_names.h"
 #include "vyr/exception.h"
 
 namespace Kavel {
@@ -23,16 +24,18 @@ TEST_P(IntfShortName, KeepsTwoLettersOfTheKindAndTheRest) {
   EXPECT_EQ(IntfId(GetParam().full).shortName(), GetParam().shortName);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, IntfShortName,
-    testing::Values(ShortCase{"Ethernet3/1", "Et3/1"}, ShortCase{"Ethernet1", "Et1"},
-                    ShortCase{"Ethernet3/1/4", "Et3/1/4"}, ShortCase{"Ethernet3/1.100", "Et3/1.100"},
-                    ShortCase{"Loopback0", "Lo0"}, ShortCase{"Management1", "Ma1"},
-                    ShortCase{"Port-Channel10", "Po10"}, ShortCase{"Port-Channel10.5", "Po10.5"},
-                    ShortCase{"Vlan100", "Vl100"}, ShortCase{"Tunnel7", "Tu7"}, ShortCase{"Et3/1", "Et3/1"},
-                    ShortCase{"E1", "E1"},
-                    // Nothing to abbreviate against: the name stays.
-                    ShortCase{"Cpu", "Cpu"}, ShortCase{"", ""}, ShortCase{"3/1", "3/1"}));
+INSTANTIATE_TEST_SUITE_P(Table, IntfShortName,
+                         testing::Values(ShortCase{"Ethernet3/1", "Et3/1"}, ShortCase{"Ethernet1", "Et1"},
+                                         ShortCase{"Ethernet3/1/4", "Et3/1/4"},
+                                         ShortCase{"Ethernet3/1.100", "Et3/1.100"},
+                                         ShortCase{"Loopback0", "Lo0"}, ShortCase{"Management1", "Ma1"},
+                                         ShortCase{"Port-Channel10", "Po10"},
+                                         ShortCase{"Port-Channel10.5", "Po10.5"},
+                                         ShortCase{"Vlan100", "Vl100"}, ShortCase{"Tunnel7", "Tu7"},
+                                         ShortCase{"Et3/1", "Et3/1"}, ShortCase{"E1", "E1"},
+                                         // Nothing to abbreviate against: the name stays.
+                                         ShortCase{"Cpu", "Cpu"}, ShortCase{"", ""}, ShortCase{"3/1", "3/1"}),
+                         [](const auto& info) { return CorvexTest::literalName(info.param.full); });
 
 TEST(IntfId, EmptyIsTheDefault) {
   IntfId empty;

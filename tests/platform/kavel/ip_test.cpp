@@ -8,6 +8,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "case_names.h"
 #include "vyr/exception.h"
 #include "vyr/value_traits.h"
 
@@ -69,7 +70,8 @@ INSTANTIATE_TEST_SUITE_P(Table, IpAddrGood,
                          testing::Values(V4Case{"0.0.0.0", 0}, V4Case{"10.0.0.1", 0x0a000001},
                                          V4Case{"192.168.1.254", 0xc0a801fe},
                                          V4Case{"255.255.255.255", 0xffffffff}, V4Case{"1.2.3.4", 0x01020304},
-                                         V4Case{"0.0.0.1", 1}, V4Case{"128.0.0.0", 0x80000000}));
+                                         V4Case{"0.0.0.1", 1}, V4Case{"128.0.0.0", 0x80000000}),
+                         [](const auto& info) { return CorvexTest::literalName(info.param.text); });
 
 class IpAddrBad : public testing::TestWithParam<std::string> {};
 
@@ -81,7 +83,8 @@ INSTANTIATE_TEST_SUITE_P(Table, IpAddrBad,
                          testing::Values("", "10.0.0.300", "256.0.0.0", "10.0.0", "10.0.0.0.1", "10.0.0.",
                                          ".10.0.0", "1..2.3", "+1.0.0.0", "-1.0.0.0", " 1.0.0.0", "1.0.0.0 ",
                                          "010.0.0.1", "1.0.0.00", "a.b.c.d", "0x0a.0.0.1", "167772161",
-                                         "1.0.0.0/8", "::1", "1.2.3.4x", "1000.0.0.0"));
+                                         "1.0.0.0/8", "::1", "1.2.3.4x", "1000.0.0.0"),
+                         [](const auto& info) { return CorvexTest::literalName(info.param); });
 
 TEST(IpAddr, MessageEscapesControlBytes) {
   expectRejected(IpAddr::fromString, "1.2.3.4\n", "invalid IPv4 address '1.2.3.4\\x0a'" + v4Form);
@@ -130,7 +133,8 @@ INSTANTIATE_TEST_SUITE_P(
                     V6Case{"::ffff:10.0.0.1", "::ffff:10.0.0.1"}, V6Case{"::FFFF:a00:1", "::ffff:10.0.0.1"},
                     V6Case{"0:0:0:0:0:ffff:1.2.3.4", "::ffff:1.2.3.4"}, V6Case{"::10.0.0.1", "::a00:1"},
                     V6Case{"1:2:3:4:5:6:1.2.3.4", "1:2:3:4:5:6:102:304"},
-                    V6Case{"64:ff9b::192.0.2.33", "64:ff9b::c000:221"}));
+                    V6Case{"64:ff9b::192.0.2.33", "64:ff9b::c000:221"}),
+    [](const auto& info) { return CorvexTest::literalName(info.param.text); });
 
 class Ip6AddrBad : public testing::TestWithParam<std::string> {};
 
@@ -144,7 +148,8 @@ INSTANTIATE_TEST_SUITE_P(Table, Ip6AddrBad,
                                          "12345::", "g::", ":1::", "1::2:", ":1:2:3:4:5:6:7:8",
                                          "1:2:3:4:5:6:7:8:", "::1.2.3", "::1.2.3.256", "::ffff:010.0.0.1",
                                          "1.2.3.4::", "::1.2.3.4:1", "1:2:3:4:5:6:7:1.2.3.4", "1.2.3.4",
-                                         "fe80::1%eth0", "[::1]", " ::1", "::1 ", "::/0", "0x1::", "-1::"));
+                                         "fe80::1%eth0", "[::1]", " ::1", "::1 ", "::/0", "0x1::", "-1::"),
+                         [](const auto& info) { return CorvexTest::literalName(info.param); });
 
 TEST(Ip6Addr, BytesAreInNetworkOrder) {
   Ip6Addr a = Ip6Addr::fromString("2001:db8::ff01");
@@ -261,7 +266,8 @@ INSTANTIATE_TEST_SUITE_P(
                     PrefixCase{"febf::/10", "fe80::/10", 10},
                     PrefixCase{"2001:db8::ff/121", "2001:db8::80/121", 121},
                     PrefixCase{"::1/128", "::1/128", 128}, PrefixCase{"2001:DB8::/64", "2001:db8::/64", 64},
-                    PrefixCase{"::ffff:10.1.2.3/120", "::ffff:10.1.2.0/120", 120}));
+                    PrefixCase{"::ffff:10.1.2.3/120", "::ffff:10.1.2.0/120", 120}),
+    [](const auto& info) { return CorvexTest::literalName(info.param.text); });
 
 class PrefixBad : public testing::TestWithParam<std::string> {};
 
@@ -281,7 +287,8 @@ INSTANTIATE_TEST_SUITE_P(Table, PrefixBad,
                                          "10.0.0.0/", "10.0.0.0/-1", "10.0.0.0/+8", "10.0.0.0/08",
                                          "10.0.0.0/8/8", "10.0.0/8", "/8", "10.0.0.0/ 8", "10.0.0.0/8 ",
                                          "10.0.0.256/8", "::/129", "::/1000", "::", "2001:db8::/",
-                                         "2001:db8::/032", "1::2::/64", "::/x", "fe80::1%1/64"));
+                                         "2001:db8::/032", "1::2::/64", "::/x", "fe80::1%1/64"),
+                         [](const auto& info) { return CorvexTest::literalName(info.param); });
 
 TEST(IpPrefix, MaskHasLenLeadingOnes) {
   struct Case {

@@ -7,6 +7,7 @@
 #include <string>
 #include <unordered_set>
 
+#include "case_names.h"
 #include "model/l3.h"
 #include "model/maintenance_profile.h"
 #include "model/routing_bgp.h"
@@ -47,7 +48,8 @@ TEST_P(PeerConfigKeyTextTest, ReadsBackItsText) {
 
 INSTANTIATE_TEST_SUITE_P(Kinds, PeerConfigKeyTextTest,
                          ::testing::Values(KeyCase{"10.0.0.1", 1}, KeyCase{"2001:db8::1", 2},
-                                           KeyCase{"group:PG-1", 3}, KeyCase{"group:a b:c", 3}));
+                                           KeyCase{"group:PG-1", 3}, KeyCase{"group:a b:c", 3}),
+                         [](const auto& info) { return CorvexTest::literalName(info.param.text); });
 
 TEST(PeerConfigKeyTest, Fields) {
   const PeerConfigKey v4(Kavel::IpAddr::fromString("10.0.0.1"));

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "case_names.h"
+
 namespace obrik_test {
 struct Sm {
   std::string handleAsNumber() const { return Obrik::SanitizedFunctionName(__PRETTY_FUNCTION__); }
@@ -41,7 +43,8 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"bool Corvex::K::operator()(int)", "Corvex::K::operator()"},
         NameCase{"Corvex::K::operator bool() const", "Corvex::K::operator bool"},
         NameCase{"void Corvex::K::operatorName()", "Corvex::K::operatorName"}, NameCase{"handleX", "handleX"},
-        NameCase{"", ""}));
+        NameCase{"", ""}),
+    [](const auto& info) { return CorvexTest::literalName(info.param.name); });
 
 TEST(SanitizedFunctionName, OfThisCompilersPrettyFunction) {
   EXPECT_EQ(obrik_test::Sm().handleAsNumber(), "obrik_test::Sm::handleAsNumber");

@@ -10,6 +10,8 @@
 #include <ostream>
 #include <string>
 
+#include "case_names.h"
+
 namespace {
 
 enum class Colour : std::uint8_t { red = 1, blue = 2 };
@@ -117,7 +119,10 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"closed", "0", "0", false}, Case{"closed", "2", "2", false},
         Case{"closed", "3",
              "number '3' is not a value of Test::Shade: expected 0 (unset), 1 (dark) or 2 (light)", true},
-        Case{"closed", "4294967296", "number '4294967296' out of range: expected 0 to 4294967295", true}));
+        Case{"closed", "4294967296", "number '4294967296' out of range: expected 0 to 4294967295", true}),
+    [](const auto& info) {
+      return std::string(info.param.type) + "_" + CorvexTest::literalName(info.param.text);
+    });
 
 TEST(ValueTraitsDoubleTest, FormatReadsBackExactly) {
   for (double v : {0.1 + 0.2, 1.0 / 3, 1e-310, std::numeric_limits<double>::max(), -0.0, 123456789.125}) {

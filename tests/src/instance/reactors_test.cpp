@@ -56,9 +56,10 @@ TEST_P(RealConfigCallback, RunsItsHandlers) {
   EXPECT_TRUE(runsInOrder(handlers(), GetParam().handlers));
 }
 
+// A vector, not Values: Values of a hundred arguments takes seconds to compile.
 INSTANTIATE_TEST_SUITE_P(
     Table, RealConfigCallback,
-    testing::Values(
+    testing::ValuesIn(std::vector<Change>{
         Change{"listenLimit", nullptr, "5", {"handleListenLimit"}},
         Change{"listenRange", "grp", nullptr, {"handleListenRange"}},
         Change{"luFibInstall", nullptr, "true", {"handleLuFibInstall"}},
@@ -165,7 +166,8 @@ INSTANTIATE_TEST_SUITE_P(
         Change{"cleanupCollAttrs", nullptr, "true", {}}, Change{"afEvpnEncap", nullptr, "1", {}},
         Change{"afEvpnMplsNexthopSelfSrcIntf", nullptr, "Loopback0", {}},
         Change{"routeTargetImport", "1:1", "true", {}}, Change{"routeTargetExport", "1:1", "true", {}},
-        Change{"noEqualsDefaultMode", nullptr, "true", {}}, Change{"bmpActivate", nullptr, "true", {}}));
+        Change{"noEqualsDefaultMode", nullptr, "true", {}}, Change{"bmpActivate", nullptr, "true", {}}}),
+    [](const auto& info) { return std::string(info.param.attr); });
 
 // The same changes on the default VRF's configuration reach the instance of
 // "red" through VyrDefaultVrfConfig, for the values a VRF inherits.
@@ -244,7 +246,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Change{"routeInstallMap", nullptr, "rim", {}},
                     Change{"v6NextHopAfV4Uni", nullptr, "1", {}},
                     Change{"bgpRedistInternal", nullptr, "1", {}}, Change{"listenRange", "grp", nullptr, {}},
-                    Change{"confedPeer", "65001", "true", {}}));
+                    Change{"confedPeer", "65001", "true", {}}),
+    [](const auto& info) { return std::string(info.param.attr); });
 
 // Without an AS the VRF's own configuration is heard for its AS and
 // allow-as only.

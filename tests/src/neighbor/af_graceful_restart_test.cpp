@@ -26,7 +26,7 @@ struct LayerCase {
 
 class GracefulRestartLayerTest : public AfFixture, public testing::WithParamInterface<LayerCase> {};
 
-TEST_P(GracefulRestartLayerTest, OwnBeforeGroupPerFamilyBeforeGeneralThenRouterLevel) {
+TEST_P(GracefulRestartLayerTest, OwnThenGroupFamilyBeforeGeneralThenVrfs) {
   const LayerCase& c = GetParam();
   own->gracefulRestartAfV4Is(Ip::TristateBool(c.r4));
   own->gracefulRestartIs(Ip::TristateBool(c.rG));

@@ -137,7 +137,8 @@ INSTANTIATE_TEST_SUITE_P(Values, StallValueTest,
                          testing::Values(StallCase{1, "flag:75=1|0 flag:76=0|0"},
                                          StallCase{2, "flag:75=0|0 flag:76=1|0"},
                                          StallCase{0, "flag:75=0|0 flag:76=0|0"},
-                                         StallCase{7, "flag:75=0|0 flag:76=0|0"}));
+                                         StallCase{7, "flag:75=0|0 flag:76=0|0"}),
+                         [](const auto& info) { return "Value" + std::to_string(info.param.value); });
 
 TEST_F(SessionDeviationTest, RouteToPeerEntryIsItsSignature) {
   const auto reactor = admit(neighbor("10.0.0.1"));

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "case_names.h"
 #include "instance/bgp_config_sm.h"
 #include "root_fixture.h"
 
@@ -89,7 +90,8 @@ TEST_P(RequiredInput, WithdrawnRemovesTheInstanceAfterItsCleanUp) {
   EXPECT_NE(root->bgpConfigSm(), old);
 }
 
-INSTANTIATE_TEST_SUITE_P(Each, RequiredInput, ::testing::ValuesIn(requiredInputs));
+INSTANTIATE_TEST_SUITE_P(Each, RequiredInput, ::testing::ValuesIn(requiredInputs),
+                         [](const auto& info) { return info.param; });
 
 struct RoutingCase {
   std::vector<std::string> absent;
@@ -111,7 +113,12 @@ INSTANTIATE_TEST_SUITE_P(
                       RoutingCase{{"routingConfig", "routing6Config"}, false},
                       RoutingCase{{"routingStatus", "routing6Status"}, false},
                       RoutingCase{{"ip6Status"}, true},
-                      RoutingCase{{"vrfNeighborToGroupDir", "clearRequestDir", "clearResponseDir"}, true}));
+                      RoutingCase{{"vrfNeighborToGroupDir", "clearRequestDir", "clearResponseDir"}, true}),
+    [](const auto& info) {
+      std::string words = "without";
+      for (const std::string& input : info.param.absent) words += " " + input;
+      return CorvexTest::caseName(words);
+    });
 
 TEST_F(RootFixture, WithdrawingWithoutAnInstanceDoesNothing) {
   wireAllBut({"asnConfig"});

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "case_names.h"
+
 namespace {
 
 TEST(NuvRootPath, DefaultVrfHasAnEmptyPrefix) { EXPECT_EQ(Corvex::getNuvRootPath("default")->text(), "[]"); }
@@ -46,6 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
                     NameCase{"Internal", false, true}, NameCase{"Internal1/1", false, true},
                     NameCase{"management1", false, false}, NameCase{"internal1", false, false},
                     NameCase{"Et-Management1", false, false}, NameCase{"Ethernet1", false, false},
-                    NameCase{"", false, false}));
+                    NameCase{"", false, false}),
+    [](const auto& info) { return CorvexTest::literalName(info.param.name); });
 
 }  // namespace

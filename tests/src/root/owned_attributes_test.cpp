@@ -98,8 +98,17 @@ TEST_P(MaintenanceInput, NullInsteadOfAnEntityRebuildsTheMachine) {
   EXPECT_EQ(in.set(*root), fresh);
 }
 
+// A case is named for the input it varies.
+std::string maintenanceInputName(const ::testing::TestParamInfo<std::size_t>& info) {
+  std::vector<std::string> names;
+#define CORVEX_TEST_NAME(name, type) names.push_back(#name);
+  CORVEX_MAINTENANCE_SM_INPUTS(CORVEX_TEST_NAME)
+#undef CORVEX_TEST_NAME
+  return names.at(info.param);
+}
+
 INSTANTIATE_TEST_SUITE_P(EachOfTheSixteen, MaintenanceInput,
-                         ::testing::Range<std::size_t>(0, maintenanceInputCount));
+                         ::testing::Range<std::size_t>(0, maintenanceInputCount), maintenanceInputName);
 
 TEST_F(RootFixture, MaintenanceSmDelSwitchesTheMachineOffAndReturnsIt) {
   MaintenanceInputs in;

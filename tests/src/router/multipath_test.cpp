@@ -38,7 +38,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, ComputeMaxUcmp,
                                          BoundCase{4, 2, 8, 3, 3}, BoundCase{4, 2, 8, 1, 4},
                                          BoundCase{16, 2, 8, 12, 8}, BoundCase{4, 2, 8, 0, 4},
                                          // unsigned: all ones is above every bound
-                                         BoundCase{0, 2, 8, 0xFFFFFFFF, 8}, BoundCase{8, 2, 8, 8, 8}));
+                                         BoundCase{0, 2, 8, 0xFFFFFFFF, 8}, BoundCase{8, 2, 8, 8, 8}),
+                         [](const auto& info) {
+                           return "Hardware" + std::to_string(info.param.hardware) + "Requested" +
+                                  std::to_string(info.param.requested);
+                         });
 
 // --- Maximum paths and maximum ECMP -----------------------------------------------------
 

@@ -54,7 +54,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, TriStates,
                                          TriStateCase{7, 2, "0", "0"},  // any other own value is off
                                          TriStateCase{0, 2, "1", "1"},  // inherited on
                                          TriStateCase{0, 1, "0", "0"},  // inherited off
-                                         TriStateCase{0, 7, "0", "0"}));
+                                         TriStateCase{0, 7, "0", "0"}),
+                         [](const auto& info) {
+                           return "Own" + std::to_string(info.param.own) + "Default" +
+                                  std::to_string(info.param.inherited);
+                         });
 
 // --- Missing-policy actions ---------------------------------------------------------
 
@@ -93,7 +97,11 @@ TEST_P(MissingPolicyActions, ThisVrfsActionStopsTheInheritance) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, MissingPolicyActions,
                          testing::Values(PolicyCase{0, 3, 2}, PolicyCase{1, 2, 0}, PolicyCase{0, 0, 0},
-                                         PolicyCase{2, 3, 1}, PolicyCase{3, 0, 2}, PolicyCase{0, 5, 0}));
+                                         PolicyCase{2, 3, 1}, PolicyCase{3, 0, 2}, PolicyCase{0, 5, 0}),
+                         [](const auto& info) {
+                           return "Own" + std::to_string(info.param.own) + "Default" +
+                                  std::to_string(info.param.inherited);
+                         });
 
 TEST_F(RouterFixture, TheMissingPolicyBodyTracesInSignatureFormAndHasNoGuard) {
   run(&Sm::handleMissingPolicyActionIn);

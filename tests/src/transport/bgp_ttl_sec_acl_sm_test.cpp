@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "case_names.h"
 #include "rib/daemon.h"
 #include "rib/transcript.h"
 #include "vyr/clock.h"
@@ -404,15 +405,18 @@ TEST_P(RuleTextTest, SourceAndTtlCondition) {
   EXPECT_EQ(lines[0].substr(lines[0].find(" src=") + 1), c.rule);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rules, RuleTextTest,
-    testing::Values(RuleCase{"10.0.0.1/32", 1, "src=10.0.0.1/255.255.255.255 ttl=2:253"},
-                    RuleCase{"10.0.0.1/32", 254, "src=10.0.0.1/255.255.255.255 ttl=2:0"},
-                    RuleCase{"10.0.0.1/32", 255, "src=10.0.0.1/255.255.255.255 ttl=2:255"},
-                    RuleCase{"10.0.0.1/32", 0, "src=10.0.0.1/255.255.255.255 ttl=2:254"},
-                    RuleCase{"10.1.2.0/24", 3, "src=10.1.2.0/255.255.255.0 ttl=2:251"},
-                    RuleCase{"0.0.0.0/0", 3, "src=0.0.0.0/0.0.0.0 ttl=2:251"},
-                    RuleCase{"2001:db8::/32", 1, "src=2001:db8::/32 ttl=2:253"}),
-    [](const testing::TestParamInfo<RuleCase>& info) { return "Case" + std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(Rules, RuleTextTest,
+                         testing::Values(RuleCase{"10.0.0.1/32", 1, "src=10.0.0.1/255.255.255.255 ttl=2:253"},
+                                         RuleCase{"10.0.0.1/32", 254, "src=10.0.0.1/255.255.255.255 ttl=2:0"},
+                                         RuleCase{"10.0.0.1/32", 255,
+                                                  "src=10.0.0.1/255.255.255.255 ttl=2:255"},
+                                         RuleCase{"10.0.0.1/32", 0, "src=10.0.0.1/255.255.255.255 ttl=2:254"},
+                                         RuleCase{"10.1.2.0/24", 3, "src=10.1.2.0/255.255.255.0 ttl=2:251"},
+                                         RuleCase{"0.0.0.0/0", 3, "src=0.0.0.0/0.0.0.0 ttl=2:251"},
+                                         RuleCase{"2001:db8::/32", 1, "src=2001:db8::/32 ttl=2:253"}),
+                         [](const auto& info) {
+                           return CorvexTest::literalName(info.param.addr) + "Ttl" +
+                                  std::to_string(info.param.ttl);
+                         });
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "case_names.h"
 #include "rib/daemon.h"
 #include "rib/transcript.h"
 #include "transport/update_src_ip_status_sm.h"
@@ -249,6 +250,9 @@ INSTANTIATE_TEST_SUITE_P(
                     SourceCase{{"fe80::1/64", "2001:db8:9::1/64"}, "2001:db8::1", "2001:db8:9::1"},
                     SourceCase{{"2001:db8:1::9/64", "2001:db8:2::9/64"}, "2001:db8:2::1", "2001:db8:2::9"},
                     SourceCase{{"2001:db8:1::9/64", "fe80::9/64"}, "fe80::1", "fe80::9"}),
-    [](const testing::TestParamInfo<SourceCase>& info) { return "Case" + std::to_string(info.index); });
+    [](const testing::TestParamInfo<SourceCase>& info) {
+      return "To" + CorvexTest::literalName(info.param.destination) + "From" +
+             CorvexTest::literalName(info.param.source);
+    });
 
 }  // namespace
