@@ -190,10 +190,17 @@ Vyr::Ptr<BgpConfigSm> Root::bgpConfigSmIs(CORVEX_BGP_CONFIG_SM_PARAMS) {
   auto same = [&](const BgpConfigSm& sm) {
     return true CORVEX_BGP_CONFIG_SM_INPUTS(CORVEX_ROOT_SAME_INPUT, CORVEX_ROOT_SAME_INPUT);
   };
-  auto build = [&] { return BgpConfigSm::BgpConfigSmIs(CORVEX_BGP_CONFIG_SM_ARGS); };
+  Vyr::Ptr<BgpConfigSm> built;
+  auto build = [&] {
+    built = BgpConfigSm::BgpConfigSmIs(CORVEX_BGP_CONFIG_SM_ARGS);
+    return built;
+  };
   // The new instance speaks for the VRF now: the old one's release must not
   // delete in the daemon what the new one has just made.
-  auto replaced = [](BgpConfigSm& old) { old.replacedIs(true); };
+  auto replaced = [&built](BgpConfigSm& old) {
+    built->takeOverAllowLists(old);
+    old.replacedIs(true);
+  };
   return ownedIs(bgpConfigSm_, attrBgpConfigSm, &NotifieeConst::onBgpConfigSm, same, build, replaced);
 }
 
