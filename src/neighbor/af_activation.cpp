@@ -101,6 +101,7 @@ void R::handleAfV4Uni() {
     o.values().doPushFlag(Nuv::afV4UniOverV6, overV6);
     active = NeighborShape::onByDefault(sm, &Config::defaultV4Uni);
   } else {
+    // Ours: the peer set admits no other kind of key (see nuvPath).
     assert(k.kind() == Routing::Bgp::peerIpv6 && "key().type() == Routing::Bgp::peerIpv6()");
     active = NeighborShape::offByDefault(sm, &Config::defaultV4UniOverV6);
   }

@@ -146,6 +146,8 @@ Vyr::Ptr<Rib::NuvTagArray> R::nuvPath() const {
       path->doPushString(Nuv::Path::peerGroupName, k.name());
       break;
     default:
+      // Ours: a reactor is made only for a member of the peer set, which
+      // admits only keys with a daemon path, and runs only while bound.
       assert(!"a bound configuration has a peer key");
   }
   return path;

@@ -6,8 +6,6 @@
 //
 // A change of AS or of group object always deletes the peer and creates it
 // anew: the per-neighbor reactor records both when it creates the peer.
-#include <cassert>
-
 #include "peers/peer_reactors.h"
 #include "root/trace.h"
 
@@ -65,7 +63,14 @@ void Sm::VyrNeighborAsConfig::handleAsNumber() {
   bool samePeer = false;
   if (const Vyr::Ptr<const PeerConfig> admitted = sm->peerConfig(k)) {
     const Vyr::Ptr<VyrNeighborConfig> peer = sm->vyrNeighborConfig(k);
-    assert(peer && "every member of the peer set has its per-neighbor reactor");
+    // The reactor can be gone while the entry stays (removed on its own, or
+    // its construction threw): without it the peer in use is unknown.
+    if (!peer) {
+      CORVEX_TRACE(
+          1, this,
+          "peer " << k << " of VRF " << sm->vrfName() << " has no per-neighbor reactor: AS change skipped");
+      return;
+    }
     samePeer = remoteAs == peer->asNumberInUse().value() && peer->peerGroupConfigInUse() == peerGroupConfig_;
     if (samePeer) {
       // A configuration object replaced under the same key takes over the

@@ -6,7 +6,6 @@
 // Every prefix gets an allow-list sequence number the first time the worker
 // handles it in the range: the counter's next value, shared by both
 // families and never reused while the worker lives.
-#include <cassert>
 #include <set>
 #include <utility>
 #include <vector>
@@ -222,7 +221,14 @@ void Sm::VyrListenRange::deleteListenRange() {
       }
     }
     const Vyr::Ptr<VyrNeighborConfig> reactor = sm->vyrNeighborConfig(groupKey);
-    assert(reactor && "every member of the peer set has its per-neighbor reactor");
+    // Without the reactor it is unknown whether the group is static: it
+    // stays in the peer set.
+    if (!reactor) {
+      CORVEX_TRACE(1, this,
+                   "peer " << groupKey << " of VRF " << sm->vrfName()
+                           << " has no per-neighbor reactor: left in the peer set");
+      return;
+    }
     if (!reactor->isStaticPeerGroup()) {
       CORVEX_TRACE(8, this, "DELETING PEER GROUP " << groupKey);
       sm->peerConfigDel(groupKey);

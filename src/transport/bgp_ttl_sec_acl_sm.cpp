@@ -225,6 +225,7 @@ Vyr::Ptr<AclApi::ApiSm> BgpTtlSecAclSm::ruleBatch(const Vyr::Name& aclName, Acl:
   Vyr::Ptr<AclApi::ApiSm> batch =
       commitAclApiIs(aclName, aclType, false, AclApi::ApiType::ruleBatch, aclConfig_, nullptr, aclHwConfig_,
                      aclStatus_, aclStatusDpDir_);
+  // Ours: commitAclApiIs returns the open batch or makes one.
   assert(batch && "commitApi");
   return batch;
 }
@@ -236,7 +237,11 @@ void BgpTtlSecAclSm::createAclRule(const Kavel::IpGenAddrWithMask& addr, Acl::Ac
   if (!knownAclType(aclType)) return;
   const Vyr::Name name = Routing::Bgp::TtlSecAclName::getName(aclType, vrfName_);
   const Vyr::Ptr<Routing::Bgp::TtlSecAclSeqNum> rec = ttlSecAclSeqNum(aclType);
-  assert(rec && "ttlSecSeq");
+  // Made at initialisation, but the record's removal is public.
+  if (!rec) {
+    CORVEX_TRACE_TEXT(1, "no sequence-number record for " << name << ": no rule for " << addr.stringValue());
+    return;
+  }
 
   // A rule the address already has goes first; its number may come back.
   removeAclRule(addr, aclType, dynamic);
@@ -274,7 +279,11 @@ void BgpTtlSecAclSm::removeAclRule(const Kavel::IpGenAddrWithMask& addr, Acl::Ac
   if (!knownAclType(aclType)) return;
   const Vyr::Name name = Routing::Bgp::TtlSecAclName::getName(aclType, vrfName_);
   const Vyr::Ptr<Routing::Bgp::TtlSecAclSeqNum> rec = ttlSecAclSeqNum(aclType);
-  assert(rec && "ttlSecSeq");
+  if (!rec) {
+    CORVEX_TRACE_TEXT(
+        1, "no sequence-number record for " << name << ": rule for " << addr.stringValue() << " not removed");
+    return;
+  }
 
   const uint32_t seq = rec->peerAddrToSeqNumMap(addr);
   if (seq == 0) return;  // no rule, and no batch opened for it
@@ -371,6 +380,7 @@ Vyr::Ptr<AclApi::ApiSm> BgpTtlSecAclSm::commitAclApi(Acl::AclType aclType) const
 BgpTtlSecAclSm::SeqNumSlot& BgpTtlSecAclSm::seqNumSlot(std::array<SeqNumSlot, 2>& slots,
                                                        Acl::AclType aclType) {
   const auto index = static_cast<size_t>(aclType);
+  // Ours: the type has two values, and the rule paths pass only known ones.
   assert(index < slots.size() && "aclType");
   return slots[index];
 }

@@ -119,6 +119,29 @@ TEST_F(GateTest, ReplacedNeighborObjectTakesOverThePeerWithoutANewOne) {
   EXPECT_EQ(sm->peerAddCounter(), 1u);
 }
 
+// A peer whose per-neighbor reactor went on its own: the gate cannot tell the
+// peer in use, so an AS change leaves it alone and says so at level 1; a
+// neighbor beside it is rebuilt as usual.
+TEST_F(GateTest, PeerWithoutItsReactorIsSkippedByAnAsChange) {
+  const auto lost = peer("10.0.0.1", 65001);
+  const auto kept = peer("10.0.0.2", 65001);
+  red->neighborConfigIs(lost);
+  red->neighborConfigIs(kept);
+  createdWith("10.0.0.2", 65001);
+  sm->neighborConfigDel(key("10.0.0.1"));
+  clear();
+
+  lost->asNumberIs(65002);
+  EXPECT_TRUE(tracedAt(1, "peer 10.0.0.1 of VRF red has no per-neighbor reactor"));
+  EXPECT_EQ(decisions(), Strings());
+  EXPECT_EQ(transcript(), Strings());
+  EXPECT_TRUE(sm->peerConfig(key("10.0.0.1")));
+  EXPECT_EQ(sm->peerDelCounter(), 0u);
+
+  kept->asNumberIs(65002);
+  EXPECT_EQ(decisions(), Strings({"DELETING PEER 10.0.0.2", "ADDING PEER 10.0.0.2"}));
+}
+
 // --- Membership -------------------------------------------------------------------
 
 TEST_F(GateTest, NeighborJoinsItsGroupWhichEntersThePeerSetFirst) {

@@ -220,6 +220,31 @@ TEST_F(ListenRangeTest, RemovedRangeDeletesItsObjectsQueuesItsRuleRemovalsAndThe
   EXPECT_FALSE(sm->vyrDynamicPeerGroup("G"));
 }
 
+// Without the group's per-neighbor reactor it is unknown whether the group is
+// also static: the range's own objects and rule removals still go, the group
+// stays in the peer set, and a level-1 trace says why.
+TEST_F(ListenRangeTest, RemovedRangeOfAGroupWithoutItsReactorLeavesThePeerEntry) {
+  dflt->listenRangeIs(twoPrefixes());
+  sm->neighborConfigDel(key("group:G"));
+  sm->bgpTtlSecConfigBacklog()->backlogDelAll();
+  clear();
+  dflt->listenRangeDel("G");
+  EXPECT_TRUE(tracedAt(1, "peer group:G of VRF default has no per-neighbor reactor"));
+  EXPECT_EQ(transcript(), Strings({
+                              "exec AllowAcl " + allow4 + "] delete",
+                              "commit",
+                              "exec AllowAcl " + allow6 + "] delete",
+                              "commit",
+                              "exec PeerGroup " + groupPath + "] delete",
+                              "commit",
+                          }));
+  EXPECT_EQ(backlog->queued, Strings({"10.1.0.0/16 ttl=0 noTtl=1 create=0 dynamic=1",
+                                      "10.2.0.0/16 ttl=0 noTtl=1 create=0 dynamic=1"}));
+  EXPECT_EQ(decisions(), Strings());
+  EXPECT_TRUE(sm->peerConfig(key("group:G")));
+  EXPECT_FALSE(worker());
+}
+
 TEST_F(ListenRangeTest, RemovedRangeOfAGroupThatIsNoPeerQueuesNothing) {
   auto range = Vyr::make<Routing::Bgp::ListenRange>("H");
   range->prefixListIs(prefix("10.1.0.0/16"), admitsAs(65001));

@@ -12,6 +12,7 @@
 #include "rib/daemon.h"
 #include "rib/transcript.h"
 #include "vyr/clock.h"
+#include "vyr/trace.h"
 
 namespace {
 
@@ -214,6 +215,41 @@ TEST_F(BgpTtlSecAclSmTest, RemovalOfAnAddressWithoutRuleOpensNoBatch) {
   Vyr::activityManager()->advance(1);
   EXPECT_EQ(taken(), Strings{});
   EXPECT_EQ(sm->updatesProcessed(), 1u);
+}
+
+// The record of a type dropped through its public removal: that type's
+// requests change no rule and open no batch, each with a level-1 trace; the
+// other type goes on.
+TEST_F(BgpTtlSecAclSmTest, ATypeWithoutItsRecordChangesNoRule) {
+  sm = build();
+  queue(neighbor("10.0.0.2/32"));
+  Vyr::activityManager()->advance(1);
+  sm->ttlSecAclSeqNumDel(Acl::AclType::ipv4);
+  taken();
+
+  Strings errors;
+  Vyr::traceLevelIs("Rib::Bgp", 1);
+  Vyr::traceSinkIs([&errors](const Vyr::TraceRecord& r) {
+    if (r.level == 1) errors.push_back(r.text);
+  });
+  queue(neighbor("10.0.0.1/32", 2));
+  queue(neighbor("10.0.0.2/32", 0, false));
+  queue(neighbor("2001:db8::1/128"));
+  Vyr::activityManager()->advance(1);
+  Vyr::traceSinkIs(nullptr);
+  Vyr::traceLevelIs("*", -1);
+
+  EXPECT_EQ(backlog->backlogSize(), 0u);
+  EXPECT_EQ(taken(), Strings({v6 + "ApiSmIs 1 0 0 " + handles, v6 + "addIp6Rule 1 src=2001:db8::1/128",
+                              v6 + "dynamicIs 1", v6 + "commit"}));
+  EXPECT_EQ(AclApi::aclLines(), Strings({R"("bgp-ttl-security-ip-default" 0 1 src=10.0.0.2/255.255.255.255)",
+                                         R"("bgp-ttl-security-ipv6-default" 1 1 src=2001:db8::1/128)"}));
+  ASSERT_EQ(errors.size(), 2u);
+  EXPECT_NE(
+      errors[0].find("no sequence-number record for bgp-ttl-security-ip-default: no rule for 10.0.0.1/32"),
+      std::string::npos)
+      << errors[0];
+  EXPECT_NE(errors[1].find("rule for 10.0.0.2/32 not removed"), std::string::npos) << errors[1];
 }
 
 // --- Time slices ----------------------------------------------------------------
