@@ -14,9 +14,10 @@ namespace {
 
 // Left out of the churn, each for the behaviour that keeps its change from
 // reaching the daemon at once (the Parts ask for it so):
-// - Interface addresses (ipStatus) are never generated: a router id picked
-//   from them is picked at bring-up only, and an address that comes or goes
-//   later is not taken.
+// - Interface addresses are drawn with the configuration but never changed:
+//   a router id picked from them is picked at bring-up only (so every router
+//   level names its router id while there are any, and the churn never
+//   unsets it then).
 // - A relay status's `enabled` flag is never changed on its own: the VRF root
 //   hears only its generation count (`genCount`, which the churn bumps).
 // - A relay status is never deleted: without it the daemon no longer serves
@@ -26,16 +27,6 @@ namespace {
 // - A readiness status is never deleted (nor loses `grestartInit`): losing
 //   readiness decides nothing by itself, the VRF stays built until another
 //   trigger.
-// - Listen-range prefixes are only added after the last one of their range,
-//   and never deleted one by one: each takes the next sequence number of its
-//   range's allow list, and a number is never given again, whereas a fresh
-//   boot numbers the prefixes in their collection's order.
-// - No prefix is added to a listen range whose peer group names an
-//   update-source interface: the group's force-local-address flag reaches
-//   each prefix of its range when the group's update source is evaluated
-//   (its change, the reactor's construction or rebinding), whereas a prefix
-//   that comes later gets its allow-list and network-list entries, its
-//   remove-private-AS and its TTL-security request only.
 // - Router-level switches that reach a peer only through the re-runs of the
 //   peers they test at their change (the add-path receive switches and the
 //   add-path send records re-run only the peers active for their family) are
@@ -44,9 +35,6 @@ namespace {
 // - Add-path send records always carry a number and a text (generator.cpp):
 //   the daemon object takes only the tags a record holds, so a record
 //   without them leaves the earlier record's.
-// - A peer group that a listen range names is not deleted while the range
-//   exists: its dynamic peer group leaves the daemon with the range only, and
-//   keeps meanwhile what the group's handlers pushed.
 struct Churn {
   Config config;
   int counter = 100;
@@ -56,7 +44,7 @@ struct Churn {
         &Churn::setAttribute,  &Churn::setAttribute, &Churn::setAttribute,    &Churn::addNeighbor,
         &Churn::addGroup,      &Churn::delPeer,      &Churn::toggleReadiness, &Churn::setVrfState,
         &Churn::bumpRelay,     &Churn::addRange,     &Churn::delRange,        &Churn::addPrefix,
-        &Churn::changeAddPath,
+        &Churn::changeAddPath, &Churn::delPrefix,    &Churn::rewire,          &Churn::moveClock,
     };
     return (this->*rng.pick(kinds))(rng);
   }
@@ -66,8 +54,11 @@ struct Churn {
     if (targets.empty()) return {};
     Entity& e = *config.find(rng.pick(targets)->path);
     std::vector<const Row*> rows;
+    const bool keepRouterId = hasInterfaceAddresses(config) && e.kind == routerKind;
     for (const Row& row : attributeTable())
-      if (row.kinds & e.kind && !(row.beforePeers && e.kind == routerKind)) rows.push_back(&row);
+      if (row.kinds & e.kind && !(row.beforePeers && e.kind == routerKind) &&
+          !(keepRouterId && std::string(row.name) == "routerId"))
+        rows.push_back(&row);
     const Row& row = *rng.pick(rows);
     auto pairs = row.draw(rng, config, e);
     if (pairs.empty()) pairs = row.unset;
@@ -111,8 +102,7 @@ struct Churn {
   // A neighbor or a peer group; a group's members leave it first.
   std::vector<std::string> delPeer(Rng& rng) {
     std::vector<const Entity*> peers;
-    for (const Entity* e : config.ofKind(neighborKind | groupKind))
-      if (!namedByRange(*e)) peers.push_back(e);
+    for (const Entity* e : config.ofKind(neighborKind | groupKind)) peers.push_back(e);
     if (peers.empty()) return {};
     const std::string path = rng.pick(peers)->path;
     std::vector<std::string> commands;
@@ -140,8 +130,11 @@ struct Churn {
       config.erase(input.path);
       return {"del " + input.path};
     }
-    config.entities.push_back(input);
-    return {addCommand(input)};
+    Entity added = input;
+    if (added.kind == routerKind && hasInterfaceAddresses(config) && added.attr("routerId").empty())
+      added.attrIs("routerId", "10.9.255." + std::to_string(1 + rng.below(250)));
+    config.entities.push_back(added);
+    return {addCommand(added)};
   }
 
   // Active or being deleted.
@@ -164,12 +157,15 @@ struct Churn {
     return {"set " + e.path + " genCount=" + gen};
   }
 
+  // For a peer group, or before its group.
   std::vector<std::string> addRange(Rng& rng) {
     const std::vector<const Entity*> groups = config.ofKind(groupKind);
     const std::vector<const Entity*> routers = config.ofKind(routerKind);
-    if (groups.empty()) return {};
-    const std::string& group = rng.pick(groups)->path;
-    const std::string name = group.substr(group.find("group:") + 6, group.size() - group.find("group:") - 7);
+    std::string name = "C" + std::to_string(counter + 1);
+    if (!groups.empty() && rng.chance(0.8)) {
+      const std::string& group = rng.pick(groups)->path;
+      name = group.substr(group.find("group:") + 6, group.size() - group.find("group:") - 7);
+    }
     const std::string router = rng.pick(routers)->path;
     const std::string range = router + "/listenRange[" + name + "]";
     if (config.find(range)) return {};
@@ -185,33 +181,41 @@ struct Churn {
     return {"del " + path};
   }
 
-  // After the last prefix of the range, in the collection's order.
+  // In any key order, whatever the group's update source.
   std::vector<std::string> addPrefix(Rng& rng) {
     const std::vector<const Entity*> ranges = config.ofKind(rangeKind);
     if (ranges.empty()) return {};
     const std::string range = rng.pick(ranges)->path;
-    const std::string name = range.substr(range.rfind('[') + 1);  // "NAME]"
-    if (const Entity* group = config.find("config/neighborConfig[group:" + name))
-      if (group->attr("updateSrcIntfPresent") == "true") return {};
-    bool hasV6 = false;
-    for (const Entity* p : config.ofKind(prefixKind))
-      if (p->parent == range && p->path.find(':') != std::string::npos) hasV6 = true;
     const int n = ++counter;
-    const std::string prefix = hasV6 || rng.chance(0.25) ? "2001:db8:" + std::to_string(1000 + n) + "::/64"
-                                                         : "10." + std::to_string(200 + n / 250) + "." +
-                                                               std::to_string(n % 250) + ".0/24";
-    Entity p{range + "/prefixList[" + prefix + "]",
-             prefixKind,
-             "",
-             range,
-             false,
-             "hasAs=true,asNumber=" + std::to_string(65200 + rng.below(20)),
-             {},
-             {},
-             {}};
+    const std::string prefix = rng.chance(0.25) ? "2001:db8:" + std::to_string(1000 + rng.below(40)) + "::/64"
+                                                : "10." + std::to_string(200 + rng.below(3)) + "." +
+                                                      std::to_string(rng.below(40)) + ".0/24";
+    const std::string path = range + "/prefixList[" + prefix + "]";
+    if (config.find(path)) return {};
+    Entity p{path, prefixKind, "", range, false, "hasAs=true,asNumber=" + std::to_string(65200 + n % 20),
+             {}, {}, {}};
     config.entities.push_back(p);
     return {addCommand(p)};
   }
+
+  // One prefix of a range goes.
+  std::vector<std::string> delPrefix(Rng& rng) {
+    const std::vector<const Entity*> prefixes = config.ofKind(prefixKind);
+    if (prefixes.empty()) return {};
+    const std::string path = rng.pick(prefixes)->path;
+    config.erase(path);
+    return {"del " + path};
+  }
+
+  // An input of the root replaced: what it builds is rebuilt around the
+  // running configuration.
+  std::vector<std::string> rewire(Rng& rng) {
+    const std::string& name = rng.pick(wireAllNames());
+    return {"unwire " + name, "wire " + name};
+  }
+
+  // Less than a wake-up of the TTL-security ACL state machine, or more.
+  std::vector<std::string> moveClock(Rng& rng) { return {rng.chance(0.5) ? "time +0.1" : "time +0.3"}; }
 
   // A peer's add-path send record comes, changes or goes.
   std::vector<std::string> changeAddPath(Rng& rng) {
@@ -228,14 +232,6 @@ struct Churn {
     config.erase(path);
     config.entities.push_back(record);
     return {addCommand(record)};
-  }
-
-  bool namedByRange(const Entity& peer) const {
-    if (peer.kind != groupKind) return false;
-    const std::string name = peer.path.substr(peer.path.find("group:") + 6);  // "NAME]"
-    for (const Entity* r : config.ofKind(rangeKind))
-      if (r->path.ends_with("/listenRange[" + name)) return true;
-    return false;
   }
 
   std::vector<const Entity*> statusEntries(const std::string& prefix) const {

@@ -437,16 +437,49 @@ Config drawConfig(Rng& rng) {
           {range + "/prefixList[" + prefix + "]", prefixKind, "", range, false, value, {}, {}, {}});
     }
   }
-  // A group's force-local-address flag reaches each prefix of its range when
-  // the group's update source is evaluated, not when a prefix comes: a group
-  // whose range has prefixes names no update-source interface here (churn
-  // sets one on it, with its prefixes there).
-  for (const Entity* p : c.ofKind(prefixKind)) {
-    const std::string& range = p->parent;
-    if (Entity* group = c.find("config/neighborConfig[group:" + range.substr(range.rfind('[') + 1)))
-      group->dropRow("updateSrcIntfPresent");
+  // The control-plane ACL types, which the TTL-security rules bind to the
+  // BGP service.
+  if (rng.chance(0.7))
+    for (const char* type : {"0", "1"})
+      c.entities.push_back({std::string("aclConfig/cpAclTypeConfig[") + type + "]", stateKind, "default", "",
+                            false, "", {}, {}, {}});
+  // Addresses of the update-source interfaces (in the default VRF: without
+  // an L3 status). A router id picked from the interfaces is picked at
+  // bring-up only, and an address that comes later is not taken (as the
+  // Parts ask), so every router level then names its router id.
+  for (std::size_t i = 0; i < updateSourceInterfaces().size(); ++i) {
+    const std::string& intf = updateSourceInterfaces()[i];
+    if (rng.chance(0.4)) {
+      Entity v4{"ipStatus/ipIntfStatus[" + intf + "]", stateKind, "default", "", false, "", {}, {}, {}};
+      v4.attrIs("activeAddrWithMask", "10.254." + num(static_cast<int>(i)) + "." + num(1 + rng.below(3)) + "/32");
+      c.entities.push_back(v4);
+    }
+    if (rng.chance(0.3)) {
+      const std::string path = "ip6Status/intf[" + intf + "]";
+      c.entities.push_back({path, stateKind, "default", "", false, "", {}, {}, {}});
+      c.entities.push_back({path + "/addr[2001:db8:fe::" + num(static_cast<int>(i) * 16 + 1 + rng.below(3)) + "/128]",
+                            valueKind, "default", path, false, "true", {}, {}, {}});
+    }
   }
+  if (hasInterfaceAddresses(c))
+    for (Entity& e : c.entities)
+      if (e.kind == routerKind && e.attr("routerId").empty()) {
+        e.attrIs("routerId", "10." + num(rng.below(250)) + ".255." + num(1 + rng.below(250)));
+        e.rows.push_back({"routerId"});
+        e.early.push_back(false);
+      }
   return c;
+}
+
+const std::vector<std::string>& updateSourceInterfaces() {
+  static const std::vector<std::string> names = {"Loopback0", "Loopback1", "Loopback2"};
+  return names;
+}
+
+bool hasInterfaceAddresses(const Config& config) {
+  for (const Entity& e : config.entities)
+    if (e.path.starts_with("ipStatus/") || e.path.starts_with("ip6Status/")) return true;
+  return false;
 }
 
 // --- delivery -------------------------------------------------------------------
@@ -468,7 +501,7 @@ std::string notifyCommand(const std::string& path) {
 }  // namespace
 
 std::string addCommand(const Entity& e) {
-  if (e.kind & (prefixKind | addPathKind)) return "add " + e.path + "=\"" + e.value + "\"";
+  if (e.kind & (prefixKind | addPathKind | valueKind)) return "add " + e.path + "=\"" + e.value + "\"";
   if (e.mount) return e.attrs.empty() ? "" : "set " + e.path + pairsText(e.attrs);
   return "add " + e.path + pairsText(e.attrs);
 }
@@ -528,6 +561,11 @@ std::vector<Step> deliverySteps(Rng& rng, const Config& config, bool shuffle) {
       made[e.path] = steps.size() - 1;
       if (config.find(e.parent) && config.find(e.parent)->kind == routerKind)
         beforePeers[e.parent].push_back(steps.size() - 1);
+      continue;
+    }
+    if (e.kind == valueKind) {
+      steps.push_back({addCommand(e), after});
+      made[e.path] = steps.size() - 1;
       continue;
     }
     if (e.kind == prefixKind) {
@@ -611,6 +649,7 @@ std::vector<std::string> randomOrder(Rng& rng, const std::vector<Step>& steps) {
     const std::size_t next = rng.pick(ready);
     done[next] = true;
     order.push_back(steps[next].command);
+    if (rng.chance(0.08)) order.push_back(rng.chance(0.5) ? "time +0.1" : "time +0.3");
   }
   return order;
 }

@@ -44,7 +44,9 @@ enum Kind : unsigned {
   rangeKind = 8,       // a listen range
   prefixKind = 16,     // a listen-range prefix (a plain value)
   readinessKind = 32,  // one of a VRF's readiness inputs, fixed attributes
-  addPathKind = 64     // an add-path send record of a router or a peer (a plain value)
+  addPathKind = 64,    // an add-path send record of a router or a peer (a plain value)
+  stateKind = 128,     // other state the plug-in reads: ACL types, interface addresses
+  valueKind = 256      // a member of a collection of plain values of such state
 };
 
 struct Entity {
@@ -99,7 +101,8 @@ const std::vector<Row>& attributeTable();
 
 // A configuration drawn at random: the default VRF, up to three other VRFs
 // (each readiness input there or not), neighbors, peer groups with members
-// and listen ranges with prefixes.
+// and listen ranges with prefixes, the control-plane ACL types, and
+// interface addresses for the update sources.
 Config drawConfig(Rng& rng);
 
 // Fills the entity's attributes from every row that applies to its kind.
@@ -131,7 +134,14 @@ std::vector<Step> deliverySteps(Rng& rng, const Config& config, bool shuffle);
 // The wiring steps: one `wire NAME` per root attribute of `wire all`.
 std::vector<Step> wiringSteps(const std::vector<std::string>& names);
 
-// A random order that keeps every step after the steps it must follow.
+// A random order that keeps every step after the steps it must follow, with
+// the clock moved by less than the TTL-security ACL state machine's wake-up
+// now and then.
 std::vector<std::string> randomOrder(Rng& rng, const std::vector<Step>& steps);
+
+// The interfaces an update source names, and whether the configuration gives
+// any of them an address.
+const std::vector<std::string>& updateSourceInterfaces();
+bool hasInterfaceAddresses(const Config& config);
 
 }  // namespace CorvexProperty

@@ -6,13 +6,41 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
+#include "acl/api.h"
+#include "model/acl.h"
 #include "plugin.h"
+#include "rib/daemon.h"
 #include "runner.h"
 #include "vyr/reflect.h"
 
 namespace CorvexProperty {
+
+namespace {
+
+// A whole decimal number and nothing else, or nothing.
+std::optional<std::uint64_t> decimal(const std::string& text) {
+  if (text.empty() || text.size() > 19 || !std::all_of(text.begin(), text.end(), [](char c) {
+        return c >= '0' && c <= '9';
+      }))
+    return std::nullopt;
+  return std::stoull(text);
+}
+
+}  // namespace
+
+std::string settingsFault() {
+  if (const char* s = std::getenv("CORVEX_PROPERTY_SEED"); s && std::string(s) != "random" && !decimal(s))
+    return "CORVEX_PROPERTY_SEED='" + std::string(s) + "': expected a whole number of up to 19 digits, or 'random'";
+  if (const char* s = std::getenv("CORVEX_PROPERTY_CASES")) {
+    const std::optional<std::uint64_t> n = decimal(s);
+    if (!n || *n < 1 || *n > 1000000)
+      return "CORVEX_PROPERTY_CASES='" + std::string(s) + "': expected a whole number from 1 to 1000000";
+  }
+  return "";
+}
 
 std::uint64_t seed() {
   static const std::uint64_t value = []() -> std::uint64_t {
@@ -20,13 +48,13 @@ std::uint64_t seed() {
     if (s && std::string(s) == "random")
       return static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
     // Fixed by default, so that a CI run is the same run every time.
-    return s ? std::strtoull(s, nullptr, 10) : std::uint64_t{20261227};
+    return s ? *decimal(s) : std::uint64_t{20261227};
   }();
   return value;
 }
 
 int cases(int byDefault) {
-  if (const char* s = std::getenv("CORVEX_PROPERTY_CASES")) return std::atoi(s);
+  if (const char* s = std::getenv("CORVEX_PROPERTY_CASES")) return static_cast<int>(*decimal(s));
   return byDefault;
 }
 
@@ -40,10 +68,21 @@ const std::vector<std::string>& wireAllNames() {
 
 namespace {
 
+// The mounted entities that the plug-in writes, beside the daemon and the
+// ACLs.
+const std::vector<std::string> writtenMounts = {"bgpExportConfig",       "clearResponseDir",
+                                                "vrfClearRespDir",       "maintEnterAgentConfig",
+                                                "maintExitAgentConfig"};
+
 std::string scenarioText(const std::vector<std::string>& commands) {
   std::string text = "boot\n";
   for (const std::string& c : commands) text += c + "\n";
-  return text + "show daemon\nshow bgpExportConfig\n";
+  // Every timed worker done: the TTL-security ACL state machine wakes every
+  // 0.2 s and a run takes at most 0.12 s.
+  text += "time +" + std::to_string(settleSeconds) + "\n";
+  text += "show daemon\nshow acl\n";
+  for (const std::string& m : writtenMounts) text += "show " + m + "\n";
+  return text;
 }
 
 // AS settings with AS 0: what the daemon keeps of a VRF's AS settings after
@@ -70,27 +109,52 @@ std::string withoutGracefulRestartOff(const std::string& line) {
   return line.substr(0, at) + line.substr(at + off.size());
 }
 
+// The entity's values and members, and those of its member entities, each a
+// line "PATH ATTR=VALUE", "PATH COLL[KEY]=VALUE" or "PATH COLL[KEY]".
+void entityLines(const Vyr::Entity& e, const std::string& path, std::vector<std::string>& out) {
+  const Vyr::TypeInfo* info = e.typeInfo();
+  if (!info) return;
+  for (const Vyr::AttrInfo& a : info->attrs) {
+    switch (a.kind) {
+      case Vyr::AttrKind::Value:
+      case Vyr::AttrKind::Present:
+        if (a.get) out.push_back(path + " " + a.name + "=" + a.get(e));
+        break;
+      case Vyr::AttrKind::ValueColl:
+        if (a.keys && a.memberValue)
+          for (const std::string& k : a.keys(e)) out.push_back(path + " " + a.name + "[" + k + "]=" + a.memberValue(e, k));
+        break;
+      case Vyr::AttrKind::EntityColl:
+        if (a.keys && a.member)
+          for (const std::string& k : a.keys(e)) {
+            const std::string at = path + "/" + a.name + "[" + k + "]";
+            out.push_back(at);
+            if (const Vyr::Ptr<Vyr::Entity> m = a.member(e, k)) entityLines(*m, at, out);
+          }
+        break;
+      default:  // references and owned children: not the entity's own state
+        break;
+    }
+  }
+}
+
 }  // namespace
 
 Outcome runScenario(const std::vector<std::string>& commands) {
-  std::ostringstream out, err;
+  std::ostream discard(nullptr);
+  std::ostringstream err;
   Outcome outcome;
-  {
-    CorvexHost::Runner runner;
-    outcome.status = runner.run(scenarioText(commands), "<generated>", out, err);
-  }
+  CorvexHost::Runner runner;
+  outcome.status = runner.run(scenarioText(commands), "<generated>", discard, err);
   outcome.error = err.str();
-  std::istringstream lines(out.str());
-  std::vector<std::string> all;
-  for (std::string l; std::getline(lines, l);) all.push_back(l);
-  std::size_t from = all.size();
-  for (std::size_t i = all.size(); i-- > 0;)
-    if (all[i] == "show daemon") {
-      from = i;
-      break;
-    }
-  for (std::size_t i = from; i < all.size(); ++i)
-    if (!emptiedAsSettings(all[i])) outcome.state.push_back(withoutGracefulRestartOff(all[i]));
+  if (outcome.status != 0) return outcome;
+  for (const std::string& l : Rib::daemonTreeLines())
+    if (!emptiedAsSettings(l)) outcome.state.push_back("daemon " + withoutGracefulRestartOff(l));
+  const Vyr::Ptr<Vyr::Entity> acl = runner.mount("aclConfig");
+  for (const std::string& l : AclApi::aclStateLines(dynamic_cast<const Acl::Config*>(acl.ptr())))
+    outcome.state.push_back("acl " + l);
+  for (const std::string& m : writtenMounts)
+    if (const Vyr::Ptr<Vyr::Entity> e = runner.mount(m)) entityLines(*e, m, outcome.state);
   return outcome;
 }
 
@@ -101,7 +165,7 @@ std::string keepScenario(const std::string& name, const std::vector<std::string>
 }
 
 std::string difference(const std::vector<std::string>& a, const std::vector<std::string>& b) {
-  // Both are sorted trees: the lines that only one of them has.
+  // The lines that only one of them has.
   std::ostringstream out;
   auto only = [&out](const std::vector<std::string>& x, const std::vector<std::string>& y, const char* mark) {
     int shown = 0;
@@ -119,6 +183,10 @@ std::string difference(const std::vector<std::string>& a, const std::vector<std:
 // Loads the plug-in once for every property.
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
+  if (const std::string fault = CorvexProperty::settingsFault(); !fault.empty()) {
+    std::cerr << fault << "\n";
+    return 2;
+  }
   if (const std::string reason = CorvexHost::loadPlugin(CORVEX_PLUGIN_PATH); !reason.empty()) {
     std::cerr << "cannot load the plug-in " << CORVEX_PLUGIN_PATH << ": " << reason << "\n";
     return 2;
