@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <sstream>
 
@@ -109,6 +110,37 @@ std::string withoutGracefulRestartOff(const std::string& line) {
   return line.substr(0, at) + line.substr(at + off.size());
 }
 
+// A number given in order of arrival, as `#`: the sequence number of a
+// listen-range prefix's allow-list entry (in its key and its value 9) and of
+// a TTL-security ACL rule. A listen range numbers its prefixes as they come
+// and never gives a number again, and the TTL-security ACLs number a peer's
+// rule from the free numbers as its request comes (a dynamic range's from
+// the top down), so two runs that deliver the same configuration in other
+// orders number it otherwise. The lines are compared sorted, each kept (an
+// entry left over shows as a line too many).
+std::string withoutArrivalNumber(std::string line) {
+  auto hide = [&line](std::size_t from, std::size_t to) { line.replace(from, to - from, "#"); };
+  if (line.starts_with("acl \"")) {
+    // acl "NAME" TYPE SEQ RULE
+    const std::size_t name = line.find('"', 5);
+    const std::size_t type = line.find(' ', name + 2);
+    const std::size_t seq = line.find(' ', type + 1);
+    if (name != std::string::npos && type != std::string::npos && seq != std::string::npos) hide(type + 1, seq);
+    return line;
+  }
+  if (line.find(" /602 str:517=") == std::string::npos && line.find(" /602 str:617=") == std::string::npos)
+    return line;
+  for (const std::string tag : {" u32:518=", " u32:9="}) {
+    const std::size_t at = line.find(tag);
+    if (at == std::string::npos) continue;
+    const std::size_t from = at + tag.size();
+    std::size_t to = from;
+    while (to < line.size() && line[to] >= '0' && line[to] <= '9') ++to;
+    hide(from, to);
+  }
+  return line;
+}
+
 // The entity's values and members, and those of its member entities, each a
 // line "PATH ATTR=VALUE", "PATH COLL[KEY]=VALUE" or "PATH COLL[KEY]".
 void entityLines(const Vyr::Entity& e, const std::string& path, std::vector<std::string>& out) {
@@ -155,6 +187,8 @@ Outcome runScenario(const std::vector<std::string>& commands) {
     outcome.state.push_back("acl " + l);
   for (const std::string& m : writtenMounts)
     if (const Vyr::Ptr<Vyr::Entity> e = runner.mount(m)) entityLines(*e, m, outcome.state);
+  for (std::string& l : outcome.state) l = withoutArrivalNumber(std::move(l));
+  std::sort(outcome.state.begin(), outcome.state.end());
   return outcome;
 }
 
@@ -165,13 +199,12 @@ std::string keepScenario(const std::string& name, const std::vector<std::string>
 }
 
 std::string difference(const std::vector<std::string>& a, const std::vector<std::string>& b) {
-  // The lines that only one of them has.
+  // Both are sorted: the lines that one of them has more often than the other.
   std::ostringstream out;
   auto only = [&out](const std::vector<std::string>& x, const std::vector<std::string>& y, const char* mark) {
-    int shown = 0;
-    for (const std::string& l : x)
-      if (std::find(y.begin(), y.end(), l) == y.end() && shown++ < 6)
-        out << "    " << mark << " " << l << "\n";
+    std::vector<std::string> lines;
+    std::set_difference(x.begin(), x.end(), y.begin(), y.end(), std::back_inserter(lines));
+    for (std::size_t i = 0; i < lines.size() && i < 6; ++i) out << "    " << mark << " " << lines[i] << "\n";
   };
   only(a, b, "-");
   only(b, a, "+");
