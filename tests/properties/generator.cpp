@@ -415,19 +415,16 @@ Config drawConfig(Rng& rng) {
     }
   }
 
-  for (int g = 1; g <= groups; ++g) {
-    if (!rng.chance(0.4)) continue;
+  // A range for each group or not, and one for a group that is not defined.
+  for (int g = 1; g <= groups + 1; ++g) {
+    if (!rng.chance(g <= groups ? 0.4 : 0.15)) continue;
     const std::string router = c.routerPath(rng.pick(vrfs));
     if (router.empty()) continue;
     const std::string range = router + "/listenRange[G" + num(g) + "]";
     c.entities.push_back({range, rangeKind, "", router, false, "", {}, {}, {}});
-    // In the collection's order (IPv4 before IPv6, ascending): a range bound
-    // after its prefixes came numbers them in that order, one bound before
-    // in the order they come.
     const int prefixes = 1 + rng.below(3);
     std::vector<std::pair<bool, int>> drawn;
     for (int p = 0; p < prefixes; ++p) drawn.emplace_back(rng.chance(0.25), p);
-    std::sort(drawn.begin(), drawn.end());
     for (const auto& [v6, p] : drawn) {
       const std::string prefix = v6 ? "2001:db8:" + num(100 + g) + ":" + num(p) + "::/64"
                                     : "10." + num(100 + g) + "." + num(p) + ".0/24";
@@ -509,7 +506,6 @@ std::string addCommand(const Entity& e) {
 std::vector<Step> deliverySteps(Rng& rng, const Config& config, bool shuffle) {
   std::vector<Step> steps;
   std::map<std::string, std::size_t> made;  // the step that makes the entity (for a reference)
-  std::map<std::string, std::size_t> lastPrefix;
   std::map<std::string, std::size_t> told;  // the step after which a peer group's observers know it
   // A reference to another entity must follow the step that makes it.
   auto referenceDeps = [&](const Pairs& pairs, std::vector<std::size_t>& after) {
@@ -544,13 +540,6 @@ std::vector<Step> deliverySteps(Rng& rng, const Config& config, bool shuffle) {
       if (e.kind == routerKind && row < e.early.size() && e.early[row])
         beforePeers[e.path].push_back(steps.size() - 1);
     };
-    // A listen range comes after its peer group's definition: a dynamic peer
-    // group made before it takes the log-neighbor-changes flag of that moment
-    // and keeps it while the group is not in the peer set.
-    if (e.kind == rangeKind) {
-      const std::string group = "config/neighborConfig[group:" + e.path.substr(e.path.rfind('[') + 1);
-      if (auto it = told.find(group); it != told.end()) after.push_back(it->second);
-    }
     if (e.kind == addPathKind) {
       // A record's change is told after its peer group's own arrival, as the
       // notifications come in the order of the changes.
@@ -569,11 +558,8 @@ std::vector<Step> deliverySteps(Rng& rng, const Config& config, bool shuffle) {
       continue;
     }
     if (e.kind == prefixKind) {
-      // Prefixes of one range keep their order: each takes the next sequence
-      // number of its allow list.
-      if (auto it = lastPrefix.find(e.parent); it != lastPrefix.end()) after.push_back(it->second);
       steps.push_back({addCommand(e), after});
-      lastPrefix[e.parent] = made[e.path] = steps.size() - 1;
+      made[e.path] = steps.size() - 1;
       continue;
     }
     // One row's pairs, as a set command's text.
