@@ -261,9 +261,10 @@ class BgpConfigSm : public Vyr::PtrInterface {
   bool vrfNuvStatusEnabled() const;
   // Set by an owner that has built a new instance in place of this one,
   // before it releases this one: the new instance now speaks for the VRF, so
-  // this one's release sends nothing to the daemon or the ACL interface.
+  // this one, its ACL state machine and its update-source trackers send
+  // nothing more to the daemon or the ACL interface, on release or before.
   bool replaced() const noexcept { return replaced_; }
-  void replacedIs(bool replaced) noexcept { replaced_ = replaced; }
+  void replacedIs(bool replaced);
 
   // --- Router id and shutdown (router_id.cpp) ------------------------------
   void handleRouterId();

@@ -110,6 +110,12 @@ Vyr::Ptr<Rib::NuvTagArray> BgpConfigSm::nuvPath() const {
   return Vyr::make<Rib::NuvTagArray>(*last.path, roomForKeys);
 }
 
+void BgpConfigSm::replacedIs(bool replaced) {
+  replaced_ = replaced;
+  // Its ACL state machine's ACLs carry the names of the successor's.
+  if (bgpTtlSecAclSm_) bgpTtlSecAclSm_->handedOverIs(replaced);
+}
+
 bool BgpConfigSm::vrfNuvStatusEnabled() const {
   // A replaced instance no longer speaks for its VRF: what its release would
   // delete now belongs to the instance that replaced it.

@@ -95,6 +95,10 @@ BgpTtlSecAclSm::BgpTtlSecAclSm(const Vyr::Ptr<const Vyr::Clock>& clock,
       vrfName_(std::move(vrfName)) {
   if (backlog) backlogIs(backlog);
   handleInitialized();
+  // The instance queues its peers' requests while it is being built, before
+  // this state machine exists to hear them: they get the run that a queued
+  // request sets.
+  if (backlog_ && backlog_->backlogSize() > 0) scheduleRun();
 }
 
 void BgpTtlSecAclSm::handleInitialized() {
@@ -157,6 +161,12 @@ void BgpTtlSecAclSm::handleTtlSecConfigBacklog(const Kavel::IpGenAddrWithMask& a
   CORVEX_TRACE_TEXT(8, __PRETTY_FUNCTION__ << "for " << addr.stringValue());
   // A deleted key (the runs' own deletions among them) schedules nothing.
   if (!backlog_ || !backlog_->backlogContains(addr)) return;
+  scheduleRun();
+}
+
+void BgpTtlSecAclSm::scheduleRun() {
+  // The VRF's ACLs are the successor's: nothing of this one may reach them.
+  if (handedOver_) return;
   serviceBindingArmed_ = true;
   timeMinIs(Vyr::now() + backlogProcessDelay_);
 }
@@ -168,7 +178,7 @@ uint64_t BgpTtlSecAclSm::backlogSize() const {
 
 uint64_t BgpTtlSecAclSm::processBacklog(double startTime) {
   CORVEX_TRACE_TEXT(8, __PRETTY_FUNCTION__);
-  if (!backlog_) return 0;
+  if (!backlog_ || handedOver_) return 0;
   const double deadline = startTime + backlogQuantum();
   // The backlog is ordered, so the first entry not before the bookmark is
   // found also when the bookmark's own entry is gone.
@@ -293,7 +303,7 @@ void BgpTtlSecAclSm::commit() {
 
 void BgpTtlSecAclSm::attachServiceAcl() {
   CORVEX_TRACE_TEXT(8, __PRETTY_FUNCTION__);
-  if (!config_) return;
+  if (!config_ || handedOver_) return;
   // The port the VRF listens on, as for the queueing of requests: the
   // service rules filter port 179 only.
   const uint32_t port = effectiveListenPort();
@@ -312,6 +322,8 @@ void BgpTtlSecAclSm::attachServiceAcl() {
 
 void BgpTtlSecAclSm::removeServiceAcl() {
   CORVEX_TRACE_TEXT(8, __PRETTY_FUNCTION__ << "for VRF " << vrfName_.name());
+  // The ACLs of these names and the binding are the successor's now.
+  if (handedOver_) return;
   serviceBindingArmed_ = false;
   for (const Acl::AclType aclType : aclTypes) {
     const Vyr::Name name = Routing::Bgp::TtlSecAclName::getName(aclType, vrfName_);

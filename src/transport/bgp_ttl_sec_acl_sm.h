@@ -7,7 +7,7 @@
 // every run binds both ACLs to the VRF's BGP service.
 //
 // Runs: a queued request schedules one 0.2 s later (each further request
-// moves it). A run handles entries from the bookmark on, in the backlog's
+// moves it), and so does construction on a backlog that holds entries. A run handles entries from the bookmark on, in the backlog's
 // order, wrapping once at the end; after 0.12 s past its start time (and at
 // least one entry) it stops, keeps its place and runs again 0.2 s later.
 //
@@ -16,9 +16,12 @@
 // first, each kind from its own free set.
 //
 // Removal (removeServiceAcl) deletes both ACLs and the BGP service's entry.
-// It runs at construction, at destruction (unless the state machine was
-// handed over to a rebuilt instance, which owns the VRF's service ACLs then),
-// and when the instance is torn down or listens on another port. After a
+// It runs at construction, at destruction, and when the instance is torn down
+// or listens on another port.
+//
+// Handed over: once its instance is replaced by a rebuilt one, whose state
+// machine owns the ACLs of the same names and the binding, this one neither
+// schedules nor runs, and removes and binds nothing, destruction included. After a
 // removal no run binds the service again until a new request is queued, so
 // that a wake-up set before a teardown does not bind the service to ACLs the
 // teardown removed.
@@ -144,10 +147,12 @@ class BgpTtlSecAclSm : public Obrik::TimedWorker {
   void ttlSecAclSeqNumDelAll();
   Vyr::Ptr<Routing::Bgp::TtlSecAclSeqNum> ttlSecAclSeqNum(Acl::AclType aclType) const;
 
-  // Set: the VRF's service ACLs belong to a successor, so destruction leaves
-  // them alone.
+  // Set: the VRF's service ACLs belong to a successor; a wake-up set goes.
   bool handedOver() const { return handedOver_; }
-  void handedOverIs(bool handedOver) { handedOver_ = handedOver; }
+  void handedOverIs(bool handedOver) {
+    handedOver_ = handedOver;
+    if (handedOver) timeMinIs(0);
+  }
 
  private:
   BgpTtlSecAclSm(const Vyr::Ptr<const Vyr::Clock>& clock,
@@ -157,6 +162,8 @@ class BgpTtlSecAclSm : public Obrik::TimedWorker {
                  const Vyr::Ptr<Vyr::Dir>& aclStatusDpDir, L3::VrfName vrfName);
   void handleInitialized();
   void handleDestruction();
+  // The wake-up 0.2 s from now, with the service binding armed.
+  void scheduleRun();
   // The rule batch of a type, opened on first use in a run.
   Vyr::Ptr<AclApi::ApiSm> ruleBatch(const Vyr::Name& aclName, Acl::AclType aclType);
 

@@ -107,7 +107,7 @@ void UpdateSrcIp6IntfStatusSm::updateSrcIp6AddrIs(const Kavel::IpGenPrefix& pref
 
 void UpdateSrcIp6IntfStatusSm::handleUpdateSrcIp6Addr(const Kavel::IpGenPrefix& prefix) {
   const auto it = updateSrcIp6Addr_.find(prefix);
-  if (it == updateSrcIp6Addr_.end()) return;
+  if (it == updateSrcIp6Addr_.end() || instanceReplaced()) return;
   doApplyUpdateSrcIpGenAddr(Kavel::IpGenAddr(it->second), prefix, peerConfig(), vrfName(),
                             isUpdateSrcConfigChange());
   isUpdateSrcConfigChangeIs(false);

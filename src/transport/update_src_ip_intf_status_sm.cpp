@@ -73,6 +73,7 @@ void UpdateSrcIpIntfStatusSm::updateSrcIpAddrIs(const Kavel::IpAddr& addr) {
 }
 
 void UpdateSrcIpIntfStatusSm::push(const Kavel::IpGenPrefix& prefix) {
+  if (instanceReplaced()) return;
   doApplyUpdateSrcIpGenAddr(Kavel::IpGenAddr(updateSrcIpAddr_), prefix, peerConfig(), vrfName(),
                             isUpdateSrcConfigChange());
   isUpdateSrcConfigChangeIs(false);

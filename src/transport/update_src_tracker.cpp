@@ -91,8 +91,12 @@ Vyr::Ptr<const Routing::Bgp::ListenRange> UpdateSrcIntfTracker::dynamicGroupRang
   return realConfig_->listenRange(k.name());
 }
 
+bool UpdateSrcIntfTracker::instanceReplaced() const { return bgpConfigSm_ && bgpConfigSm_->replaced(); }
+
 bool UpdateSrcIntfTracker::withdrawalAllowed() const {
   if (!peerConfig_) return false;
+  // The peer's local address is the successor instance's to send.
+  if (instanceReplaced()) return false;
   const Routing::Bgp::PeerConfigKey k = key();
   // Peer groups are defined in the default VRF's configuration.
   const Vyr::Ptr<const Routing::Bgp::Config> config = k.isPeerGroup() ? defaultVrfConfig() : realConfig_;

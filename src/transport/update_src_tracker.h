@@ -83,9 +83,12 @@ class UpdateSrcIntfTracker : public Vyr::PtrInterface {
   // The listen range of a dynamic peer group in `realConfig`, read afresh;
   // null for a neighbor or a group without one.
   Vyr::Ptr<const Routing::Bgp::ListenRange> dynamicGroupRange() const;
-  // Whether a withdrawal may be sent: the peer is still configured, known to
-  // the instance (a group with its listen range there) and the VRF's daemon
-  // relay is up.
+  // Whether the tracker's instance has been replaced by a rebuilt one, whose
+  // own trackers push the peer's local address: this one sends nothing then.
+  bool instanceReplaced() const;
+  // Whether a withdrawal may be sent: the instance is not replaced, the peer
+  // is still configured, known to the instance (a group with its listen range
+  // there) and the VRF's daemon relay is up.
   bool withdrawalAllowed() const;
   // Binds the L3 status watcher (runs no handler).
   void l3StatusIs(const Vyr::Ptr<const L3::Intf::Status>& l3Status);
