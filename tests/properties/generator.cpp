@@ -351,6 +351,60 @@ std::string neighborAddress(Rng& rng, std::size_t vrfIndex, int n) {
   return "10." + num(static_cast<int>(vrfIndex)) + ".0." + num(n);
 }
 
+Entity state(const std::string& path, const std::string& parent, Pairs attrs = {}) {
+  Entity e{path, stateKind, "default", parent, false, "", std::move(attrs), {}, {}};
+  e.last = true;
+  return e;
+}
+
+Entity value(const std::string& path, const std::string& parent, const std::string& v) {
+  Entity e{path, valueKind, "default", parent, false, v, {}, {}, {}};
+  e.last = true;
+  return e;
+}
+
+// A maintenance unit of one BGP group of the default VRF's neighbors and
+// static peer groups, its members selecting a profile and leaving their
+// profile changes to the stages, the unit entering with its enter stage
+// reached or not. Never a leaving unit: the start-up only sets the exit
+// stage's flag for it, whereas a live exit stage sends each member's exit
+// (as the Parts ask), so an agent started on it and one that saw it happen
+// leave different daemons.
+void drawMaintenance(Rng& rng, Config& c) {
+  std::vector<std::string> members;
+  for (const Entity& e : c.entities)
+    if ((e.kind == neighborKind && e.vrf == "default") || e.kind == groupKind)
+      if (rng.chance(0.5)) members.push_back(e.path.substr(e.path.find('[') + 1, e.path.size() - e.path.find('[') - 2));
+  if (members.empty() || !rng.chance(0.5)) return;
+  const std::string profile = "P" + num(rng.below(2));
+  c.entities.push_back(state("bgpProfileDir/config[" + profile + "]", "", {{"routeMapInOut", "RM-MAINT" + num(rng.below(2))}}));
+  if (rng.chance(0.8)) c.entities.push_back(state("maintEnterAgentConfig/eventConfig[bgp]", ""));
+  const std::string dir = "vrfNeighborToGroupDir/vrfBgpNeighborToGroup[default]";
+  c.entities.push_back(state(dir, ""));
+  for (const std::string& m : members) {
+    const std::string at = dir + "/bgpNeighborToGroup[" + m + "]";
+    c.entities.push_back(state(at, dir, {{"profileChangeCause", "1"}}));
+    c.entities.push_back(value(at + "/selectedProfile[1]", at, profile));
+  }
+  const std::string group = "bgpGroupDir/status[BG1]";
+  c.entities.push_back(state(group, "", {{"vrf", "default"}}));
+  for (const std::string& m : members) c.entities.push_back(value(group + "/member[" + m + "]", group, "true"));
+  const std::string unit = "unitStatusDir/status[U1]";
+  c.entities.push_back(state(unit, "", {{"state", "2"}, {"enterInstanceName", "\"U1#1\""},
+                                        {"exitInstanceName", "\"U1#1\""}, {"genId", "1"}}));
+  c.entities.push_back(value(unit + "/group[type=0,name=BG1]", unit, "true"));
+  // The stage manager's instance status and its progress, both with the
+  // step "bgp" reached.
+  auto stage = [&c](const std::string& name) {  // "maintEnter"
+    c.entities.push_back(state(name + "Status/instStatus[U1#1]", ""));
+    c.entities.push_back(value(name + "Status/instStatus[U1#1]/step[bgp]", name + "Status/instStatus[U1#1]", "true"));
+    c.entities.push_back(state(name + "ProgressDir/progress[U1#1]", ""));
+    c.entities.push_back(
+        value(name + "ProgressDir/progress[U1#1]/stage[bgp]", name + "ProgressDir/progress[U1#1]", "true"));
+  };
+  if (rng.chance(0.7)) stage("maintEnter");
+}
+
 }  // namespace
 
 Config drawConfig(Rng& rng) {
@@ -458,6 +512,7 @@ Config drawConfig(Rng& rng) {
                             valueKind, "default", path, false, "true", {}, {}, {}});
     }
   }
+  drawMaintenance(rng, c);
   if (hasInterfaceAddresses(c))
     for (Entity& e : c.entities)
       if (e.kind == routerKind && e.attr("routerId").empty()) {
@@ -526,10 +581,14 @@ std::vector<Step> deliverySteps(Rng& rng, const Config& config, bool shuffle) {
   for (const Entity& e : config.entities)
     if (e.kind == groupKind) entities.push_back(&e);
   for (const Entity& e : config.entities)
-    if (e.kind != groupKind && !ofMount(e)) entities.push_back(&e);
+    if (e.kind != groupKind && !ofMount(e) && !e.last) entities.push_back(&e);
+  for (const Entity& e : config.entities)
+    if (e.last) entities.push_back(&e);
   for (const Entity* entity : entities) {
     const Entity& e = *entity;
     std::vector<std::size_t> after;
+    if (e.last)
+      for (std::size_t i = 0; i < steps.size(); ++i) after.push_back(i);
     if (!e.parent.empty() && made.count(e.parent)) after.push_back(made.at(e.parent));
     if (e.kind & (neighborKind | groupKind | rangeKind))
       for (const std::string& router : {std::string("config"), e.parent})

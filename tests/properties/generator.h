@@ -62,6 +62,9 @@ struct Entity {
   std::vector<std::vector<std::string>> rows;
   // Per drawn row, whether it is delivered before the router's peers.
   std::vector<bool> early;
+  // Delivered after everything else, in the configuration's order: a
+  // maintenance stage applies the groups and members of that moment.
+  bool last = false;
 
   void attrIs(const std::string& name, const std::string& value);
   std::string attr(const std::string& name) const;
@@ -101,8 +104,9 @@ const std::vector<Row>& attributeTable();
 
 // A configuration drawn at random: the default VRF, up to three other VRFs
 // (each readiness input there or not), neighbors, peer groups with members
-// and listen ranges with prefixes, the control-plane ACL types, and
-// interface addresses for the update sources.
+// and listen ranges with prefixes, the control-plane ACL types, interface
+// addresses for the update sources, and a maintenance unit with its groups,
+// members, profile and stages.
 Config drawConfig(Rng& rng);
 
 // Fills the entity's attributes from every row that applies to its kind.
