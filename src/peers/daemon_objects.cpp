@@ -3,8 +3,6 @@
 // per-peer pushes whose path is a neighbor or one listen-range prefix of a
 // dynamic peer group. Each function builds its operations from its
 // arguments, executes and commits each one, and reports nothing.
-#include <cassert>
-
 #include "instance/bgp_config_sm.h"
 #include "root/nuv_root_path.h"
 #include "root/nuv_tags.h"
@@ -42,8 +40,16 @@ Vyr::Ptr<Rib::NuvTagArray> networkListPath(const Sm& sm, const Vyr::String8& pee
   return path;
 }
 
-// A neighbor, or one listen-range prefix of a dynamic peer group.
-Vyr::Ptr<Rib::NuvTagArray> perPeerPath(const Sm& sm, const PeerConfigKey& key, const Vyr::String8& prefix) {
+// A neighbor, or one listen-range prefix of a dynamic peer group; null, with
+// a level-1 trace, for a key that names neither.
+Vyr::Ptr<Rib::NuvTagArray> perPeerPath(const Sm& sm, const PeerConfigKey& key, const Vyr::String8& prefix,
+                                       const char* operation) {
+  if (!peerHasNuvPath(key)) {
+    CORVEX_TRACE(1, &sm,
+                 operation << ": peer key '" << key << "' of VRF " << sm.vrfName()
+                           << " names no neighbor or peer group: not sent");
+    return nullptr;
+  }
   Vyr::Ptr<Rib::NuvTagArray> path = sm.nuvPath();
   switch (key.kind()) {
     case Routing::Bgp::peerIpv4:
@@ -52,12 +58,10 @@ Vyr::Ptr<Rib::NuvTagArray> perPeerPath(const Sm& sm, const PeerConfigKey& key, c
     case Routing::Bgp::peerIpv6:
       path->doPushIp6Addr(Nuv::Path::peerAddress, key.ipv6Addr());
       break;
-    case Routing::Bgp::peerGroup:
+    default:
       path = networkListPath(sm, key.name());
       path->doPushString(Nuv::Path::networkListEntry, prefix);
       break;
-    default:
-      assert(!"a per-peer push names a neighbor or a peer group");
   }
   return path;
 }
@@ -205,7 +209,9 @@ void Sm::doPushRemovePrivateAs(const PeerConfigKey& key,
   const bool group = key.isPeerGroup();
   const uint32_t tags[] = {Nuv::removePrivateAs1.of(group), Nuv::removePrivateAs2.of(group),
                            Nuv::removePrivateAs3.of(group)};
-  Vyr::Ptr<Rib::NuvOp> op = Rib::NuvOp::NuvOpIs("RemovePrivateAs", perPeerPath(*this, key, prefix));
+  const Vyr::Ptr<Rib::NuvTagArray> path = perPeerPath(*this, key, prefix, "RemovePrivateAs");
+  if (!path) return;
+  Vyr::Ptr<Rib::NuvOp> op = Rib::NuvOp::NuvOpIs("RemovePrivateAs", path);
   Rib::NuvValueTagArray& values = *op->value();
   // A peer of our own AS is internal: nothing private to remove.
   if (!config || peerAsNum == asNumber_.value()) {
@@ -224,7 +230,9 @@ void Sm::doPushForceUpdateSrcAddr(const PeerConfigKey& key,
                                   const Vyr::Ptr<const Routing::Bgp::PeerConfig>& config,
                                   const Vyr::String8& prefix) {
   const uint32_t tag = Nuv::forceLocalAddress.of(key.isPeerGroup());
-  Vyr::Ptr<Rib::NuvOp> op = Rib::NuvOp::NuvOpIs("ForceLocalAddress", perPeerPath(*this, key, prefix));
+  const Vyr::Ptr<Rib::NuvTagArray> path = perPeerPath(*this, key, prefix, "ForceLocalAddress");
+  if (!path) return;
+  Vyr::Ptr<Rib::NuvOp> op = Rib::NuvOp::NuvOpIs("ForceLocalAddress", path);
   if (!config || config->updateSrcIntf().stringValue().empty())
     op->value()->doPushReset(tag);
   else

@@ -5,6 +5,8 @@
 #include <type_traits>
 
 #include "instance/bgp_config_sm.h"
+#include "root/nuv_root_path.h"
+#include "root/trace.h"
 #include "vyr/exception.h"
 
 namespace Corvex {
@@ -114,8 +116,16 @@ CORVEX_COLLECTION_COMMON(dynamicPeerGroup, DynamicPeerGroup, Vyr::String8, Routi
 #undef CORVEX_COLLECTION_COMMON
 
 // A member of the peer set brings the per-neighbor reactor on the same
-// configuration, and takes it along when it goes.
+// configuration, and takes it along when it goes. A configuration whose key
+// names no daemon object is passed over: every push of its reactor would
+// land on another object's path.
 void Sm::peerConfigIs(const Vyr::Ptr<const Routing::Bgp::PeerConfig>& config) {
+  if (config && !peerHasNuvPath(config->key())) {
+    CORVEX_TRACE(1, this,
+                 "peer key '" << config->key() << "' of VRF " << vrfName_
+                              << " names no neighbor or peer group: not a peer");
+    return;
+  }
   const Vyr::Ptr<VyrPeerConfig> holder = entryIs<VyrPeerConfig>(
       this, peerConfig_, config,
       "null _peerConfig parameter to mutator for Corvex::BgpConfigSm::peerConfig not allowed");

@@ -18,6 +18,18 @@ Vyr::Ptr<Rib::NuvTagArray> getNuvRootPath(const L3::VrfName& vrfName) {
   return path;
 }
 
+bool peerHasNuvPath(const Routing::Bgp::PeerConfigKey& key) {
+  switch (key.kind()) {
+    case Routing::Bgp::peerIpv4:
+    case Routing::Bgp::peerIpv6:
+      return true;
+    case Routing::Bgp::peerGroup:
+      return !key.name().empty();
+    default:
+      return false;
+  }
+}
+
 bool isLoopbackInterface(const Vyr::Name& intfName) { return beginsWith(intfName, "Loopback"); }
 
 bool isManagementOrInternalInterface(const Vyr::Name& intfName) {

@@ -31,7 +31,8 @@ Kavel::IpGenAddr PeerConfigKey::addr() const {
 }
 
 PeerConfigKey PeerConfigKey::fromString(const std::string& text) {
-  if (text.empty()) return PeerConfigKey();
+  // The empty key names no neighbor and no group: no text reads as it.
+  if (text.empty()) throw Vyr::RangeException("invalid peer key '': neither an address nor group:NAME");
   if (text.compare(0, groupPrefix.size(), groupPrefix) == 0) {
     if (text.size() == groupPrefix.size()) throw Vyr::RangeException("invalid peer key '" + text + "'");
     return peerGroupKey(text.substr(groupPrefix.size()));

@@ -4,8 +4,9 @@
 // neighbor, 3 (peerGroup) a peer group. A neighbor key has an empty name and
 // the other family's address zero; a group key has both addresses zero. Keys
 // order by kind, then address, then name. Text form: "10.0.0.1",
-// "2001:db8::1", "group:NAME", "" for the empty key; fromString reads it back
-// and raises Vyr::RangeException naming any other text.
+// "2001:db8::1", "group:NAME", "" for the empty key; fromString reads the
+// first three back and raises Vyr::RangeException naming any other text, the
+// empty one and "group:" among them (neither names a neighbor or a group).
 #pragma once
 
 #include <compare>

@@ -46,7 +46,7 @@ TEST_P(PeerConfigKeyTextTest, ReadsBackItsText) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, PeerConfigKeyTextTest,
-                         ::testing::Values(KeyCase{"", 0}, KeyCase{"10.0.0.1", 1}, KeyCase{"2001:db8::1", 2},
+                         ::testing::Values(KeyCase{"10.0.0.1", 1}, KeyCase{"2001:db8::1", 2},
                                            KeyCase{"group:PG-1", 3}, KeyCase{"group:a b:c", 3}));
 
 TEST(PeerConfigKeyTest, Fields) {
@@ -66,10 +66,14 @@ TEST(PeerConfigKeyTest, Fields) {
   EXPECT_EQ(group.name(), "PG");
   EXPECT_TRUE(group.ipv4Addr().isZero() && group.ipv6Addr().isZero());
   EXPECT_TRUE(PeerConfigKey().isEmpty());
+  // The empty key still writes as the empty text.
+  EXPECT_EQ(PeerConfigKey().stringValue(), "");
 }
 
 TEST(PeerConfigKeyTest, BadTextIsNamed) {
-  for (const char* text : {"group:", "10.0.0.300", "2001:db8::g", "neighbor"}) {
+  // The empty text and "group:" would give a key without a neighbor or a
+  // group: no daemon object has its path.
+  for (const char* text : {"", "group:", "10.0.0.300", "2001:db8::g", "neighbor", " 10.0.0.1"}) {
     try {
       PeerConfigKey::fromString(text);
       ADD_FAILURE() << text << " accepted";

@@ -92,6 +92,26 @@ TEST_F(BgpTtlSecAclSmTest, ConstructionRemovesWhatAnEarlierOneLeftAndSchedulesNo
   EXPECT_EQ(sm->dispatchCount(), 0u);
 }
 
+// Requests queued before the state machine exists (as an instance queues its
+// peers' while it is built) get the run a queued request sets: 0.2 s after
+// construction it binds the service and makes their rules.
+TEST_F(BgpTtlSecAclSmTest, ConstructionOnABacklogWithEntriesSchedulesTheirRun) {
+  queue(neighbor("10.0.0.1/32", 2));
+  queue(prefix("2001:db8:9::/48"));
+  sm = build();
+  taken();
+  Vyr::activityManager()->advance(0.19);
+  EXPECT_EQ(sm->dispatchCount(), 0u);
+  Vyr::activityManager()->advance(0.01);
+  EXPECT_EQ(sm->dispatchCount(), 1u);
+  EXPECT_EQ(backlog->backlogSize(), 0u);
+  EXPECT_EQ(AclApi::aclLines(),
+            Strings({R"("bgp-ttl-security-ip-default" 0 1 src=10.0.0.1/255.255.255.255 ttl=2:252)",
+                     R"("bgp-ttl-security-ipv6-default" 1 )" + std::to_string(topSeq) + " src=2001:db8:9::/48"}));
+  EXPECT_TRUE(bgpService(Acl::AclType::ipv4));
+  EXPECT_TRUE(bgpService(Acl::AclType::ipv6));
+}
+
 // Every request moves the wake-up to 0.2 s after itself; the run then turns
 // them all into rules, one batch per ACL type, and binds the service.
 TEST_F(BgpTtlSecAclSmTest, QueuedRequestsBecomeRulesInOneDebouncedRun) {
@@ -299,6 +319,30 @@ TEST_F(BgpTtlSecAclSmTest, DestructionRemovesTheServiceAclUnlessHandedOver) {
                               v6 + "remove"}));
   EXPECT_FALSE(bgpService(Acl::AclType::ipv4));
   EXPECT_EQ(AclApi::aclLines(), Strings{});
+}
+
+// Handed over to the state machine of a rebuilt instance, which owns the
+// ACLs of the same names: a wake-up already set does not run, a new request
+// schedules nothing, and neither a removal nor the destruction touches the
+// ACLs or the binding.
+TEST_F(BgpTtlSecAclSmTest, AHandedOverStateMachineLeavesTheAclsAlone) {
+  sm = build();
+  queue(neighbor("10.0.0.1/32"));
+  Vyr::activityManager()->advance(1);
+  queue(neighbor("10.0.0.2/32"));
+  taken();
+
+  sm->handedOverIs(true);
+  queue(neighbor("10.0.0.3/32"));
+  Vyr::activityManager()->advance(1);
+  EXPECT_EQ(sm->dispatchCount(), 1u);
+  sm->removeServiceAcl();
+  sm = nullptr;
+  EXPECT_EQ(taken(), Strings{});
+  EXPECT_TRUE(bgpService(Acl::AclType::ipv4));
+  EXPECT_TRUE(bgpService(Acl::AclType::ipv6));
+  EXPECT_EQ(AclApi::aclLines(),
+            Strings({R"("bgp-ttl-security-ip-default" 0 1 src=10.0.0.1/255.255.255.255)"}));
 }
 
 struct PortCase {
