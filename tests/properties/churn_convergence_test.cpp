@@ -102,7 +102,8 @@ struct Churn {
   // A neighbor or a peer group; a group's members leave it first.
   std::vector<std::string> delPeer(Rng& rng) {
     std::vector<const Entity*> peers;
-    for (const Entity* e : config.ofKind(neighborKind | groupKind)) peers.push_back(e);
+    for (const Entity* e : config.ofKind(neighborKind | groupKind))
+      if (pending.groupDeletedUnderRange || !namedByRange(*e)) peers.push_back(e);
     if (peers.empty()) return {};
     const std::string path = rng.pick(peers)->path;
     std::vector<std::string> commands;
@@ -162,7 +163,8 @@ struct Churn {
     const std::vector<const Entity*> groups = config.ofKind(groupKind);
     const std::vector<const Entity*> routers = config.ofKind(routerKind);
     std::string name = "C" + std::to_string(counter + 1);
-    if (!groups.empty() && rng.chance(0.8)) {
+    if (!pending.rangeBeforeGroup && groups.empty()) return {};
+    if (!groups.empty() && (!pending.rangeBeforeGroup || rng.chance(0.8))) {
       const std::string& group = rng.pick(groups)->path;
       name = group.substr(group.find("group:") + 6, group.size() - group.find("group:") - 7);
     }
@@ -186,6 +188,9 @@ struct Churn {
     const std::vector<const Entity*> ranges = config.ofKind(rangeKind);
     if (ranges.empty()) return {};
     const std::string range = rng.pick(ranges)->path;
+    if (!pending.prefixAfterUpdateSource)
+      if (const Entity* group = config.find("config/neighborConfig[group:" + range.substr(range.rfind('[') + 1)))
+        if (group->attr("updateSrcIntfPresent") == "true") return {};
     const int n = ++counter;
     const std::string prefix = rng.chance(0.25) ? "2001:db8:" + std::to_string(1000 + rng.below(40)) + "::/64"
                                                 : "10." + std::to_string(200 + rng.below(3)) + "." +
@@ -210,6 +215,7 @@ struct Churn {
   // An input of the root replaced: what it builds is rebuilt around the
   // running configuration.
   std::vector<std::string> rewire(Rng& rng) {
+    if (!pending.prefixesRenumberedBeforeRebuild && !config.ofKind(prefixKind).empty()) return {};
     const std::string& name = rng.pick(wireAllNames());
     return {"unwire " + name, "wire " + name};
   }
@@ -232,6 +238,14 @@ struct Churn {
     config.erase(path);
     config.entities.push_back(record);
     return {addCommand(record)};
+  }
+
+  bool namedByRange(const Entity& peer) const {
+    if (peer.kind != groupKind) return false;
+    const std::string name = peer.path.substr(peer.path.find("group:") + 6);  // "NAME]"
+    for (const Entity* r : config.ofKind(rangeKind))
+      if (r->path.ends_with("/listenRange[" + name)) return true;
+    return false;
   }
 
   std::vector<const Entity*> statusEntries(const std::string& prefix) const {

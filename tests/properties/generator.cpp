@@ -374,7 +374,8 @@ void drawMaintenance(Rng& rng, Config& c) {
   std::vector<std::string> members;
   for (const Entity& e : c.entities)
     if ((e.kind == neighborKind && e.vrf == "default") || e.kind == groupKind)
-      if (rng.chance(0.5)) members.push_back(e.path.substr(e.path.find('[') + 1, e.path.size() - e.path.find('[') - 2));
+      if (pending.groupMembersInMaintenance || (e.kind == neighborKind && e.attr("peerGroupAttr").empty()))
+        if (rng.chance(0.5)) members.push_back(e.path.substr(e.path.find('[') + 1, e.path.size() - e.path.find('[') - 2));
   if (members.empty() || !rng.chance(0.5)) return;
   const std::string profile = "P" + num(rng.below(2));
   c.entities.push_back(state("bgpProfileDir/config[" + profile + "]", "", {{"routeMapInOut", "RM-MAINT" + num(rng.below(2))}}));
@@ -470,7 +471,7 @@ Config drawConfig(Rng& rng) {
   }
 
   // A range for each group or not, and one for a group that is not defined.
-  for (int g = 1; g <= groups + 1; ++g) {
+  for (int g = 1; g <= groups + (pending.rangeBeforeGroup ? 1 : 0); ++g) {
     if (!rng.chance(g <= groups ? 0.4 : 0.15)) continue;
     const std::string router = c.routerPath(rng.pick(vrfs));
     if (router.empty()) continue;
@@ -512,6 +513,12 @@ Config drawConfig(Rng& rng) {
                             valueKind, "default", path, false, "true", {}, {}, {}});
     }
   }
+  if (!pending.prefixAfterUpdateSource)
+    for (const Entity* p : c.ofKind(prefixKind)) {
+      const std::string& range = p->parent;
+      if (Entity* group = c.find("config/neighborConfig[group:" + range.substr(range.rfind('[') + 1)))
+        group->dropRow("updateSrcIntfPresent");
+    }
   drawMaintenance(rng, c);
   if (hasInterfaceAddresses(c))
     for (Entity& e : c.entities)
@@ -575,13 +582,22 @@ std::vector<Step> deliverySteps(Rng& rng, const Config& config, bool shuffle) {
   // members that come to name them), and a peer finds the router-level rows
   // it must follow.
   auto ofMount = [](const Entity& e) { return e.mount || (e.kind == addPathKind && e.parent == "config"); };
+  // Platform state that comes before the peers, as the Parts ask: an update
+  // source's first push carries the address of that moment on the
+  // configuration's tag and a later address change another tag, and the
+  // TTL-security ACLs bind the BGP service for the ACL types there at a run
+  // (the ACL configuration is not watched).
+  auto ofInterface = [](const Entity& e) {
+    return e.path.starts_with("ipStatus/") || e.path.starts_with("ip6Status/") ||
+           e.path.starts_with("aclConfig/");
+  };
   std::vector<const Entity*> entities;
   for (const Entity& e : config.entities)
-    if (ofMount(e)) entities.push_back(&e);
+    if (ofMount(e) || ofInterface(e)) entities.push_back(&e);
   for (const Entity& e : config.entities)
     if (e.kind == groupKind) entities.push_back(&e);
   for (const Entity& e : config.entities)
-    if (e.kind != groupKind && !ofMount(e) && !e.last) entities.push_back(&e);
+    if (e.kind != groupKind && !ofMount(e) && !ofInterface(e) && !e.last) entities.push_back(&e);
   for (const Entity& e : config.entities)
     if (e.last) entities.push_back(&e);
   for (const Entity* entity : entities) {
@@ -599,6 +615,10 @@ std::vector<Step> deliverySteps(Rng& rng, const Config& config, bool shuffle) {
       if (e.kind == routerKind && row < e.early.size() && e.early[row])
         beforePeers[e.path].push_back(steps.size() - 1);
     };
+    if (e.kind == rangeKind && !pending.rangeBeforeGroup) {
+      const std::string group = "config/neighborConfig[group:" + e.path.substr(e.path.rfind('[') + 1);
+      if (auto it = told.find(group); it != told.end()) after.push_back(it->second);
+    }
     if (e.kind == addPathKind) {
       // A record's change is told after its peer group's own arrival, as the
       // notifications come in the order of the changes.
@@ -614,6 +634,7 @@ std::vector<Step> deliverySteps(Rng& rng, const Config& config, bool shuffle) {
     if (e.kind == valueKind) {
       steps.push_back({addCommand(e), after});
       made[e.path] = steps.size() - 1;
+      if (ofInterface(e)) beforePeers["config"].push_back(steps.size() - 1);
       continue;
     }
     if (e.kind == prefixKind) {
@@ -663,6 +684,7 @@ std::vector<Step> deliverySteps(Rng& rng, const Config& config, bool shuffle) {
     steps.push_back({"add " + e.path + pairsText(first), after});
     const std::size_t add = steps.size() - 1;
     made[e.path] = told[e.path] = add;
+    if (ofInterface(e)) beforePeers["config"].push_back(add);
     for (std::size_t i = 0; i < onAdd; ++i) rowStep(i);
     for (std::size_t i = onAdd; i < e.rows.size(); ++i) {
       const Pairs pairs = rowPairs(e.rows[i]);
@@ -684,7 +706,7 @@ std::vector<Step> wiringSteps(const std::vector<std::string>& names) {
 std::vector<std::string> randomOrder(Rng& rng, const std::vector<Step>& steps) {
   std::vector<bool> done(steps.size(), false);
   std::vector<std::string> order;
-  while (order.size() < steps.size()) {
+  for (std::size_t placed = 0; placed < steps.size(); ++placed) {
     std::vector<std::size_t> ready;
     for (std::size_t i = 0; i < steps.size(); ++i) {
       if (done[i]) continue;

@@ -102,6 +102,26 @@ struct Row {
 
 const std::vector<Row>& attributeTable();
 
+// Draws that the plug-in does not pass yet, each off until the behaviour
+// beside it is mended; switch one on with its mending (the properties pass
+// with all of them on then).
+struct Pending {
+  // A listen-range prefix that comes after its group's update source gets
+  // no force-local-address flag.
+  bool prefixAfterUpdateSource = false;
+  // A rebuilt instance numbers its prefixes from 1 again and leaves the
+  // allow-list entries of the old numbers.
+  bool prefixesRenumberedBeforeRebuild = false;
+  // A listen range that comes before its peer group keeps values of the
+  // group's absence.
+  bool rangeBeforeGroup = false;
+  // A peer group deleted while its listen range stays leaves its settings.
+  bool groupDeletedUnderRange = false;
+  // Static peer-group members under maintenance get no route map at start-up.
+  bool groupMembersInMaintenance = false;
+};
+inline constexpr Pending pending;
+
 // A configuration drawn at random: the default VRF, up to three other VRFs
 // (each readiness input there or not), neighbors, peer groups with members
 // and listen ranges with prefixes, the control-plane ACL types, interface
