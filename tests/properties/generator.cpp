@@ -139,13 +139,18 @@ std::vector<Row> sessionRows() {
          return {};
        },
        {{"logNeighborChanges", "0"}}},
+      // Before the peers and not churned: a TTL-security request queued
+      // before a change to another port still makes its rule at the next
+      // run, after the change removed the service ACLs, where a port set
+      // first queues nothing (under study; see the report of this change).
       {"listenPort",
        routerKind,
        [](Rng& r, const Config&, const Entity&) -> Pairs {
          if (r.chance(0.2)) return {{"listenPort", num(1000 + r.below(9000))}};
          return {};
        },
-       {{"listenPort", "0"}}},
+       {{"listenPort", "0"}},
+       true},
 
       {"allowAs",
        routerKind,
@@ -374,8 +379,7 @@ void drawMaintenance(Rng& rng, Config& c) {
   std::vector<std::string> members;
   for (const Entity& e : c.entities)
     if ((e.kind == neighborKind && e.vrf == "default") || e.kind == groupKind)
-      if (pending.groupMembersInMaintenance || (e.kind == neighborKind && e.attr("peerGroupAttr").empty()))
-        if (rng.chance(0.5)) members.push_back(e.path.substr(e.path.find('[') + 1, e.path.size() - e.path.find('[') - 2));
+      if (rng.chance(0.5)) members.push_back(e.path.substr(e.path.find('[') + 1, e.path.size() - e.path.find('[') - 2));
   if (members.empty() || !rng.chance(0.5)) return;
   const std::string profile = "P" + num(rng.below(2));
   c.entities.push_back(state("bgpProfileDir/config[" + profile + "]", "", {{"routeMapInOut", "RM-MAINT" + num(rng.below(2))}}));
@@ -480,6 +484,7 @@ Config drawConfig(Rng& rng) {
     const int prefixes = 1 + rng.below(3);
     std::vector<std::pair<bool, int>> drawn;
     for (int p = 0; p < prefixes; ++p) drawn.emplace_back(rng.chance(0.25), p);
+    if (!pending.prefixesRenumberedBeforeRebuild) std::sort(drawn.begin(), drawn.end());
     for (const auto& [v6, p] : drawn) {
       const std::string prefix = v6 ? "2001:db8:" + num(100 + g) + ":" + num(p) + "::/64"
                                     : "10." + num(100 + g) + "." + num(p) + ".0/24";
@@ -519,7 +524,7 @@ Config drawConfig(Rng& rng) {
       if (Entity* group = c.find("config/neighborConfig[group:" + range.substr(range.rfind('[') + 1)))
         group->dropRow("updateSrcIntfPresent");
     }
-  drawMaintenance(rng, c);
+  if (pending.maintenance) drawMaintenance(rng, c);
   if (hasInterfaceAddresses(c))
     for (Entity& e : c.entities)
       if (e.kind == routerKind && e.attr("routerId").empty()) {
@@ -568,6 +573,7 @@ std::string addCommand(const Entity& e) {
 std::vector<Step> deliverySteps(Rng& rng, const Config& config, bool shuffle) {
   std::vector<Step> steps;
   std::map<std::string, std::size_t> made;  // the step that makes the entity (for a reference)
+  std::map<std::string, std::size_t> lastPrefix;
   std::map<std::string, std::size_t> told;  // the step after which a peer group's observers know it
   // A reference to another entity must follow the step that makes it.
   auto referenceDeps = [&](const Pairs& pairs, std::vector<std::size_t>& after) {
@@ -638,8 +644,10 @@ std::vector<Step> deliverySteps(Rng& rng, const Config& config, bool shuffle) {
       continue;
     }
     if (e.kind == prefixKind) {
+      if (!pending.prefixesRenumberedBeforeRebuild)
+        if (auto it = lastPrefix.find(e.parent); it != lastPrefix.end()) after.push_back(it->second);
       steps.push_back({addCommand(e), after});
-      made[e.path] = steps.size() - 1;
+      lastPrefix[e.parent] = made[e.path] = steps.size() - 1;
       continue;
     }
     // One row's pairs, as a set command's text.

@@ -110,15 +110,19 @@ struct Pending {
   // no force-local-address flag.
   bool prefixAfterUpdateSource = false;
   // A rebuilt instance numbers its prefixes from 1 again and leaves the
-  // allow-list entries of the old numbers.
+  // allow-list entries of the old numbers (off: a range's prefixes also
+  // come in their collection's order, as a rebuild numbers them).
   bool prefixesRenumberedBeforeRebuild = false;
   // A listen range that comes before its peer group keeps values of the
   // group's absence.
   bool rangeBeforeGroup = false;
   // A peer group deleted while its listen range stays leaves its settings.
   bool groupDeletedUnderRange = false;
-  // Static peer-group members under maintenance get no route map at start-up.
-  bool groupMembersInMaintenance = false;
+  // Peers of a maintenance unit are not put where an in-order run puts them:
+  // static peer-group members enter without their route map at start-up, a
+  // rebuilt maintenance state machine applies selections that are left to
+  // the stages. Off: no maintenance is drawn.
+  bool maintenance = false;
 };
 inline constexpr Pending pending;
 

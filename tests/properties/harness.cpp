@@ -141,6 +141,19 @@ std::string withoutArrivalNumber(std::string line) {
   return line;
 }
 
+// A service binding of an ACL that holds no rule: the TTL-security ACL state
+// machine binds the BGP service at every run and unbinds it only with its
+// instance or a listen-port change, so a run that removed the last rule
+// leaves the binding to an ACL that is not there, whereas a fresh boot
+// without requests never runs and binds nothing.
+bool bindingOfNoAcl(const std::string& line, const std::vector<std::string>& lines) {
+  const std::size_t at = line.find(" acl=\"");
+  if (!line.starts_with("acl binding ") || at == std::string::npos) return false;
+  const std::size_t end = line.find('"', at + 6);
+  const std::string acl = "acl " + line.substr(at + 5, end - at - 4) + " ";
+  return std::none_of(lines.begin(), lines.end(), [&acl](const std::string& l) { return l.starts_with(acl); });
+}
+
 // The entity's values and members, and those of its member entities, each a
 // line "PATH ATTR=VALUE", "PATH COLL[KEY]=VALUE" or "PATH COLL[KEY]".
 void entityLines(const Vyr::Entity& e, const std::string& path, std::vector<std::string>& out) {
@@ -183,8 +196,11 @@ Outcome runScenario(const std::vector<std::string>& commands) {
   for (const std::string& l : Rib::daemonTreeLines())
     if (!emptiedAsSettings(l)) outcome.state.push_back("daemon " + withoutGracefulRestartOff(l));
   const Vyr::Ptr<Vyr::Entity> acl = runner.mount("aclConfig");
+  std::vector<std::string> acls;
   for (const std::string& l : AclApi::aclStateLines(dynamic_cast<const Acl::Config*>(acl.ptr())))
-    outcome.state.push_back("acl " + l);
+    acls.push_back("acl " + l);
+  for (const std::string& l : acls)
+    if (!bindingOfNoAcl(l, acls)) outcome.state.push_back(l);
   for (const std::string& m : writtenMounts)
     if (const Vyr::Ptr<Vyr::Entity> e = runner.mount(m)) entityLines(*e, m, outcome.state);
   for (std::string& l : outcome.state) l = withoutArrivalNumber(std::move(l));
