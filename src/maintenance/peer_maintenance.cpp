@@ -373,6 +373,16 @@ void Peer::handleBgpNeighborToGroupDel() {
   MaintenanceSm* sm = maintenanceSm();
   if (!sm) return;
   const L3::VrfName vrf = vrfName();
+  if (const Vyr::Ptr<MaintenanceSm>& next = sm->successor()) {
+    // A replaced machine: a peer its successor keeps a record of is the
+    // successor's; any other that this one put into maintenance leaves it,
+    // as a fresh start without its entry never puts it in.
+    if (underMaintenance() && !next->getVyrBgpNeighborToGroup(vrf, peerKey())) {
+      sm->doPeerMaintenanceExit(peerKey(), vrf);
+      Rib::NuvCommit::doCommit();
+    }
+    return;
+  }
   const BgpMaintenance::VrfBgpNeighborToGroupDir* input =
       sm->vrfNeighborToGroupDir() ? sm->vrfNeighborToGroupDir().ptr() : nullptr;
   if (input && !input->vrfBgpNeighborToGroup(vrf) && !sm->vyrZombie()) {

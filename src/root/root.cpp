@@ -273,9 +273,15 @@ Vyr::Ptr<MaintenanceSm> Root::maintenanceSmIs(CORVEX_MAINTENANCE_SM_PARAMS) {
   auto same = [&](const MaintenanceSm& sm) {
     return true CORVEX_MAINTENANCE_SM_INPUTS(CORVEX_ROOT_SAME_INPUT);
   };
-  auto build = [&] { return MaintenanceSm::MaintenanceSmIs(CORVEX_MAINTENANCE_SM_ARGS); };
-  return ownedIs(maintenanceSm_, attrMaintenanceSm, &NotifieeConst::onMaintenanceSm, same, build,
-                 plainRelease);
+  Vyr::Ptr<MaintenanceSm> built;
+  auto build = [&] {
+    built = MaintenanceSm::MaintenanceSmIs(CORVEX_MAINTENANCE_SM_ARGS);
+    return built;
+  };
+  // What the new machine has put into maintenance is its own: the old one's
+  // release must not take it out again.
+  auto replaced = [&built](MaintenanceSm& old) { old.successorIs(built); };
+  return ownedIs(maintenanceSm_, attrMaintenanceSm, &NotifieeConst::onMaintenanceSm, same, build, replaced);
 }
 
 #undef CORVEX_ROOT_SAME_INPUT
