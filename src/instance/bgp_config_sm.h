@@ -287,8 +287,15 @@ class BgpConfigSm : public Vyr::PtrInterface {
   void handleNeighborConfig();
   void handleDefaultNeighborConfig(const Routing::Bgp::PeerConfigKey& key);
   void handleDefaultNeighborConfig();
+  // A peer group gone from the default VRF leaves the peer set; the daemon
+  // group of its listen range, if one stays, is made again without it.
+  void peerGroupUndefined(const Routing::Bgp::PeerConfigKey& key);
   void handleListenRange(const Vyr::String8& peergroupName);
   void handleListenRange();
+  // Called on the instance that replaces `predecessor` for the same VRF,
+  // before the predecessor's release: deletes the allow-list entries the
+  // predecessor left in the daemon under numbers this instance does not use.
+  void takeOverAllowLists(const BgpConfigSm& predecessor);
 
   // --- Daemon objects of dynamic peer groups, per-peer pushes
   // (peers/daemon_objects.cpp). Each builds its operations from its

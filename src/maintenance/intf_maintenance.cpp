@@ -325,9 +325,14 @@ void Sm::VyrIntfToGroup::handleIntfToGroupDel() {
   CORVEX_MAINT_LOG(4, ({"handleIntfToGroupDel", " called for intfId=", Brisklog::arg}), intfId());
   MaintenanceSm* sm = owner();
   if (!sm) return;
+  // A replaced machine leaves the interface to its successor when that one
+  // follows the interface too; else the entry goes whatever its selection
+  // says, as a fresh start on the successor's inputs never sends it.
+  const bool replaced = sm->successor() != nullptr;
+  if (replaced && sm->successor()->vyrIntfToGroup(intfId())) return;
   const L3::VrfName vrfName = sm->getIntfVrfName(intfId());
   if (vrfName.empty()) return;
-  sm->processIntfMaintenanceMode(intfId(), Maint::exit, vrfName);
+  sm->processIntfMaintenanceMode(intfId(), Maint::exit, vrfName, replaced);
   Rib::NuvCommit::doCommit();
 }
 

@@ -181,7 +181,8 @@ class MaintenanceSm::VyrVrfNeighborToGroup
   using VyrBgpNeighborToGroup = MaintenanceSm::VyrBgpNeighborToGroup;
   using BgpNeighborToGroupColl = Vyr::RbTreeMap<Routing::Bgp::PeerConfigKey, Vyr::Ptr<VyrBgpNeighborToGroup>>;
 
-  // Binds and builds a reactor for every peer entry of the directory.
+  // Binds the directory; its owner builds the peer reactors (resync) once
+  // this reactor is in its collection.
   VyrVrfNeighborToGroup(const Vyr::Ptr<const BgpMaintenance::BgpNeighborToGroupDir>& dir, MaintenanceSm* sm);
   ~VyrVrfNeighborToGroup() override;
 
@@ -215,6 +216,8 @@ class MaintenanceSm::VyrVrfNeighborToGroup
 class MaintenanceSm::VyrBgpNeighborToGroup
     : public MaintWatcher<BgpMaintenance::BgpNeighborToGroup, MaintenanceSm::VyrVrfNeighborToGroup> {
  public:
+  // Binds the entry; its owner runs the start-up (handleInitialized) once
+  // the reactor is in its collection.
   VyrBgpNeighborToGroup(const Vyr::Ptr<const BgpMaintenance::BgpNeighborToGroup>& entry,
                         VyrVrfNeighborToGroup* owner);
   ~VyrBgpNeighborToGroup() override;

@@ -13,6 +13,7 @@ namespace Corvex {
 namespace {
 
 const Brisklog::File* theMaintLogFile = nullptr;
+MaintenanceSm* theBuilding = nullptr;
 
 // Per-level sizes of the trace file, levels 0 to 9.
 constexpr Brisklog::LevelSizes maintLogSizes = {192, 0, 128, 0, 512, 256, 0, 0, 0, 0};
@@ -66,8 +67,15 @@ Vyr::Ptr<MaintenanceSm> MaintenanceSm::MaintenanceSmIs(CORVEX_MAINTENANCE_SM_PAR
   return sm;
 }
 
+MaintenanceSm* MaintenanceSm::building() noexcept { return theBuilding; }
+
 MaintenanceSm::MaintenanceSm(CORVEX_MAINTENANCE_SM_PARAMS)
     : CORVEX_INPUT_LIST(CORVEX_MAINTENANCE_SM_INPUTS(CORVEX_INPUT_INIT)) {
+  struct Building {
+    MaintenanceSm* was = theBuilding;
+    explicit Building(MaintenanceSm* sm) { theBuilding = sm; }
+    ~Building() { theBuilding = was; }
+  } building(this);
   // The input reactors, in input order; an absent input gets none.
   if (ipStatus_) vyrIpStatus_ = Vyr::make<VyrIpStatus>(ipStatus_, this);
   if (ip6Status_) vyrIp6Status_ = Vyr::make<VyrIp6Status>(ip6Status_, this);

@@ -161,6 +161,15 @@ class MaintenanceSm : public Vyr::PtrInterface {
   // notifications on.
   static Vyr::Ptr<MaintenanceSm> MaintenanceSmIs(CORVEX_MAINTENANCE_SM_PARAMS);
   ~MaintenanceSm() override;
+  // The machine whose constructor runs now, else null. The root holds a new
+  // machine only once it is built, and the start-up's hand-overs to the
+  // per-neighbor reactors read this one's records, not a predecessor's.
+  static MaintenanceSm* building() noexcept;
+  // The machine built in this one's place, set by the root before it
+  // releases this one: what the successor holds (an interface's or a peer's
+  // entry) is its own, and this machine's teardown leaves it alone.
+  const Vyr::Ptr<MaintenanceSm>& successor() const noexcept { return successor_; }
+  void successorIs(const Vyr::Ptr<MaintenanceSm>& next) { successor_ = next; }
 
 #define CORVEX_MAINTENANCE_SM_ACCESSOR(name, type) \
   const Vyr::Ptr<type>& name() const noexcept { return name##_; }
@@ -333,6 +342,7 @@ class MaintenanceSm : public Vyr::PtrInterface {
   BgpProfileColl bgpProfile_;
   bool notificationActive_ = false;
   bool zombie_ = false;
+  Vyr::Ptr<MaintenanceSm> successor_;
 };
 
 }  // namespace Corvex

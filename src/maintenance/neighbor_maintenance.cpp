@@ -18,12 +18,19 @@ using R = BgpConfigSm::VyrNeighborConfig;
 
 namespace {
 
+// The maintenance state machine that decides: the one being built (its
+// start-up runs before the root holds it), else the root's.
+MaintenanceSm* maintenanceSmNow() {
+  if (MaintenanceSm* sm = MaintenanceSm::building()) return sm;
+  return bgpRoot ? bgpRoot->maintenanceSm().ptr() : nullptr;
+}
+
 // The maintenance record of a key in the VRF: the peer reactor of the
 // maintenance state machine, or null.
 MaintenanceSm::VyrBgpNeighborToGroup* recordOf(const L3::VrfName& vrfName,
                                                const Routing::Bgp::PeerConfigKey& key) {
-  if (!bgpRoot || !bgpRoot->maintenanceSm()) return nullptr;
-  return bgpRoot->maintenanceSm()->getVyrBgpNeighborToGroup(vrfName, key);
+  MaintenanceSm* sm = maintenanceSmNow();
+  return sm ? sm->getVyrBgpNeighborToGroup(vrfName, key) : nullptr;
 }
 
 bool inMaintenance(const MaintenanceSm::VyrBgpNeighborToGroup* record) {
@@ -135,7 +142,7 @@ void R::handleMaintTrigger() {
 
 void R::handleMaintInitialized() {
   CORVEX_TRACE(8, this, "");
-  if (!bgpRoot || !bgpRoot->maintenanceSm()) {
+  if (!maintenanceSmNow()) {
     CORVEX_TRACE(5, this, "Peer " << key() << " maintenanceSm is NULL");
     return;
   }

@@ -114,7 +114,8 @@ void Sm::doPeerMaintenanceExit(const Routing::Bgp::PeerConfigKey& peerKey, const
 Sm::VyrBgpNeighborToGroup* Sm::getVyrBgpNeighborToGroup(const L3::VrfName& vrfName,
                                                         const Routing::Bgp::PeerConfigKey& peerKey) const {
   CORVEX_TRACE(8, this, "vrfName: " << vrfName << " peerKey: " << peerKey);
-  if (!initialized_) return nullptr;
+  // Also during the construction: a static peer group's members look up
+  // their group's record while the start-up hands the group over.
   const Vyr::Ptr<VyrVrfNeighborToGroup>* vrf = vrfNeighborToGroup_.find(vrfName);
   if (!vrf) return nullptr;
   return (*vrf)->vyrBgpNeighborToGroup(peerKey).ptr();
@@ -135,6 +136,8 @@ void Sm::vrfNeighborToGroupIs(const Vyr::Ptr<const BgpMaintenance::BgpNeighborTo
   Vyr::Ptr<VyrVrfNeighborToGroup> r = Vyr::make<VyrVrfNeighborToGroup>(dir, this);
   r->hasNotificationActiveIs(true);
   vrfNeighborToGroup_.insertOrAssign(dir->vrfName(), r);
+  // Its peers only now, so that each record is found while they start.
+  r->resync();
 }
 
 Vyr::Ptr<const BgpMaintenance::BgpNeighborToGroupDir> Sm::vrfNeighborToGroupDel(const L3::VrfName& vrfName) {
@@ -180,9 +183,7 @@ void Sm::VyrVrfNeighborToGroupDir::resync() {
 
 Sm::VyrVrfNeighborToGroup::VyrVrfNeighborToGroup(
     const Vyr::Ptr<const BgpMaintenance::BgpNeighborToGroupDir>& dir, MaintenanceSm* sm)
-    : MaintWatcher(dir, sm) {
-  resync();
-}
+    : MaintWatcher(dir, sm) {}
 
 Sm::VyrVrfNeighborToGroup::~VyrVrfNeighborToGroup() {
   vyrDoZombieReactors(true);
@@ -250,6 +251,9 @@ void Sm::VyrVrfNeighborToGroup::bgpNeighborToGroupIs(
   Vyr::Ptr<Peer> r = Vyr::make<Peer>(entry, this);
   r->hasNotificationActiveIs(true);
   bgpNeighborToGroup_.insertOrAssign(entry->peerKey(), r);
+  // The start-up comes once the record can be found: a static peer group's
+  // members read their group's record while it hands them over.
+  r->handleInitialized();
 }
 
 Vyr::Ptr<const BgpMaintenance::BgpNeighborToGroup> Sm::VyrVrfNeighborToGroup::bgpNeighborToGroupDel(
@@ -271,9 +275,7 @@ void Sm::VyrVrfNeighborToGroup::bgpNeighborToGroupDelAll() {
 
 Peer::VyrBgpNeighborToGroup(const Vyr::Ptr<const BgpMaintenance::BgpNeighborToGroup>& entry,
                             VyrVrfNeighborToGroup* owner)
-    : MaintWatcher(entry, owner) {
-  handleInitialized();
-}
+    : MaintWatcher(entry, owner) {}
 
 Peer::~VyrBgpNeighborToGroup() { vyrDoZombieReactors(true); }
 
@@ -338,8 +340,7 @@ void Peer::handleSelectedProfile(Maintenance::Profile::ProfileType type) {
   }
   const Maintenance::Unit::MaintenanceOp op =
       key == Maintenance::Profile::ProfileKey() ? Maint::exit : Maint::enter;
-  // The record is this reactor's own, also while it is not yet in its
-  // collection (its start-up): a neighbor rebuilt later takes it over.
+  // The record is this reactor's own: a neighbor rebuilt later takes it over.
   sm->processPeerMaintenanceMode(peerKey(), op, vrf, this);
   Rib::NuvCommit::doCommit();
 }
@@ -372,6 +373,16 @@ void Peer::handleBgpNeighborToGroupDel() {
   MaintenanceSm* sm = maintenanceSm();
   if (!sm) return;
   const L3::VrfName vrf = vrfName();
+  if (const Vyr::Ptr<MaintenanceSm>& next = sm->successor()) {
+    // A replaced machine: a peer its successor keeps a record of is the
+    // successor's; any other that this one put into maintenance leaves it,
+    // as a fresh start without its entry never puts it in.
+    if (underMaintenance() && !next->getVyrBgpNeighborToGroup(vrf, peerKey())) {
+      sm->doPeerMaintenanceExit(peerKey(), vrf);
+      Rib::NuvCommit::doCommit();
+    }
+    return;
+  }
   const BgpMaintenance::VrfBgpNeighborToGroupDir* input =
       sm->vrfNeighborToGroupDir() ? sm->vrfNeighborToGroupDir().ptr() : nullptr;
   if (input && !input->vrfBgpNeighborToGroup(vrf) && !sm->vyrZombie()) {

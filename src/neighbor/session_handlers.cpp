@@ -170,6 +170,13 @@ void Sm::handleLogNeighborChanges() {
   if (!realConfig()) return;
   CORVEX_TRACE(8, this, "for VRF " << vrfName_);
   const bool enabled = logNeighborChangesEnabled();
+  auto pushGroup = [&](const Vyr::String8& name) {
+    Vyr::Ptr<Rib::NuvTagArray> path = nuvPath();
+    path->doPushString(Nuv::Path::peerGroupName, name);
+    Vyr::Ptr<Rib::NuvOp> op = Rib::NuvOp::NuvOpIs("PeerGroup", path);
+    op->doSetFlag(Nuv::PeerGroup::logNeighborChanges, enabled, false);
+    op->doExecute();
+  };
   for (const Routing::Bgp::PeerConfigKey& key : peerConfig_.keys()) {
     Vyr::Ptr<Rib::NuvTagArray> path = nuvPath();
     Vyr::Ptr<Rib::NuvOp> op;
@@ -187,10 +194,7 @@ void Sm::handleLogNeighborChanges() {
       case Routing::Bgp::peerGroup: {
         // Only a dynamic peer group is a daemon object.
         const Vyr::Ptr<VyrListenRange> range = vyrListenRange(key.name());
-        if (!range || !range->watched()) break;
-        path->doPushString(Nuv::Path::peerGroupName, key.name());
-        op = Rib::NuvOp::NuvOpIs("PeerGroup", path);
-        op->doSetFlag(Nuv::PeerGroup::logNeighborChanges, enabled, false);
+        if (range && range->watched()) pushGroup(key.name());
         break;
       }
       default:
@@ -198,6 +202,10 @@ void Sm::handleLogNeighborChanges() {
     }
     if (op) op->doExecute();
   }
+  // A dynamic peer group that the default VRF does not define is in the
+  // daemon all the same: it follows the setting too.
+  for (const auto& [name, range] : listenRange_)
+    if (range->watched() && !peerConfig(Routing::Bgp::PeerConfigKey::peerGroupKey(name))) pushGroup(name);
   Rib::NuvCommit::doCommit();
 }
 

@@ -61,24 +61,34 @@ void Sm::VyrNeighborAsConfig::handleAsNumber() {
   if (k.isPeerGroup()) return;
 
   const uint32_t remoteAs = effectiveRemoteAs(*watched(), peerGroupConfig_.ptr());
+  bool samePeer = false;
   if (const Vyr::Ptr<const PeerConfig> admitted = sm->peerConfig(k)) {
     const Vyr::Ptr<VyrNeighborConfig> peer = sm->vyrNeighborConfig(k);
     assert(peer && "every member of the peer set has its per-neighbor reactor");
-    if (remoteAs == peer->asNumberInUse().value() && peer->peerGroupConfigInUse() == peerGroupConfig_) {
-      // The same peer. A configuration object replaced under the same key
-      // takes over the peer, so that the peer follows the one now configured.
+    samePeer = remoteAs == peer->asNumberInUse().value() && peer->peerGroupConfigInUse() == peerGroupConfig_;
+    if (samePeer) {
+      // A configuration object replaced under the same key takes over the
+      // peer, so that the peer follows the one now configured.
       if (admitted.ptr() != watched()) sm->peerConfigIs(config());
-      return;
+    } else {
+      CORVEX_TRACE(8, this, "DELETING PEER " << k);
+      sm->peerDelCounterInc(1);
+      sm->peerConfigDel(k);
     }
-    CORVEX_TRACE(8, this, "DELETING PEER " << k);
-    sm->peerDelCounterInc(1);
-    sm->peerConfigDel(k);
   }
-  if (remoteAs == 0) return;
+  if (!samePeer && remoteAs != 0) {
+    CORVEX_TRACE(8, this, "ADDING PEER " << k);
+    sm->peerAddCounterInc(1);
+    sm->peerConfigIs(config());
+  }
 
-  CORVEX_TRACE(8, this, "ADDING PEER " << k);
-  sm->peerAddCounterInc(1);
-  sm->peerConfigIs(config());
+  // A neighbor naming an undefined group waits for it while it is no peer
+  // by its own AS: never in both sets.
+  if (!waitingForUndefinedGroup()) return;
+  if (!sm->peerConfig(k))
+    sm->peerGroupPeerConfigIs(config());
+  else if (sm->peerGroupPeerConfig(k))
+    sm->peerGroupPeerConfigDel(k);
 }
 
 void Sm::VyrNeighborAsConfig::handlePeerGroup() {
@@ -90,7 +100,10 @@ void Sm::VyrNeighborAsConfig::handlePeerGroup() {
 
   const Vyr::Ptr<const PeerConfig> named = watched()->peerGroupAttr();
   if (!named) {
-    peerGroupConfigIs(nullptr);
+    if (waitingForUndefinedGroup())
+      handlePeerGroupConfig();
+    else
+      peerGroupConfigIs(nullptr);
     return;
   }
   // Groups are defined in the default VRF: its entry is the group, whichever
@@ -105,12 +118,26 @@ void Sm::VyrNeighborAsConfig::handlePeerGroup() {
     CORVEX_TRACE(
         1, this,
         "no default VRF configuration: " << k << " takes peer group " << named->key() << " as named");
-  } else {
-    CORVEX_TRACE(
-        5, this,
-        "peer group " << named->key() << " of " << k << " is not defined in the default VRF: waiting for it");
+    peerGroupConfigIs(named);
+    return;
   }
-  peerGroupConfigIs(named);
+  CORVEX_TRACE(
+      5, this,
+      "peer group " << named->key() << " of " << k << " is not defined in the default VRF: waiting for it");
+  waitForUndefinedGroup(*sm, named);
+}
+
+// Until the group is defined the neighbor counts as naming none: no group
+// link, a peer by its own AS if it has one. The group's definition relinks
+// it (the instance's handler of the default VRF's neighbor collection).
+void Sm::VyrNeighborAsConfig::waitForUndefinedGroup(BgpConfigSm& sm,
+                                                    const Vyr::Ptr<const PeerConfig>& named) {
+  if (!waitingForUndefinedGroup() || oldPeerGroupAttr_ != named) {
+    peerGroupConfig_ = nullptr;
+    if (oldPeerGroupAttr_) leavePeerGroup(sm, key());
+    oldPeerGroupAttrIs(named);
+  }
+  handleAsNumber();
 }
 
 void Sm::VyrNeighborAsConfig::peerGroupConfigIs(const Vyr::Ptr<const PeerConfig>& group) {

@@ -7,6 +7,8 @@
 // handles it in the range: the counter's next value, shared by both
 // families and never reused while the worker lives.
 #include <cassert>
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "peers/peer_reactors.h"
@@ -67,6 +69,18 @@ void Sm::handleListenRange() {
 }
 
 void Sm::vyr_handleListenRange(const Vyr::Ptr<VyrListenRange>& reactor) { reactor->deleteListenRange(); }
+
+void Sm::takeOverAllowLists(const BgpConfigSm& predecessor) {
+  for (const auto& [name, old] : predecessor.listenRangeColl()) {
+    const Vyr::Ptr<VyrListenRange> own = vyrListenRange(name);
+    if (!own) continue;
+    // An entry lives in the list of its prefix's family under its number.
+    std::set<std::pair<bool, uint32_t>> used;
+    for (const auto& [prefix, seqno] : own->prefixToSeqnoColl()) used.emplace(prefix.isV6(), seqno);
+    for (const auto& [prefix, seqno] : old->prefixToSeqnoColl())
+      if (!used.contains({prefix.isV6(), seqno})) doPushStandardAclEntry(name, prefix, true, seqno);
+  }
+}
 
 // --- Holder ---------------------------------------------------------------------
 
@@ -143,7 +157,8 @@ void Sm::VyrListenRange::handleListenRangePrefix(const Kavel::IpGenPrefix& prefi
     const uint32_t remoteAs = getAsFromPeerSpec(spec);
     const Vyr::String8 filter = getPeerFilterFromPeerSpec(spec);
 
-    if (prefixToSeqno(prefix) == 0) {
+    const bool entering = prefixToSeqno(prefix) == 0;
+    if (entering) {
       const uint32_t seqno = prefixCounter_ + 1;
       prefixCounterIs(seqno);
       prefixToSeqnoIs(prefix, seqno);
@@ -163,6 +178,10 @@ void Sm::VyrListenRange::handleListenRangePrefix(const Kavel::IpGenPrefix& prefi
     }
 
     sm->doPushPeerGroupNetworkListEntry(name, prefix, remoteAs, filter, false);
+    // The group's update source reached the prefixes it had then; one that
+    // enters later takes the force-local-address flag here.
+    if (entering && group && group->updateSrcIntfPresent())
+      sm->doPushForceUpdateSrcAddr(groupKey, group, text);
 
     if (group) {
       const bool ttlPresent = group->bgpTtlSecMaxHopPresent();

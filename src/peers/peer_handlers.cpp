@@ -69,7 +69,17 @@ void Sm::handleDefaultNeighborConfig(const PeerConfigKey& key) {
     return;
   }
   CORVEX_TRACE(8, this, "DELETING PEER GROUP " << key);
-  peerConfigDel(key);
+  peerGroupUndefined(key);
+}
+
+void Sm::peerGroupUndefined(const PeerConfigKey& key) {
+  if (!peerConfigDel(key)) return;
+  // The daemon group of a listen range that stays still carries what the
+  // group's definition pushed: it is made again as the range alone makes it.
+  if (!vyrListenRange(key.name())) return;
+  CORVEX_TRACE(8, this, "RENEWING DYNAMIC PEER GROUP " << key.name());
+  dynamicPeerGroupDel(key.name());
+  handleListenRange(key.name());
 }
 
 void Sm::handleDefaultNeighborConfig() {
@@ -87,7 +97,7 @@ void Sm::handleDefaultNeighborConfig() {
   for (const PeerConfigKey& key : vanished) {
     if (!peerConfig(key)) continue;
     CORVEX_TRACE(8, this, "DELETING PEER GROUP " << key);
-    peerConfigDel(key);
+    peerGroupUndefined(key);
   }
 }
 

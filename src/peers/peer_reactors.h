@@ -52,6 +52,10 @@ class BgpConfigSm::VyrNeighborAsConfig : public Reactor<Routing::Bgp::PeerConfig
   void peerGroupConfigIs(const Vyr::Ptr<const Routing::Bgp::PeerConfig>& group);
   bool initialized() const noexcept { return initialized_; }
   void initializedIs(bool v) noexcept { initialized_ = v; }
+  // Attached to a group without a group link: the group it names is not
+  // defined in the default VRF (the neighbor waits in the pending set while
+  // it is no peer by its own AS).
+  bool waitingForUndefinedGroup() const noexcept { return oldPeerGroupAttr_ && !peerGroupConfig_; }
 
   // The remote-AS gate.
   void handleAsNumber();
@@ -79,6 +83,7 @@ class BgpConfigSm::VyrNeighborAsConfig : public Reactor<Routing::Bgp::PeerConfig
   void leavePeerGroup(BgpConfigSm& sm, const Routing::Bgp::PeerConfigKey& self);
   // False when the neighbor now waits for its group instead of running the gate.
   bool joinPeerGroup(BgpConfigSm& sm, const Routing::Bgp::PeerConfigKey& self);
+  void waitForUndefinedGroup(BgpConfigSm& sm, const Vyr::Ptr<const Routing::Bgp::PeerConfig>& named);
 
   Vyr::Ptr<const Routing::Bgp::PeerConfig> oldPeerGroupAttr_;
   Vyr::Ptr<const Routing::Bgp::PeerConfig> peerGroupConfig_;

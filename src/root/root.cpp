@@ -190,10 +190,17 @@ Vyr::Ptr<BgpConfigSm> Root::bgpConfigSmIs(CORVEX_BGP_CONFIG_SM_PARAMS) {
   auto same = [&](const BgpConfigSm& sm) {
     return true CORVEX_BGP_CONFIG_SM_INPUTS(CORVEX_ROOT_SAME_INPUT, CORVEX_ROOT_SAME_INPUT);
   };
-  auto build = [&] { return BgpConfigSm::BgpConfigSmIs(CORVEX_BGP_CONFIG_SM_ARGS); };
+  Vyr::Ptr<BgpConfigSm> built;
+  auto build = [&] {
+    built = BgpConfigSm::BgpConfigSmIs(CORVEX_BGP_CONFIG_SM_ARGS);
+    return built;
+  };
   // The new instance speaks for the VRF now: the old one's release must not
   // delete in the daemon what the new one has just made.
-  auto replaced = [](BgpConfigSm& old) { old.replacedIs(true); };
+  auto replaced = [&built](BgpConfigSm& old) {
+    built->takeOverAllowLists(old);
+    old.replacedIs(true);
+  };
   return ownedIs(bgpConfigSm_, attrBgpConfigSm, &NotifieeConst::onBgpConfigSm, same, build, replaced);
 }
 
@@ -273,9 +280,15 @@ Vyr::Ptr<MaintenanceSm> Root::maintenanceSmIs(CORVEX_MAINTENANCE_SM_PARAMS) {
   auto same = [&](const MaintenanceSm& sm) {
     return true CORVEX_MAINTENANCE_SM_INPUTS(CORVEX_ROOT_SAME_INPUT);
   };
-  auto build = [&] { return MaintenanceSm::MaintenanceSmIs(CORVEX_MAINTENANCE_SM_ARGS); };
-  return ownedIs(maintenanceSm_, attrMaintenanceSm, &NotifieeConst::onMaintenanceSm, same, build,
-                 plainRelease);
+  Vyr::Ptr<MaintenanceSm> built;
+  auto build = [&] {
+    built = MaintenanceSm::MaintenanceSmIs(CORVEX_MAINTENANCE_SM_ARGS);
+    return built;
+  };
+  // What the new machine has put into maintenance is its own: the old one's
+  // release must not take it out again.
+  auto replaced = [&built](MaintenanceSm& old) { old.successorIs(built); };
+  return ownedIs(maintenanceSm_, attrMaintenanceSm, &NotifieeConst::onMaintenanceSm, same, build, replaced);
 }
 
 #undef CORVEX_ROOT_SAME_INPUT

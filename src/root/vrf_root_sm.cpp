@@ -280,7 +280,10 @@ void VrfRootSm::handOverTo(const VrfRootSm& successor) {
   for (const auto& [vrfName, sm] : bgpClearSm_)
     if (!successor.bgpConfigSm(vrfName) && !bgpConfigSm(vrfName)) gone.push_back(vrfName);
   for (const L3::VrfName& vrfName : gone) handleVrfDel(vrfName);
-  for (const auto& [vrfName, sm] : bgpConfigSm_) sm->replacedIs(true);
+  for (const auto& [vrfName, sm] : bgpConfigSm_) {
+    if (const Vyr::Ptr<BgpConfigSm> next = successor.bgpConfigSm(vrfName)) next->takeOverAllowLists(*sm);
+    sm->replacedIs(true);
+  }
   // The successor speaks for every VRF now: deciding for one here, on the old
   // inputs, would remove its response directory and clear its readiness
   // record under the successor's instance, or build again what went above.

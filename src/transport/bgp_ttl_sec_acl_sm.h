@@ -7,9 +7,10 @@
 // every run binds both ACLs to the VRF's BGP service.
 //
 // Runs: a queued request schedules one 0.2 s later (each further request
-// moves it), and so does construction on a backlog that holds entries. A run handles entries from the bookmark on, in the backlog's
-// order, wrapping once at the end; after 0.12 s past its start time (and at
-// least one entry) it stops, keeps its place and runs again 0.2 s later.
+// moves it), and so does construction on a backlog that holds entries. A run
+// handles entries from the bookmark on, in the backlog's order, wrapping once
+// at the end; after 0.12 s past its start time (and at least one entry) it
+// stops, keeps its place and runs again 0.2 s later.
 //
 // Rule numbers: neighbors take them upward from the record's next number,
 // listen-range prefixes downward from the top; freed numbers are reused
@@ -17,14 +18,13 @@
 //
 // Removal (removeServiceAcl) deletes both ACLs and the BGP service's entry.
 // It runs at construction, at destruction, and when the instance is torn down
-// or listens on another port.
+// or listens on another port. After a removal no run binds the service again
+// until a new request is queued, so that a wake-up set before a teardown does
+// not bind the service to ACLs the teardown removed.
 //
 // Handed over: once its instance is replaced by a rebuilt one, whose state
 // machine owns the ACLs of the same names and the binding, this one neither
-// schedules nor runs, and removes and binds nothing, destruction included. After a
-// removal no run binds the service again until a new request is queued, so
-// that a wake-up set before a teardown does not bind the service to ACLs the
-// teardown removed.
+// schedules nor runs, and removes and binds nothing, destruction included.
 //
 // The listen port that decides the binding is the VRF's own, else the
 // default VRF's (defaultVrfConfigIs), as for the queueing of requests and the

@@ -199,8 +199,8 @@ TEST_F(RebuildWrittenStateTest, AReplacedInstanceHeldOnSendsNothing) {
       ->activeAddrWithMaskIs(Kavel::IpAddrWithMask::fromString("10.0.0.5/32"));
   // The new instance's tracker alone: a changed address, not a new one.
   EXPECT_EQ(Rib::transcript().lines(),
-            std::vector<std::string>({"exec LocalAddress [/2304 ip4:2314=10.0.0.2] ip4:105=10.0.0.5|0.0.0.0",
-                                      "commit"}));
+            std::vector<std::string>(
+                {"exec LocalAddress [/2304 ip4:2314=10.0.0.2] ip4:105=10.0.0.5|0.0.0.0", "commit"}));
   const std::vector<std::string> rebuilt = written();
 
   Rib::transcript().clear();

@@ -251,35 +251,83 @@ TEST_F(GateTest, NeighborWaitingForItsGroupReactorIsAdoptedWhenItIsMade) {
   EXPECT_TRUE(groupReactor("group:G")->initialized());
 }
 
-// A group that the default VRF does not define (yet): the neighbor waits for
-// it, whatever AS it has, and joins when the group is defined.
-TEST_F(GateTest, NeighborNamingAnUndefinedGroupWaitsUntilTheGroupIsDefined) {
+// A group that the default VRF does not define (yet): the neighbor counts as
+// naming none (no group link: nothing of the group reaches its peer), is a
+// peer by its own AS if it has one and waits in the pending set only while it
+// is none; it joins when the group is defined.
+TEST_F(GateTest, NeighborNamingAnUndefinedGroupCountsAsNamingNoneUntilTheGroupIsDefined) {
   const auto own = peer("group:H", 65300);  // defined in this VRF only
+  const auto withAs = peer("10.0.0.1", 65001, own);
   red->neighborConfigIs(own);
-  red->neighborConfigIs(peer("10.0.0.1", 65001, own));
-  EXPECT_EQ(decisions(), Strings());
+  red->neighborConfigIs(withAs);
+  red->neighborConfigIs(peer("10.0.0.2", 0, own));
+  EXPECT_EQ(decisions(), Strings({"ADDING PEER 10.0.0.1"}));
   EXPECT_TRUE(
-      tracedAt(5, "peer group group:H of 10.0.0.1 is not defined in the default VRF: waiting for it"));
-  EXPECT_TRUE(sm->peerGroupPeerConfig(key("10.0.0.1")));
-  EXPECT_EQ(gate("10.0.0.1")->peerGroupConfig(), Vyr::Ptr<const PeerConfig>(own));
-  EXPECT_FALSE(sm->peerConfig(key("10.0.0.1")));
+      tracedAt(5, "peer group group:H of 10.0.0.2 is not defined in the default VRF: waiting for it"));
+  createdWith("10.0.0.1", 65001);
+  EXPECT_FALSE(gate("10.0.0.1")->peerGroupConfig());
+  EXPECT_FALSE(gate("10.0.0.2")->peerGroupConfig());
+  EXPECT_FALSE(sm->peerGroupPeerConfig(key("10.0.0.1")));
+  EXPECT_TRUE(sm->peerGroupPeerConfig(key("10.0.0.2")));
+  EXPECT_FALSE(sm->peerConfig(key("10.0.0.2")));
   EXPECT_FALSE(sm->peerConfig(key("group:H")));
+
+  // Its own AS changes: still no group link, still in one set only.
+  clear();
+  withAs->asNumberIs(65002);
+  EXPECT_EQ(decisions(), Strings({"DELETING PEER 10.0.0.1", "ADDING PEER 10.0.0.1"}));
+  createdWith("10.0.0.1", 65002);
+  EXPECT_FALSE(gate("10.0.0.1")->peerGroupConfig());
+  EXPECT_FALSE(sm->peerGroupPeerConfig(key("10.0.0.1")));
 
   clear();
   const auto defined = peer("group:H", 65400);
   dflt->neighborConfigIs(defined);
-  EXPECT_EQ(decisions(), Strings({"ADDING STATIC PEER GROUP group:H", "ADDING PEER TO PEER GROUP group:H",
-                                  "ADDING PEER 10.0.0.1"}));
-  EXPECT_EQ(gate("10.0.0.1")->peerGroupConfig(), Vyr::Ptr<const PeerConfig>(defined));
+  const Strings made = decisions();
+  EXPECT_EQ(std::count(made.begin(), made.end(), "ADDING PEER TO PEER GROUP group:H"), 2);
+  EXPECT_EQ(std::count(made.begin(), made.end(), "ADDING PEER 10.0.0.1"), 1);
+  EXPECT_EQ(std::count(made.begin(), made.end(), "ADDING PEER 10.0.0.2"), 1);
+  for (const char* n : {"10.0.0.1", "10.0.0.2"}) {
+    EXPECT_EQ(gate(n)->peerGroupConfig(), Vyr::Ptr<const PeerConfig>(defined)) << n;
+    EXPECT_TRUE(sm->peerConfig(key(n))) << n;
+  }
   EXPECT_EQ(sm->peerConfig(key("group:H")), Vyr::Ptr<const PeerConfig>(defined));
-  EXPECT_EQ(members("group:H"), Keys({key("10.0.0.1")}));
+  EXPECT_EQ(members("group:H"), Keys({key("10.0.0.1"), key("10.0.0.2")}));
   EXPECT_EQ(sm->peerGroupPeerConfigSize(), 0u);
+}
+
+// A peer that comes to name an undefined group keeps its own AS and no group;
+// one without an AS of its own leaves the peer set and waits.
+TEST_F(GateTest, MemberMovedToAnUndefinedGroupLeavesItsGroupAndCountsAsNamingNone) {
+  const auto first = peer("10.0.0.1", 65001, group);
+  const auto second = peer("10.0.0.2", 0, group);
+  red->neighborConfigIs(first);
+  red->neighborConfigIs(second);
+  createdWith("10.0.0.1", 65001);
+  createdWith("10.0.0.2", 65100);
+  const auto undefined = peer("group:H");
+  clear();
+  first->peerGroupAttrIs(undefined);
+  second->peerGroupAttrIs(undefined);
+  EXPECT_EQ(decisions(), Strings({"REMOVING PEER FROM PEER GROUP group:G", "DELETING PEER 10.0.0.1",
+                                  "ADDING PEER 10.0.0.1", "REMOVING PEER FROM PEER GROUP group:G",
+                                  "DELETING PEER GROUP group:G", "DELETING PEER 10.0.0.2"}));
+  EXPECT_FALSE(gate("10.0.0.1")->peerGroupConfig());
+  EXPECT_FALSE(sm->peerGroupPeerConfig(key("10.0.0.1")));
+  EXPECT_FALSE(sm->peerConfig(key("10.0.0.2")));
+  EXPECT_TRUE(sm->peerGroupPeerConfig(key("10.0.0.2")));
+  EXPECT_EQ(members("group:G"), Keys());
+
+  // Naming no group any more: the waiting neighbor leaves the pending set.
+  second->peerGroupAttrIs(nullptr);
+  EXPECT_EQ(sm->peerGroupPeerConfigSize(), 0u);
+  EXPECT_FALSE(gate("10.0.0.2")->oldPeerGroupAttr());
 }
 
 TEST_F(GateTest, WaitingNeighborThatIsRemovedLeavesThePendingSet) {
   const auto own = peer("group:H");
   red->neighborConfigIs(own);
-  red->neighborConfigIs(peer("10.0.0.1", 65001, own));
+  red->neighborConfigIs(peer("10.0.0.1", 0, own));
   ASSERT_TRUE(sm->peerGroupPeerConfig(key("10.0.0.1")));
   red->neighborConfigDel(key("10.0.0.1"));
   EXPECT_EQ(sm->peerGroupPeerConfigSize(), 0u);

@@ -300,7 +300,7 @@ TEST_F(ListenRangeTest, TeardownRemovesRangesPeersAndGatesButKeepsTheGroupReacto
   dflt->listenRangeIs(twoPrefixes());
   const auto undefined = peer("group:H");
   dflt->neighborConfigIs(peer("10.0.0.1", 0, group));
-  dflt->neighborConfigIs(peer("10.0.0.2", 65002, undefined));
+  dflt->neighborConfigIs(peer("10.0.0.2", 0, undefined));
   ASSERT_TRUE(sm->peerGroupPeerConfig(key("10.0.0.2")));
   clear();
   dflt->asNumberIs(0);

@@ -105,9 +105,10 @@ TEST_F(BgpTtlSecAclSmTest, ConstructionOnABacklogWithEntriesSchedulesTheirRun) {
   Vyr::activityManager()->advance(0.01);
   EXPECT_EQ(sm->dispatchCount(), 1u);
   EXPECT_EQ(backlog->backlogSize(), 0u);
-  EXPECT_EQ(AclApi::aclLines(),
-            Strings({R"("bgp-ttl-security-ip-default" 0 1 src=10.0.0.1/255.255.255.255 ttl=2:252)",
-                     R"("bgp-ttl-security-ipv6-default" 1 )" + std::to_string(topSeq) + " src=2001:db8:9::/48"}));
+  EXPECT_EQ(
+      AclApi::aclLines(),
+      Strings({R"("bgp-ttl-security-ip-default" 0 1 src=10.0.0.1/255.255.255.255 ttl=2:252)",
+               R"("bgp-ttl-security-ipv6-default" 1 )" + std::to_string(topSeq) + " src=2001:db8:9::/48"}));
   EXPECT_TRUE(bgpService(Acl::AclType::ipv4));
   EXPECT_TRUE(bgpService(Acl::AclType::ipv6));
 }
