@@ -119,8 +119,8 @@ std::vector<std::string> aclStateLines(const Acl::Config* config) {
       for (const auto& [name, service] : services->serviceColl())
         lines.push_back("binding " + n(static_cast<uint8_t>(type)) + " " + Rib::nuvQuoted(vrf.name()) + " " +
                         Rib::nuvQuoted(name) + " acl=" + Rib::nuvQuoted(service->aclName()) +
-                        " protocol=" + n(service->protocol()) + " port=" + n(service->port()) +
-                        " sport=" + n(service->sport()) + " vrf=" + Rib::nuvQuoted(service->vrfName().name()));
+                        " protocol=" + n(service->protocol()) + " port=" + n(service->port()) + " sport=" +
+                        n(service->sport()) + " vrf=" + Rib::nuvQuoted(service->vrfName().name()));
   return lines;
 }
 

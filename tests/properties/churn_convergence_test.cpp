@@ -189,7 +189,8 @@ struct Churn {
     if (ranges.empty()) return {};
     const std::string range = rng.pick(ranges)->path;
     if (!pending.prefixAfterUpdateSource)
-      if (const Entity* group = config.find("config/neighborConfig[group:" + range.substr(range.rfind('[') + 1)))
+      if (const Entity* group =
+              config.find("config/neighborConfig[group:" + range.substr(range.rfind('[') + 1)))
         if (group->attr("updateSrcIntfPresent") == "true") return {};
     const int n = ++counter;
     const std::string prefix = rng.chance(0.25) ? "2001:db8:" + std::to_string(1000 + rng.below(40)) + "::/64"
@@ -198,7 +199,7 @@ struct Churn {
     const std::string path = range + "/prefixList[" + prefix + "]";
     if (config.find(path)) return {};
     Entity p{path, prefixKind, "", range, false, "hasAs=true,asNumber=" + std::to_string(65200 + n % 20),
-             {}, {}, {}};
+             {},   {},         {}};
     config.entities.push_back(p);
     return {addCommand(p)};
   }

@@ -379,10 +379,12 @@ void drawMaintenance(Rng& rng, Config& c) {
   std::vector<std::string> members;
   for (const Entity& e : c.entities)
     if ((e.kind == neighborKind && e.vrf == "default") || e.kind == groupKind)
-      if (rng.chance(0.5)) members.push_back(e.path.substr(e.path.find('[') + 1, e.path.size() - e.path.find('[') - 2));
+      if (rng.chance(0.5))
+        members.push_back(e.path.substr(e.path.find('[') + 1, e.path.size() - e.path.find('[') - 2));
   if (members.empty() || !rng.chance(0.5)) return;
   const std::string profile = "P" + num(rng.below(2));
-  c.entities.push_back(state("bgpProfileDir/config[" + profile + "]", "", {{"routeMapInOut", "RM-MAINT" + num(rng.below(2))}}));
+  c.entities.push_back(state("bgpProfileDir/config[" + profile + "]", "",
+                             {{"routeMapInOut", "RM-MAINT" + num(rng.below(2))}}));
   if (rng.chance(0.8)) c.entities.push_back(state("maintEnterAgentConfig/eventConfig[bgp]", ""));
   const std::string dir = "vrfNeighborToGroupDir/vrfBgpNeighborToGroup[default]";
   c.entities.push_back(state(dir, ""));
@@ -393,16 +395,19 @@ void drawMaintenance(Rng& rng, Config& c) {
   }
   const std::string group = "bgpGroupDir/status[BG1]";
   c.entities.push_back(state(group, "", {{"vrf", "default"}}));
-  for (const std::string& m : members) c.entities.push_back(value(group + "/member[" + m + "]", group, "true"));
+  for (const std::string& m : members)
+    c.entities.push_back(value(group + "/member[" + m + "]", group, "true"));
   const std::string unit = "unitStatusDir/status[U1]";
-  c.entities.push_back(state(unit, "", {{"state", "2"}, {"enterInstanceName", "\"U1#1\""},
-                                        {"exitInstanceName", "\"U1#1\""}, {"genId", "1"}}));
+  c.entities.push_back(state(
+      unit, "",
+      {{"state", "2"}, {"enterInstanceName", "\"U1#1\""}, {"exitInstanceName", "\"U1#1\""}, {"genId", "1"}}));
   c.entities.push_back(value(unit + "/group[type=0,name=BG1]", unit, "true"));
   // The stage manager's instance status and its progress, both with the
   // step "bgp" reached.
   auto stage = [&c](const std::string& name) {  // "maintEnter"
     c.entities.push_back(state(name + "Status/instStatus[U1#1]", ""));
-    c.entities.push_back(value(name + "Status/instStatus[U1#1]/step[bgp]", name + "Status/instStatus[U1#1]", "true"));
+    c.entities.push_back(
+        value(name + "Status/instStatus[U1#1]/step[bgp]", name + "Status/instStatus[U1#1]", "true"));
     c.entities.push_back(state(name + "ProgressDir/progress[U1#1]", ""));
     c.entities.push_back(
         value(name + "ProgressDir/progress[U1#1]/stage[bgp]", name + "ProgressDir/progress[U1#1]", "true"));
@@ -498,8 +503,15 @@ Config drawConfig(Rng& rng) {
   // BGP service.
   if (rng.chance(0.7))
     for (const char* type : {"0", "1"})
-      c.entities.push_back({std::string("aclConfig/cpAclTypeConfig[") + type + "]", stateKind, "default", "",
-                            false, "", {}, {}, {}});
+      c.entities.push_back({std::string("aclConfig/cpAclTypeConfig[") + type + "]",
+                            stateKind,
+                            "default",
+                            "",
+                            false,
+                            "",
+                            {},
+                            {},
+                            {}});
   // Addresses of the update-source interfaces (in the default VRF: without
   // an L3 status). A router id picked from the interfaces is picked at
   // bring-up only, and an address that comes later is not taken (as the
@@ -508,14 +520,23 @@ Config drawConfig(Rng& rng) {
     const std::string& intf = updateSourceInterfaces()[i];
     if (rng.chance(0.4)) {
       Entity v4{"ipStatus/ipIntfStatus[" + intf + "]", stateKind, "default", "", false, "", {}, {}, {}};
-      v4.attrIs("activeAddrWithMask", "10.254." + num(static_cast<int>(i)) + "." + num(1 + rng.below(3)) + "/32");
+      v4.attrIs("activeAddrWithMask",
+                "10.254." + num(static_cast<int>(i)) + "." + num(1 + rng.below(3)) + "/32");
       c.entities.push_back(v4);
     }
     if (rng.chance(0.3)) {
       const std::string path = "ip6Status/intf[" + intf + "]";
       c.entities.push_back({path, stateKind, "default", "", false, "", {}, {}, {}});
-      c.entities.push_back({path + "/addr[2001:db8:fe::" + num(static_cast<int>(i) * 16 + 1 + rng.below(3)) + "/128]",
-                            valueKind, "default", path, false, "true", {}, {}, {}});
+      c.entities.push_back(
+          {path + "/addr[2001:db8:fe::" + num(static_cast<int>(i) * 16 + 1 + rng.below(3)) + "/128]",
+           valueKind,
+           "default",
+           path,
+           false,
+           "true",
+           {},
+           {},
+           {}});
     }
   }
   if (!pending.prefixAfterUpdateSource)

@@ -23,9 +23,8 @@ namespace {
 
 // A whole decimal number and nothing else, or nothing.
 std::optional<std::uint64_t> decimal(const std::string& text) {
-  if (text.empty() || text.size() > 19 || !std::all_of(text.begin(), text.end(), [](char c) {
-        return c >= '0' && c <= '9';
-      }))
+  if (text.empty() || text.size() > 19 ||
+      !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
     return std::nullopt;
   return std::stoull(text);
 }
@@ -34,7 +33,8 @@ std::optional<std::uint64_t> decimal(const std::string& text) {
 
 std::string settingsFault() {
   if (const char* s = std::getenv("CORVEX_PROPERTY_SEED"); s && std::string(s) != "random" && !decimal(s))
-    return "CORVEX_PROPERTY_SEED='" + std::string(s) + "': expected a whole number of up to 19 digits, or 'random'";
+    return "CORVEX_PROPERTY_SEED='" + std::string(s) +
+           "': expected a whole number of up to 19 digits, or 'random'";
   if (const char* s = std::getenv("CORVEX_PROPERTY_CASES")) {
     const std::optional<std::uint64_t> n = decimal(s);
     if (!n || *n < 1 || *n > 1000000)
@@ -71,9 +71,8 @@ namespace {
 
 // The mounted entities that the plug-in writes, beside the daemon and the
 // ACLs.
-const std::vector<std::string> writtenMounts = {"bgpExportConfig",       "clearResponseDir",
-                                                "vrfClearRespDir",       "maintEnterAgentConfig",
-                                                "maintExitAgentConfig"};
+const std::vector<std::string> writtenMounts = {"bgpExportConfig", "clearResponseDir", "vrfClearRespDir",
+                                                "maintEnterAgentConfig", "maintExitAgentConfig"};
 
 std::string scenarioText(const std::vector<std::string>& commands) {
   std::string text = "boot\n";
@@ -125,7 +124,8 @@ std::string withoutArrivalNumber(std::string line) {
     const std::size_t name = line.find('"', 5);
     const std::size_t type = line.find(' ', name + 2);
     const std::size_t seq = line.find(' ', type + 1);
-    if (name != std::string::npos && type != std::string::npos && seq != std::string::npos) hide(type + 1, seq);
+    if (name != std::string::npos && type != std::string::npos && seq != std::string::npos)
+      hide(type + 1, seq);
     return line;
   }
   if (line.find(" /602 str:517=") == std::string::npos && line.find(" /602 str:617=") == std::string::npos)
@@ -151,7 +151,8 @@ bool bindingOfNoAcl(const std::string& line, const std::vector<std::string>& lin
   if (!line.starts_with("acl binding ") || at == std::string::npos) return false;
   const std::size_t end = line.find('"', at + 6);
   const std::string acl = "acl " + line.substr(at + 5, end - at - 4) + " ";
-  return std::none_of(lines.begin(), lines.end(), [&acl](const std::string& l) { return l.starts_with(acl); });
+  return std::none_of(lines.begin(), lines.end(),
+                      [&acl](const std::string& l) { return l.starts_with(acl); });
 }
 
 // The entity's values and members, and those of its member entities, each a
@@ -167,7 +168,8 @@ void entityLines(const Vyr::Entity& e, const std::string& path, std::vector<std:
         break;
       case Vyr::AttrKind::ValueColl:
         if (a.keys && a.memberValue)
-          for (const std::string& k : a.keys(e)) out.push_back(path + " " + a.name + "[" + k + "]=" + a.memberValue(e, k));
+          for (const std::string& k : a.keys(e))
+            out.push_back(path + " " + a.name + "[" + k + "]=" + a.memberValue(e, k));
         break;
       case Vyr::AttrKind::EntityColl:
         if (a.keys && a.member)

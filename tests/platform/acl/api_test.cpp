@@ -113,7 +113,9 @@ TEST_F(AclApiTest, TheStateListsTheRulesThenEveryServiceBinding) {
   v4Type->serviceAclIs("red")->serviceIs("bgp", 6, 179, "red")->aclNameIs("ttl4-red");
   v4Type->serviceAclIs("default")->serviceIs("ssh", 6, 22, "default")->aclNameIs("guard");
   v4Type->serviceAclIs("blue");  // no service
-  config->cpAclTypeConfigIs(Acl::AclType::ipv6)->serviceAclIs("default")->serviceIs("bgp", 6, 179, "default")
+  config->cpAclTypeConfigIs(Acl::AclType::ipv6)
+      ->serviceAclIs("default")
+      ->serviceIs("bgp", 6, 179, "default")
       ->sportIs(179);
   EXPECT_EQ(AclApi::aclStateLines(config.ptr()),
             (Lines{
