@@ -32,6 +32,8 @@ namespace {
 //   add-path send records re-run only the peers active for their family) are
 //   never changed: a peer that is inactive at the change keeps its value,
 //   whereas a fresh boot gives it the one of the final configuration.
+// - A prefix is in one listen range of a VRF at a time (addPrefix): the
+//   TTL-security requests are keyed by the prefix.
 // - Add-path send records always carry a number and a text (generator.cpp):
 //   the daemon object takes only the tags a record holds, so a record
 //   without them leaves the earlier record's.
@@ -197,7 +199,12 @@ struct Churn {
                                                 : "10." + std::to_string(200 + rng.below(3)) + "." +
                                                       std::to_string(rng.below(40)) + ".0/24";
     const std::string path = range + "/prefixList[" + prefix + "]";
-    if (config.find(path)) return {};
+    // One range of a VRF at a time: the TTL-security requests are keyed by
+    // the prefix, so the removal from one range removes the other's rule.
+    const std::string router = range.substr(0, range.rfind("/listenRange["));
+    for (const Entity* p : config.ofKind(prefixKind))
+      if (p->path.starts_with(router + "/listenRange[") && p->path.ends_with("/prefixList[" + prefix + "]"))
+        return {};
     Entity p{path, prefixKind, "", range, false, "hasAs=true,asNumber=" + std::to_string(65200 + n % 20),
              {},   {},         {}};
     config.entities.push_back(p);

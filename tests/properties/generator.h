@@ -112,12 +112,12 @@ struct Pending {
   // A rebuilt instance numbers its prefixes from 1 again and leaves the
   // allow-list entries of the old numbers (off: a range's prefixes also
   // come in their collection's order, as a rebuild numbers them).
-  bool prefixesRenumberedBeforeRebuild = false;
+  bool prefixesRenumberedBeforeRebuild = true;
   // A listen range that comes before its peer group keeps values of the
   // group's absence.
   bool rangeBeforeGroup = false;
   // A peer group deleted while its listen range stays leaves its settings.
-  bool groupDeletedUnderRange = false;
+  bool groupDeletedUnderRange = true;
   // Peers of a maintenance unit are not put where an in-order run puts them:
   // static peer-group members enter without their route map at start-up, a
   // rebuilt maintenance state machine applies selections that are left to

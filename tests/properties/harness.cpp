@@ -109,6 +109,21 @@ std::string withoutGracefulRestartOff(const std::string& line) {
   return line.substr(0, at) + line.substr(at + off.size());
 }
 
+// A neighbor's local address of 0.0.0.0 or :: on the configuration's tag (36,
+// 65): the daemon's default, no address. An update source's change pushes
+// the interface's address of that moment, none included, whereas a neighbor
+// made with an update source that has no address pushes nothing.
+std::string withoutEmptyLocalAddress(std::string line) {
+  if (line.find(" ip4:2314=") == std::string::npos && line.find(" ip6:2314=") == std::string::npos)
+    return line;
+  for (const std::string empty : {" ip4:36=0.0.0.0", " ip6:65=::"}) {
+    const std::size_t at = line.find(empty);
+    if (at != std::string::npos && (at + empty.size() == line.size() || line[at + empty.size()] == ' '))
+      line.erase(at, empty.size());
+  }
+  return line;
+}
+
 // A number given in order of arrival, as `#`: the sequence number of a
 // listen-range prefix's allow-list entry (in its key and its value 9) and of
 // a TTL-security ACL rule. A listen range numbers its prefixes as they come
@@ -196,7 +211,8 @@ Outcome runScenario(const std::vector<std::string>& commands) {
   outcome.error = err.str();
   if (outcome.status != 0) return outcome;
   for (const std::string& l : Rib::daemonTreeLines())
-    if (!emptiedAsSettings(l)) outcome.state.push_back("daemon " + withoutGracefulRestartOff(l));
+    if (!emptiedAsSettings(l))
+      outcome.state.push_back("daemon " + withoutEmptyLocalAddress(withoutGracefulRestartOff(l)));
   const Vyr::Ptr<Vyr::Entity> acl = runner.mount("aclConfig");
   std::vector<std::string> acls;
   for (const std::string& l : AclApi::aclStateLines(dynamic_cast<const Acl::Config*>(acl.ptr())))
