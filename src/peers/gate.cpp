@@ -1,7 +1,8 @@
 // The remote-AS gate of one neighbor: admits the neighbor to the peer set
 // while it has an effective remote AS (its own, else its peer group's), and
 // keeps its peer-group membership (member of the group's member set, or
-// waiting in the pending set until the group reactor exists).
+// waiting in the pending set until the group reactor exists or, for a group
+// the default VRF does not define, until the group is defined).
 //
 // A change of AS or of group object always deletes the peer and creates it
 // anew: the per-neighbor reactor records both when it creates the peer.

@@ -125,11 +125,19 @@ void Group::deletePeerGroup() {
   CORVEX_TRACE(8, this, "for " << k);
   Sm* sm = bgpConfigSm();
   if (!sm || peerGroupPeer_.empty()) return;
+  // A member that still names the group, now undefined, is left as one
+  // configured so from the start: no group link, and waiting for the group
+  // while it is no peer by its own AS.
+  const Vyr::Ptr<const Routing::Bgp::Config> dflt = sm->defaultVrfConfig();
+  const bool defined = dflt && dflt->neighborConfig(k);
   for (const PeerConfigKey& member : peerGroupPeer_.keys()) {
     const Vyr::Ptr<VyrNeighborAsConfig> gate = sm->vyrNeighborAsConfig(member);
     if (!gate || !gate->peerGroupConfig() || gate->peerGroupConfig()->key() != k) continue;
     CORVEX_TRACE(8, this, "REMOVING PEER GROUP " << k << " FROM PEER " << member);
-    gate->peerGroupConfigIs(nullptr);
+    if (defined)
+      gate->peerGroupConfigIs(nullptr);
+    else
+      gate->handlePeerGroup();
   }
 }
 

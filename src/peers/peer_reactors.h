@@ -14,7 +14,8 @@
 //
 // A neighbor's effective peer group is the default VRF's entry under the key
 // its peer-group attribute names. A neighbor whose group is not (yet) an
-// entry of the default VRF waits in the pending set until it is.
+// entry of the default VRF counts as naming none (a peer by its own AS) and
+// waits in the pending set while it is no peer, until the group is defined.
 #pragma once
 
 #include <cstdint>

@@ -212,7 +212,11 @@ TEST_F(GateTest, RemovedGroupReleasesEveryMemberInMemberSetOrder) {
   EXPECT_FALSE(sm->peerConfig(key("group:G")));
   EXPECT_TRUE(sm->peerConfig(key("10.0.0.2")));
   EXPECT_FALSE(sm->peerConfig(key("10.0.0.1")));
-  EXPECT_FALSE(gate("10.0.0.2")->oldPeerGroupAttr());
+  // Both still name the group: no group link; only the one that is no peer waits.
+  EXPECT_FALSE(gate("10.0.0.2")->peerGroupConfig());
+  EXPECT_FALSE(gate("10.0.0.1")->peerGroupConfig());
+  EXPECT_FALSE(sm->peerGroupPeerConfig(key("10.0.0.2")));
+  EXPECT_TRUE(sm->peerGroupPeerConfig(key("10.0.0.1")));
 }
 
 TEST_F(GateTest, GroupAsChangeRerunsEveryMembersGateInMemberSetOrder) {

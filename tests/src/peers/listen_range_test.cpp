@@ -293,6 +293,72 @@ TEST_F(ListenRangeTest, ReplacedGroupEntryTakesOverTheDynamicPeer) {
   EXPECT_EQ(sm->peerConfig(key("group:G")), Vyr::Ptr<const PeerConfig>(replacement));
 }
 
+// The group's definition goes while its range stays: the daemon group loses
+// everything the definition pushed by being made again as the range alone
+// makes it (numbers from 1, no TTL-security requests, no peer).
+TEST_F(ListenRangeTest, GroupRemovedWhileItsRangeStaysLeavesTheDaemonGroupAsTheRangeAloneMakesIt) {
+  group->bgpTtlSecMaxHopIs(2);
+  group->bgpTtlSecMaxHopPresentIs(true);
+  auto range = twoPrefixes();
+  dflt->listenRangeIs(range);
+  range->prefixListDel(prefix("10.1.0.0/16"));
+  ASSERT_EQ(worker()->prefixToSeqno(prefix("10.2.0.0/16")), 2u);
+  clear();
+  dflt->neighborConfigDel(key("group:G"));
+  EXPECT_EQ(decisions(), Strings({"DELETING PEER GROUP group:G"}));
+  EXPECT_FALSE(sm->peerConfig(key("group:G")));
+  EXPECT_EQ(execs("AllowAcl"),
+            Strings({"exec AllowAcl " + allow4 + "] delete", "exec AllowAcl " + allow6 + "] delete",
+                     "exec AllowAcl " + allow4 + R"(] str:0=".BGP_ALLOWG")",
+                     "exec AllowAcl " + allow6 + R"(] str:0=".BGP_ALLOWG")"}));
+  const Strings groups = execs("PeerGroup");
+  ASSERT_EQ(groups.size(), 3u);
+  EXPECT_EQ(groups[0], "exec PeerGroup " + groupPath + "] delete");
+  EXPECT_EQ(execs("AllowAclEntry"),
+            Strings({"exec AllowAclEntry " + allow4 +
+                     " u32:518=1] u32:9=1 flag:8=0 ip4:0=10.2.0.0 ip4:4=255.255.0.0"}));
+  EXPECT_EQ(execs("peerGroupNetworkListEntry").size(), 1u);
+  EXPECT_EQ(execs("RemovePrivateAs").size(), 0u);
+  // Only the removals of the rules the group's TTL security had made.
+  for (const std::string& q : backlog->queued) EXPECT_NE(q.find("create=0"), std::string::npos) << q;
+  EXPECT_EQ(worker()->prefixCounter(), 1u);
+}
+
+// A prefix that enters the range after the group has its update source gets
+// the force-local-address flag (group tag 10) on its network-list entry.
+TEST_F(ListenRangeTest, PrefixEnteringAfterTheGroupsUpdateSourceGetsTheForceLocalAddressFlag) {
+  group->updateSrcIntfIs(Kavel::IntfId("Loopback0"));
+  group->updateSrcIntfPresentIs(true);
+  auto range = twoPrefixes();
+  dflt->listenRangeIs(range);
+  clear();
+  range->prefixListIs(prefix("10.3.0.0/16"), admitsAs(65001));
+  EXPECT_EQ(execs("ForceLocalAddress"),
+            Strings({"exec ForceLocalAddress " + listPath + R"( str:2326="10.3.0.0/16"] flag:10=1)"}));
+  // A prefix already in the range, its specifier changed: nothing again.
+  clear();
+  range->prefixListIs(prefix("10.3.0.0/16"), admitsAs(65002));
+  EXPECT_EQ(execs("ForceLocalAddress"), Strings());
+}
+
+// An instance built in place of another (an input replaced) numbers the
+// prefixes from 1: it deletes the entries its predecessor left under numbers
+// it does not use in the same family's list, and no other.
+TEST_F(ListenRangeTest, SuccessorDeletesTheAllowListEntriesItsPredecessorLeftUnderOtherNumbers) {
+  auto range = twoPrefixes();
+  range->prefixListIs(prefix("2001:db8:1::/48"), admitsAs(65001));
+  dflt->listenRangeIs(range);
+  range->prefixListDel(prefix("10.1.0.0/16"));  // left: 10.2 as 2, the IPv6 prefix as 3
+  const Vyr::Ptr<Sm> predecessor = sm;
+  buildDefault();
+  ASSERT_EQ(worker()->prefixToSeqno(prefix("10.2.0.0/16")), 1u);
+  ASSERT_EQ(worker()->prefixToSeqno(prefix("2001:db8:1::/48")), 2u);
+  sm->takeOverAllowLists(*predecessor);
+  predecessor->replacedIs(true);
+  EXPECT_EQ(transcript(), Strings({"exec AllowAclEntry " + allow4 + " u32:518=2] delete", "commit",
+                                   "exec AllowAclEntry " + allow6 + " u32:518=3] delete", "commit"}));
+}
+
 // The AS goes: the instance's teardown removes the dynamic peer groups with
 // their daemon objects, then every peer and every gate; the group reactors
 // stay, their members and the pending set are emptied by the gates.
