@@ -61,17 +61,25 @@ class MaintenanceRebuildTest : public RootFixture {
     wireAllBut({});
   }
 
-  void maintenance(const Vyr::Ptr<Ip::Status>& ip, const Vyr::Ptr<IntfMaintenance::IntfToGroupDir>& intfs) {
-    root->maintenanceSmIs(ip, nullptr, intfs,
-                          input<BgpMaintenance::VrfBgpNeighborToGroupDir>("vrfNeighborToGroupDir"), nullptr,
-                          nullptr, nullptr, nullptr, input<BgpMaintenanceProfile::ConfigDir>("bgpProfileDir"),
-                          nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  // The machine on these inputs, the peer directory the root's unless given.
+  void maintenance(const Vyr::Ptr<Ip::Status>& ip, const Vyr::Ptr<IntfMaintenance::IntfToGroupDir>& intfs,
+                   Vyr::Ptr<BgpMaintenance::VrfBgpNeighborToGroupDir> peers = nullptr) {
+    if (!peers) peers = input<BgpMaintenance::VrfBgpNeighborToGroupDir>("vrfNeighborToGroupDir");
+    root->maintenanceSmIs(ip, nullptr, intfs, peers, nullptr, nullptr, nullptr, nullptr,
+                          input<BgpMaintenanceProfile::ConfigDir>("bgpProfileDir"), nullptr, nullptr, nullptr,
+                          nullptr, nullptr, nullptr, nullptr);
   }
 
   static Strings lines() {
     Strings out = Rib::transcript().lines();
     Rib::transcript().clear();
     return out;
+  }
+  // The daemon node of a neighbor, empty when it has none.
+  static std::string node(const char* addr) {
+    for (const std::string& l : Rib::daemonTreeLines())
+      if (l.find(std::string("[/2304 ip4:2314=") + addr + "]") != std::string::npos) return l;
+    return std::string();
   }
   static bool has(const Strings& lines, const std::string& text) {
     for (const std::string& l : lines)
@@ -93,11 +101,6 @@ TEST_F(MaintenanceRebuildTest, AReplacedInputLeavesWhatAFreshStartGives) {
   // A fresh start puts both members and the interface in, each with its
   // profile's route map (10.0.0.2 its group's).
   EXPECT_TRUE(has(fresh, "[/2304 ip4:2314=10.0.0.2]"));
-  const auto node = [&](const char* addr) {
-    for (const std::string& l : fresh)
-      if (l.find(std::string("[/2304 ip4:2314=") + addr + "]") != std::string::npos) return l;
-    return std::string();
-  };
   EXPECT_NE(node("10.0.0.2").find("flag:99=1 str:100=\"RM1\""), std::string::npos) << node("10.0.0.2");
   EXPECT_NE(node("10.0.0.3").find("flag:99=1 str:100=\"RM2\""), std::string::npos) << node("10.0.0.3");
   EXPECT_TRUE(has(fresh, "[/2304 str:2327=\"et1\"]"));
@@ -122,6 +125,22 @@ TEST_F(MaintenanceRebuildTest, WhatTheSuccessorDoesNotFollowLeavesMaintenance) {
   const Strings out = lines();
   EXPECT_TRUE(has(out, "MAINTENANCE_IF [/2304 str:2327=\"et1\"] delete"));
   EXPECT_FALSE(has(Rib::daemonTreeLines(), "str:2327=\"et1\""));
+}
+
+TEST_F(MaintenanceRebuildTest, APeerTheSuccessorHasNoEntryForFollowsItsGroup) {
+  maintenance(ipA, intfsA);
+  // The new peer directory drops 10.0.0.3's own entry (its P2): the member
+  // is then in maintenance through its group only, with the group's route
+  // map, as a fresh start on that directory gives.
+  const auto peers = Vyr::make<BgpMaintenance::VrfBgpNeighborToGroupDir>("vrfNeighborToGroupDir");
+  const auto vrf = peers->vrfBgpNeighborToGroupIs(dflt);
+  vrf->bgpNeighborToGroupIs(Key::fromString("10.0.0.2"));
+  vrf->bgpNeighborToGroupIs(Key::peerGroupKey("G1"))
+      ->selectedProfileIs(Corvex::Maint::bgpProfileType, {"P1"});
+  root->vrfNeighborToGroupDirIs(peers);
+  maintenance(ipA, intfsA, peers);
+  EXPECT_NE(node("10.0.0.3").find("flag:99=1 str:100=\"RM1\""), std::string::npos) << node("10.0.0.3");
+  EXPECT_NE(node("10.0.0.2").find("flag:99=1 str:100=\"RM1\""), std::string::npos) << node("10.0.0.2");
 }
 
 }  // namespace
