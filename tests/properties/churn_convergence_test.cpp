@@ -1,6 +1,7 @@
 // Churn converges: a running configuration changed by a random sequence of
-// sets, adds and deletes ends with the daemon tree and published AS numbers
-// that a fresh boot on the final configuration gives.
+// sets, adds and deletes (root inputs replaced and the clock moving among
+// them) ends with all that the plug-in writes as a fresh boot on the final
+// configuration gives.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,7 +1,8 @@
-// The same final configuration, delivered in many orders, leaves the same
-// daemon tree and published AS numbers: wiring in any order and interleaved
-// with the state, members before their groups, the default VRF's AS first
-// or last, a VRF's readiness inputs in any order.
+// The same final configuration, delivered in many orders, leaves all that
+// the plug-in writes as a fresh boot does: wiring in any order and
+// interleaved with the state, members before their groups, the default
+// VRF's AS first or last, a VRF's readiness inputs in any order, prefixes in
+// any order, the clock moving meanwhile.
 #include <gtest/gtest.h>
 
 #include <algorithm>
