@@ -224,7 +224,6 @@ struct Churn {
   // An input of the root replaced: what it builds is rebuilt around the
   // running configuration.
   std::vector<std::string> rewire(Rng& rng) {
-    if (!pending.prefixesRenumberedBeforeRebuild && !config.ofKind(prefixKind).empty()) return {};
     const std::string& name = rng.pick(wireAllNames());
     return {"unwire " + name, "wire " + name};
   }

@@ -489,7 +489,6 @@ Config drawConfig(Rng& rng) {
     const int prefixes = 1 + rng.below(3);
     std::vector<std::pair<bool, int>> drawn;
     for (int p = 0; p < prefixes; ++p) drawn.emplace_back(rng.chance(0.25), p);
-    if (!pending.prefixesRenumberedBeforeRebuild) std::sort(drawn.begin(), drawn.end());
     for (const auto& [v6, p] : drawn) {
       const std::string prefix = v6 ? "2001:db8:" + num(100 + g) + ":" + num(p) + "::/64"
                                     : "10." + num(100 + g) + "." + num(p) + ".0/24";
@@ -594,7 +593,6 @@ std::string addCommand(const Entity& e) {
 std::vector<Step> deliverySteps(Rng& rng, const Config& config, bool shuffle) {
   std::vector<Step> steps;
   std::map<std::string, std::size_t> made;  // the step that makes the entity (for a reference)
-  std::map<std::string, std::size_t> lastPrefix;
   std::map<std::string, std::size_t> told;  // the step after which a peer group's observers know it
   // A reference to another entity must follow the step that makes it.
   auto referenceDeps = [&](const Pairs& pairs, std::vector<std::size_t>& after) {
@@ -665,10 +663,8 @@ std::vector<Step> deliverySteps(Rng& rng, const Config& config, bool shuffle) {
       continue;
     }
     if (e.kind == prefixKind) {
-      if (!pending.prefixesRenumberedBeforeRebuild)
-        if (auto it = lastPrefix.find(e.parent); it != lastPrefix.end()) after.push_back(it->second);
       steps.push_back({addCommand(e), after});
-      lastPrefix[e.parent] = made[e.path] = steps.size() - 1;
+      made[e.path] = steps.size() - 1;
       continue;
     }
     // One row's pairs, as a set command's text.

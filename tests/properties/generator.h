@@ -109,10 +109,6 @@ struct Pending {
   // A listen-range prefix that comes after its group's update source gets
   // no force-local-address flag.
   bool prefixAfterUpdateSource = false;
-  // A rebuilt instance numbers its prefixes from 1 again and leaves the
-  // allow-list entries of the old numbers (off: a range's prefixes also
-  // come in their collection's order, as a rebuild numbers them).
-  bool prefixesRenumberedBeforeRebuild = true;
   // A listen range that comes before its peer group keeps values of the
   // group's absence.
   bool rangeBeforeGroup = false;

@@ -29,7 +29,7 @@ TEST(RebuildIdempotence, RewiringAnyRootAttributeLeavesTheTreeUnchanged) {
     for (const Step& s : deliverySteps(rng, config, false)) running.push_back(s.command);
     running.push_back("wire all");
     for (const Entity* p : config.ofKind(prefixKind))
-      if (pending.prefixesRenumberedBeforeRebuild && rng.chance(0.3)) {
+      if (rng.chance(0.3)) {
         running.push_back("del " + p->path);
         running.push_back(addCommand(*p));
       }
