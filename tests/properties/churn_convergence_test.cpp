@@ -191,10 +191,6 @@ struct Churn {
     const std::vector<const Entity*> ranges = config.ofKind(rangeKind);
     if (ranges.empty()) return {};
     const std::string range = rng.pick(ranges)->path;
-    if (!pending.prefixAfterUpdateSource)
-      if (const Entity* group =
-              config.find("config/neighborConfig[group:" + range.substr(range.rfind('[') + 1)))
-        if (group->attr("updateSrcIntfPresent") == "true") return {};
     const int n = ++counter;
     const std::string prefix = rng.chance(0.25) ? "2001:db8:" + std::to_string(1000 + rng.below(40)) + "::/64"
                                                 : "10." + std::to_string(200 + rng.below(3)) + "." +

@@ -20,17 +20,6 @@ void Entity::attrIs(const std::string& name, const std::string& v) {
   attrs.emplace_back(name, v);
 }
 
-void Entity::dropRow(const std::string& first) {
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    if (rows[i].empty() || rows[i][0] != first) continue;
-    for (const std::string& name : rows[i])
-      std::erase_if(attrs, [&name](const auto& pair) { return pair.first == name; });
-    rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(i));
-    early.erase(early.begin() + static_cast<std::ptrdiff_t>(i));
-    return;
-  }
-}
-
 std::string Entity::attr(const std::string& name) const {
   for (const auto& [n, v] : attrs)
     if (n == name) return v;
@@ -538,12 +527,6 @@ Config drawConfig(Rng& rng) {
            {}});
     }
   }
-  if (!pending.prefixAfterUpdateSource)
-    for (const Entity* p : c.ofKind(prefixKind)) {
-      const std::string& range = p->parent;
-      if (Entity* group = c.find("config/neighborConfig[group:" + range.substr(range.rfind('[') + 1)))
-        group->dropRow("updateSrcIntfPresent");
-    }
   if (pending.maintenance) drawMaintenance(rng, c);
   if (hasInterfaceAddresses(c))
     for (Entity& e : c.entities)

@@ -68,8 +68,6 @@ struct Entity {
 
   void attrIs(const std::string& name, const std::string& value);
   std::string attr(const std::string& name) const;
-  // Removes the drawn row whose first pair is `first`, with its pairs.
-  void dropRow(const std::string& first);
 };
 
 struct Config {
@@ -106,9 +104,6 @@ const std::vector<Row>& attributeTable();
 // beside it is mended; switch one on with its mending (the properties pass
 // with all of them on then).
 struct Pending {
-  // A listen-range prefix that comes after its group's update source gets
-  // no force-local-address flag.
-  bool prefixAfterUpdateSource = false;
   // A listen range that comes before its peer group keeps values of the
   // group's absence.
   bool rangeBeforeGroup = false;
