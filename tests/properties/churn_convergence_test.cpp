@@ -296,11 +296,11 @@ TEST(ChurnConvergence, ChurnThenAFreshBootGiveTheSameTree) {
     fresh.push_back("wire all");
     const Outcome booted = runScenario(fresh);
     ASSERT_EQ(booted.status, 0) << "seed " << seed() << " case " << n << ": " << booted.error << "\n  "
-                                << keepScenario("fresh", fresh);
+                                << keepScenario("churn-fresh", fresh);
     ASSERT_TRUE(churned.state == booted.state)
         << "seed " << seed() << " case " << n << ": churn and a fresh boot differ\n"
         << difference(booted.state, churned.state) << "  churned: " << keepScenario("churned", running)
-        << "\n  fresh boot: " << keepScenario("fresh", fresh);
+        << "\n  fresh boot: " << keepScenario("churn-fresh", fresh);
   }
 }
 

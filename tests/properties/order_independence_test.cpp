@@ -36,7 +36,7 @@ TEST(OrderIndependence, EveryDeliveryOrderGivesTheTreeOfAFreshBoot) {
     fresh.push_back("wire all");
     const Outcome expected = runScenario(fresh);
     ASSERT_EQ(expected.status, 0) << "seed " << seed() << " case " << n << ": " << expected.error << "\n  "
-                                  << keepScenario("fresh", fresh);
+                                  << keepScenario("order-fresh", fresh);
 
     for (int o = 0; o < orders; ++o) {
       std::vector<Step> steps = deliverySteps(rng, config, true);
@@ -50,7 +50,7 @@ TEST(OrderIndependence, EveryDeliveryOrderGivesTheTreeOfAFreshBoot) {
       ASSERT_TRUE(got.state == expected.state)
           << "seed " << seed() << " case " << n << " order " << o
           << ": the tree differs from a fresh boot's\n"
-          << difference(expected.state, got.state) << "  fresh boot: " << keepScenario("fresh", fresh)
+          << difference(expected.state, got.state) << "  fresh boot: " << keepScenario("order-fresh", fresh)
           << "\n  this order: " << keepScenario("order", order);
     }
   }
