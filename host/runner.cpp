@@ -10,7 +10,9 @@
 #include <set>
 #include <sstream>
 
+#include "acl/api.h"
 #include "diff.h"
+#include "model/acl.h"
 #include "model/types/bgp_md5_password.h"
 #include "plugin.h"
 #include "respond.h"
@@ -506,6 +508,13 @@ void Runner::show(const Command& cmd) {
   if (cmd.args[0] == "daemon") {
     line("show daemon");
     for (const std::string& l : Rib::daemonTreeLines()) line("  " + l);
+    return;
+  }
+  if (cmd.args[0] == "acl") {
+    line("show acl");
+    const Vyr::Ptr<Entity> config = mounts_.entity("aclConfig");
+    for (const std::string& l : AclApi::aclStateLines(dynamic_cast<const Acl::Config*>(config.ptr())))
+      line("  " + l);
     return;
   }
   const Path path = parsePath(cmd.args[0]);

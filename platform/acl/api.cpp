@@ -3,6 +3,7 @@
 #include <map>
 #include <utility>
 
+#include "model/acl.h"
 #include "rib/nuv.h"
 #include "rib/sink.h"
 #include "rib/transcript.h"
@@ -107,6 +108,19 @@ std::vector<std::string> aclLines() {
                       " " + rule);
     }
   }
+  return lines;
+}
+
+std::vector<std::string> aclStateLines(const Acl::Config* config) {
+  std::vector<std::string> lines = aclLines();
+  if (!config) return lines;
+  for (const auto& [type, cp] : config->cpAclTypeConfigColl())
+    for (const auto& [vrf, services] : cp->serviceAclColl())
+      for (const auto& [name, service] : services->serviceColl())
+        lines.push_back("binding " + n(static_cast<uint8_t>(type)) + " " + Rib::nuvQuoted(vrf.name()) + " " +
+                        Rib::nuvQuoted(name) + " acl=" + Rib::nuvQuoted(service->aclName()) +
+                        " protocol=" + n(service->protocol()) + " port=" + n(service->port()) + " sport=" +
+                        n(service->sport()) + " vrf=" + Rib::nuvQuoted(service->vrfName().name()));
   return lines;
 }
 

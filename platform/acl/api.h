@@ -24,6 +24,13 @@
 // The ACLs that commits built (aclLines): one line per rule,
 //   "NAME" TYPE SEQ RULE
 // sorted by name, type and sequence number.
+//
+// The ACL state (aclStateLines): those lines, then one line per service
+// binding of a control-plane ACL configuration,
+//   binding TYPE VRF SERVICE acl="NAME" protocol=P port=N sport=N vrf=VRF
+// in the configuration's order (type, VRF, service). A VRF's service
+// directory without services binds nothing and has no line. Nothing of it is
+// kept apart from the ACLs and the configuration it reads.
 #pragma once
 
 #include <cstdint>
@@ -34,6 +41,10 @@
 #include "acl/rule.h"
 #include "vyr/entity.h"
 #include "vyr/ptr.h"
+
+namespace Acl {
+class Config;
+}
 
 namespace AclApi {
 
@@ -97,6 +108,8 @@ class ApiSm : public Vyr::PtrInterface {
 };
 
 std::vector<std::string> aclLines();
+// The ACLs and the service bindings of `config` (none when null).
+std::vector<std::string> aclStateLines(const Acl::Config* config);
 // Forgets every ACL.
 void aclReset();
 

@@ -1,6 +1,7 @@
 // Churn converges: a running configuration changed by a random sequence of
-// sets, adds and deletes ends with the daemon tree and published AS numbers
-// that a fresh boot on the final configuration gives.
+// sets, adds and deletes (root inputs replaced and the clock moving among
+// them) ends with all that the plug-in writes as a fresh boot on the final
+// configuration gives.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,9 +15,10 @@ namespace {
 
 // Left out of the churn, each for the behaviour that keeps its change from
 // reaching the daemon at once (the Parts ask for it so):
-// - Interface addresses (ipStatus) are never generated: a router id picked
-//   from them is picked at bring-up only, and an address that comes or goes
-//   later is not taken.
+// - Interface addresses are drawn with the configuration but never changed:
+//   a router id picked from them is picked at bring-up only (so every router
+//   level names its router id while there are any, and the churn never
+//   unsets it then).
 // - A relay status's `enabled` flag is never changed on its own: the VRF root
 //   hears only its generation count (`genCount`, which the churn bumps).
 // - A relay status is never deleted: without it the daemon no longer serves
@@ -26,27 +28,16 @@ namespace {
 // - A readiness status is never deleted (nor loses `grestartInit`): losing
 //   readiness decides nothing by itself, the VRF stays built until another
 //   trigger.
-// - Listen-range prefixes are only added after the last one of their range,
-//   and never deleted one by one: each takes the next sequence number of its
-//   range's allow list, and a number is never given again, whereas a fresh
-//   boot numbers the prefixes in their collection's order.
-// - No prefix is added to a listen range whose peer group names an
-//   update-source interface: the group's force-local-address flag reaches
-//   each prefix of its range when the group's update source is evaluated
-//   (its change, the reactor's construction or rebinding), whereas a prefix
-//   that comes later gets its allow-list and network-list entries, its
-//   remove-private-AS and its TTL-security request only.
 // - Router-level switches that reach a peer only through the re-runs of the
 //   peers they test at their change (the add-path receive switches and the
 //   add-path send records re-run only the peers active for their family) are
 //   never changed: a peer that is inactive at the change keeps its value,
 //   whereas a fresh boot gives it the one of the final configuration.
+// - A prefix is in one listen range of a VRF at a time (addPrefix): the
+//   TTL-security requests are keyed by the prefix.
 // - Add-path send records always carry a number and a text (generator.cpp):
 //   the daemon object takes only the tags a record holds, so a record
 //   without them leaves the earlier record's.
-// - A peer group that a listen range names is not deleted while the range
-//   exists: its dynamic peer group leaves the daemon with the range only, and
-//   keeps meanwhile what the group's handlers pushed.
 struct Churn {
   Config config;
   int counter = 100;
@@ -56,7 +47,7 @@ struct Churn {
         &Churn::setAttribute,  &Churn::setAttribute, &Churn::setAttribute,    &Churn::addNeighbor,
         &Churn::addGroup,      &Churn::delPeer,      &Churn::toggleReadiness, &Churn::setVrfState,
         &Churn::bumpRelay,     &Churn::addRange,     &Churn::delRange,        &Churn::addPrefix,
-        &Churn::changeAddPath,
+        &Churn::changeAddPath, &Churn::delPrefix,    &Churn::rewire,          &Churn::moveClock,
     };
     return (this->*rng.pick(kinds))(rng);
   }
@@ -66,8 +57,11 @@ struct Churn {
     if (targets.empty()) return {};
     Entity& e = *config.find(rng.pick(targets)->path);
     std::vector<const Row*> rows;
+    const bool keepRouterId = hasInterfaceAddresses(config) && e.kind == routerKind;
     for (const Row& row : attributeTable())
-      if (row.kinds & e.kind && !(row.beforePeers && e.kind == routerKind)) rows.push_back(&row);
+      if (row.kinds & e.kind && !(row.beforePeers && e.kind == routerKind) &&
+          !(keepRouterId && std::string(row.name) == "routerId"))
+        rows.push_back(&row);
     const Row& row = *rng.pick(rows);
     auto pairs = row.draw(rng, config, e);
     if (pairs.empty()) pairs = row.unset;
@@ -112,7 +106,7 @@ struct Churn {
   std::vector<std::string> delPeer(Rng& rng) {
     std::vector<const Entity*> peers;
     for (const Entity* e : config.ofKind(neighborKind | groupKind))
-      if (!namedByRange(*e)) peers.push_back(e);
+      if (pending.groupDeletedUnderRange || !namedByRange(*e)) peers.push_back(e);
     if (peers.empty()) return {};
     const std::string path = rng.pick(peers)->path;
     std::vector<std::string> commands;
@@ -140,8 +134,11 @@ struct Churn {
       config.erase(input.path);
       return {"del " + input.path};
     }
-    config.entities.push_back(input);
-    return {addCommand(input)};
+    Entity added = input;
+    if (added.kind == routerKind && hasInterfaceAddresses(config) && added.attr("routerId").empty())
+      added.attrIs("routerId", "10.9.255." + std::to_string(1 + rng.below(250)));
+    config.entities.push_back(added);
+    return {addCommand(added)};
   }
 
   // Active or being deleted.
@@ -164,12 +161,16 @@ struct Churn {
     return {"set " + e.path + " genCount=" + gen};
   }
 
+  // For a peer group, or before its group.
   std::vector<std::string> addRange(Rng& rng) {
     const std::vector<const Entity*> groups = config.ofKind(groupKind);
     const std::vector<const Entity*> routers = config.ofKind(routerKind);
-    if (groups.empty()) return {};
-    const std::string& group = rng.pick(groups)->path;
-    const std::string name = group.substr(group.find("group:") + 6, group.size() - group.find("group:") - 7);
+    std::string name = "C" + std::to_string(counter + 1);
+    if (!pending.rangeBeforeGroup && groups.empty()) return {};
+    if (!groups.empty() && (!pending.rangeBeforeGroup || rng.chance(0.8))) {
+      const std::string& group = rng.pick(groups)->path;
+      name = group.substr(group.find("group:") + 6, group.size() - group.find("group:") - 7);
+    }
     const std::string router = rng.pick(routers)->path;
     const std::string range = router + "/listenRange[" + name + "]";
     if (config.find(range)) return {};
@@ -185,33 +186,46 @@ struct Churn {
     return {"del " + path};
   }
 
-  // After the last prefix of the range, in the collection's order.
+  // In any key order, whatever the group's update source.
   std::vector<std::string> addPrefix(Rng& rng) {
     const std::vector<const Entity*> ranges = config.ofKind(rangeKind);
     if (ranges.empty()) return {};
     const std::string range = rng.pick(ranges)->path;
-    const std::string name = range.substr(range.rfind('[') + 1);  // "NAME]"
-    if (const Entity* group = config.find("config/neighborConfig[group:" + name))
-      if (group->attr("updateSrcIntfPresent") == "true") return {};
-    bool hasV6 = false;
-    for (const Entity* p : config.ofKind(prefixKind))
-      if (p->parent == range && p->path.find(':') != std::string::npos) hasV6 = true;
     const int n = ++counter;
-    const std::string prefix = hasV6 || rng.chance(0.25) ? "2001:db8:" + std::to_string(1000 + n) + "::/64"
-                                                         : "10." + std::to_string(200 + n / 250) + "." +
-                                                               std::to_string(n % 250) + ".0/24";
-    Entity p{range + "/prefixList[" + prefix + "]",
-             prefixKind,
-             "",
-             range,
-             false,
-             "hasAs=true,asNumber=" + std::to_string(65200 + rng.below(20)),
-             {},
-             {},
-             {}};
+    const std::string prefix = rng.chance(0.25) ? "2001:db8:" + std::to_string(1000 + rng.below(40)) + "::/64"
+                                                : "10." + std::to_string(200 + rng.below(3)) + "." +
+                                                      std::to_string(rng.below(40)) + ".0/24";
+    const std::string path = range + "/prefixList[" + prefix + "]";
+    // One range of a VRF at a time: the TTL-security requests are keyed by
+    // the prefix, so the removal from one range removes the other's rule.
+    const std::string router = range.substr(0, range.rfind("/listenRange["));
+    for (const Entity* p : config.ofKind(prefixKind))
+      if (p->path.starts_with(router + "/listenRange[") && p->path.ends_with("/prefixList[" + prefix + "]"))
+        return {};
+    Entity p{path, prefixKind, "", range, false, "hasAs=true,asNumber=" + std::to_string(65200 + n % 20),
+             {},   {},         {}};
     config.entities.push_back(p);
     return {addCommand(p)};
   }
+
+  // One prefix of a range goes.
+  std::vector<std::string> delPrefix(Rng& rng) {
+    const std::vector<const Entity*> prefixes = config.ofKind(prefixKind);
+    if (prefixes.empty()) return {};
+    const std::string path = rng.pick(prefixes)->path;
+    config.erase(path);
+    return {"del " + path};
+  }
+
+  // An input of the root replaced: what it builds is rebuilt around the
+  // running configuration.
+  std::vector<std::string> rewire(Rng& rng) {
+    const std::string& name = rng.pick(wireAllNames());
+    return {"unwire " + name, "wire " + name};
+  }
+
+  // Less than a wake-up of the TTL-security ACL state machine, or more.
+  std::vector<std::string> moveClock(Rng& rng) { return {rng.chance(0.5) ? "time +0.1" : "time +0.3"}; }
 
   // A peer's add-path send record comes, changes or goes.
   std::vector<std::string> changeAddPath(Rng& rng) {
@@ -282,11 +296,11 @@ TEST(ChurnConvergence, ChurnThenAFreshBootGiveTheSameTree) {
     fresh.push_back("wire all");
     const Outcome booted = runScenario(fresh);
     ASSERT_EQ(booted.status, 0) << "seed " << seed() << " case " << n << ": " << booted.error << "\n  "
-                                << keepScenario("fresh", fresh);
+                                << keepScenario("churn-fresh", fresh);
     ASSERT_TRUE(churned.state == booted.state)
         << "seed " << seed() << " case " << n << ": churn and a fresh boot differ\n"
         << difference(booted.state, churned.state) << "  churned: " << keepScenario("churned", running)
-        << "\n  fresh boot: " << keepScenario("fresh", fresh);
+        << "\n  fresh boot: " << keepScenario("churn-fresh", fresh);
   }
 }
 

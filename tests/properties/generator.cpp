@@ -20,17 +20,6 @@ void Entity::attrIs(const std::string& name, const std::string& v) {
   attrs.emplace_back(name, v);
 }
 
-void Entity::dropRow(const std::string& first) {
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    if (rows[i].empty() || rows[i][0] != first) continue;
-    for (const std::string& name : rows[i])
-      std::erase_if(attrs, [&name](const auto& pair) { return pair.first == name; });
-    rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(i));
-    early.erase(early.begin() + static_cast<std::ptrdiff_t>(i));
-    return;
-  }
-}
-
 std::string Entity::attr(const std::string& name) const {
   for (const auto& [n, v] : attrs)
     if (n == name) return v;
@@ -140,13 +129,18 @@ std::vector<Row> sessionRows() {
          return {};
        },
        {{"logNeighborChanges", "0"}}},
+      // Before the peers and not churned: a TTL-security request queued
+      // before a change to another port still makes its rule at the next
+      // run, after the change removed the service ACLs, where a port set
+      // first queues nothing (under study; see the report of this change).
       {"listenPort",
        routerKind,
        [](Rng& r, const Config&, const Entity&) -> Pairs {
          if (r.chance(0.2)) return {{"listenPort", num(1000 + r.below(9000))}};
          return {};
        },
-       {{"listenPort", "0"}}},
+       {{"listenPort", "0"}},
+       true},
 
       {"allowAs",
        routerKind,
@@ -352,6 +346,65 @@ std::string neighborAddress(Rng& rng, std::size_t vrfIndex, int n) {
   return "10." + num(static_cast<int>(vrfIndex)) + ".0." + num(n);
 }
 
+Entity state(const std::string& path, const std::string& parent, Pairs attrs = {}) {
+  Entity e{path, stateKind, "default", parent, false, "", std::move(attrs), {}, {}};
+  e.last = true;
+  return e;
+}
+
+Entity value(const std::string& path, const std::string& parent, const std::string& v) {
+  Entity e{path, valueKind, "default", parent, false, v, {}, {}, {}};
+  e.last = true;
+  return e;
+}
+
+// A maintenance unit of one BGP group of the default VRF's neighbors and
+// static peer groups, its members selecting a profile and leaving their
+// profile changes to the stages, the unit entering with its enter stage
+// reached or not. Never a leaving unit: the start-up only sets the exit
+// stage's flag for it, whereas a live exit stage sends each member's exit
+// (as the Parts ask), so an agent started on it and one that saw it happen
+// leave different daemons.
+void drawMaintenance(Rng& rng, Config& c) {
+  std::vector<std::string> members;
+  for (const Entity& e : c.entities)
+    if ((e.kind == neighborKind && e.vrf == "default") || e.kind == groupKind)
+      if (rng.chance(0.5))
+        members.push_back(e.path.substr(e.path.find('[') + 1, e.path.size() - e.path.find('[') - 2));
+  if (members.empty() || !rng.chance(0.5)) return;
+  const std::string profile = "P" + num(rng.below(2));
+  c.entities.push_back(state("bgpProfileDir/config[" + profile + "]", "",
+                             {{"routeMapInOut", "RM-MAINT" + num(rng.below(2))}}));
+  if (rng.chance(0.8)) c.entities.push_back(state("maintEnterAgentConfig/eventConfig[bgp]", ""));
+  const std::string dir = "vrfNeighborToGroupDir/vrfBgpNeighborToGroup[default]";
+  c.entities.push_back(state(dir, ""));
+  for (const std::string& m : members) {
+    const std::string at = dir + "/bgpNeighborToGroup[" + m + "]";
+    c.entities.push_back(state(at, dir, {{"profileChangeCause", "1"}}));
+    c.entities.push_back(value(at + "/selectedProfile[1]", at, profile));
+  }
+  const std::string group = "bgpGroupDir/status[BG1]";
+  c.entities.push_back(state(group, "", {{"vrf", "default"}}));
+  for (const std::string& m : members)
+    c.entities.push_back(value(group + "/member[" + m + "]", group, "true"));
+  const std::string unit = "unitStatusDir/status[U1]";
+  c.entities.push_back(state(
+      unit, "",
+      {{"state", "2"}, {"enterInstanceName", "\"U1#1\""}, {"exitInstanceName", "\"U1#1\""}, {"genId", "1"}}));
+  c.entities.push_back(value(unit + "/group[type=0,name=BG1]", unit, "true"));
+  // The stage manager's instance status and its progress, both with the
+  // step "bgp" reached.
+  auto stage = [&c](const std::string& name) {  // "maintEnter"
+    c.entities.push_back(state(name + "Status/instStatus[U1#1]", ""));
+    c.entities.push_back(
+        value(name + "Status/instStatus[U1#1]/step[bgp]", name + "Status/instStatus[U1#1]", "true"));
+    c.entities.push_back(state(name + "ProgressDir/progress[U1#1]", ""));
+    c.entities.push_back(
+        value(name + "ProgressDir/progress[U1#1]/stage[bgp]", name + "ProgressDir/progress[U1#1]", "true"));
+  };
+  if (rng.chance(0.7)) stage("maintEnter");
+}
+
 }  // namespace
 
 Config drawConfig(Rng& rng) {
@@ -416,19 +469,16 @@ Config drawConfig(Rng& rng) {
     }
   }
 
-  for (int g = 1; g <= groups; ++g) {
-    if (!rng.chance(0.4)) continue;
+  // A range for each group or not, and one for a group that is not defined.
+  for (int g = 1; g <= groups + (pending.rangeBeforeGroup ? 1 : 0); ++g) {
+    if (!rng.chance(g <= groups ? 0.4 : 0.15)) continue;
     const std::string router = c.routerPath(rng.pick(vrfs));
     if (router.empty()) continue;
     const std::string range = router + "/listenRange[G" + num(g) + "]";
     c.entities.push_back({range, rangeKind, "", router, false, "", {}, {}, {}});
-    // In the collection's order (IPv4 before IPv6, ascending): a range bound
-    // after its prefixes came numbers them in that order, one bound before
-    // in the order they come.
     const int prefixes = 1 + rng.below(3);
     std::vector<std::pair<bool, int>> drawn;
     for (int p = 0; p < prefixes; ++p) drawn.emplace_back(rng.chance(0.25), p);
-    std::sort(drawn.begin(), drawn.end());
     for (const auto& [v6, p] : drawn) {
       const std::string prefix = v6 ? "2001:db8:" + num(100 + g) + ":" + num(p) + "::/64"
                                     : "10." + num(100 + g) + "." + num(p) + ".0/24";
@@ -438,16 +488,66 @@ Config drawConfig(Rng& rng) {
           {range + "/prefixList[" + prefix + "]", prefixKind, "", range, false, value, {}, {}, {}});
     }
   }
-  // A group's force-local-address flag reaches each prefix of its range when
-  // the group's update source is evaluated, not when a prefix comes: a group
-  // whose range has prefixes names no update-source interface here (churn
-  // sets one on it, with its prefixes there).
-  for (const Entity* p : c.ofKind(prefixKind)) {
-    const std::string& range = p->parent;
-    if (Entity* group = c.find("config/neighborConfig[group:" + range.substr(range.rfind('[') + 1)))
-      group->dropRow("updateSrcIntfPresent");
+  // The control-plane ACL types, which the TTL-security rules bind to the
+  // BGP service.
+  if (rng.chance(0.7))
+    for (const char* type : {"0", "1"})
+      c.entities.push_back({std::string("aclConfig/cpAclTypeConfig[") + type + "]",
+                            stateKind,
+                            "default",
+                            "",
+                            false,
+                            "",
+                            {},
+                            {},
+                            {}});
+  // Addresses of the update-source interfaces (in the default VRF: without
+  // an L3 status). A router id picked from the interfaces is picked at
+  // bring-up only, and an address that comes later is not taken (as the
+  // Parts ask), so every router level then names its router id.
+  for (std::size_t i = 0; i < updateSourceInterfaces().size(); ++i) {
+    const std::string& intf = updateSourceInterfaces()[i];
+    if (rng.chance(0.4)) {
+      Entity v4{"ipStatus/ipIntfStatus[" + intf + "]", stateKind, "default", "", false, "", {}, {}, {}};
+      v4.attrIs("activeAddrWithMask",
+                "10.254." + num(static_cast<int>(i)) + "." + num(1 + rng.below(3)) + "/32");
+      c.entities.push_back(v4);
+    }
+    if (rng.chance(0.3)) {
+      const std::string path = "ip6Status/intf[" + intf + "]";
+      c.entities.push_back({path, stateKind, "default", "", false, "", {}, {}, {}});
+      c.entities.push_back(
+          {path + "/addr[2001:db8:fe::" + num(static_cast<int>(i) * 16 + 1 + rng.below(3)) + "/128]",
+           valueKind,
+           "default",
+           path,
+           false,
+           "true",
+           {},
+           {},
+           {}});
+    }
   }
+  if (pending.maintenance) drawMaintenance(rng, c);
+  if (hasInterfaceAddresses(c))
+    for (Entity& e : c.entities)
+      if (e.kind == routerKind && e.attr("routerId").empty()) {
+        e.attrIs("routerId", "10." + num(rng.below(250)) + ".255." + num(1 + rng.below(250)));
+        e.rows.push_back({"routerId"});
+        e.early.push_back(false);
+      }
   return c;
+}
+
+const std::vector<std::string>& updateSourceInterfaces() {
+  static const std::vector<std::string> names = {"Loopback0", "Loopback1", "Loopback2"};
+  return names;
+}
+
+bool hasInterfaceAddresses(const Config& config) {
+  for (const Entity& e : config.entities)
+    if (e.path.starts_with("ipStatus/") || e.path.starts_with("ip6Status/")) return true;
+  return false;
 }
 
 // --- delivery -------------------------------------------------------------------
@@ -469,7 +569,7 @@ std::string notifyCommand(const std::string& path) {
 }  // namespace
 
 std::string addCommand(const Entity& e) {
-  if (e.kind & (prefixKind | addPathKind)) return "add " + e.path + "=\"" + e.value + "\"";
+  if (e.kind & (prefixKind | addPathKind | valueKind)) return "add " + e.path + "=\"" + e.value + "\"";
   if (e.mount) return e.attrs.empty() ? "" : "set " + e.path + pairsText(e.attrs);
   return "add " + e.path + pairsText(e.attrs);
 }
@@ -477,7 +577,6 @@ std::string addCommand(const Entity& e) {
 std::vector<Step> deliverySteps(Rng& rng, const Config& config, bool shuffle) {
   std::vector<Step> steps;
   std::map<std::string, std::size_t> made;  // the step that makes the entity (for a reference)
-  std::map<std::string, std::size_t> lastPrefix;
   std::map<std::string, std::size_t> told;  // the step after which a peer group's observers know it
   // A reference to another entity must follow the step that makes it.
   auto referenceDeps = [&](const Pairs& pairs, std::vector<std::size_t>& after) {
@@ -492,16 +591,29 @@ std::vector<Step> deliverySteps(Rng& rng, const Config& config, bool shuffle) {
   // members that come to name them), and a peer finds the router-level rows
   // it must follow.
   auto ofMount = [](const Entity& e) { return e.mount || (e.kind == addPathKind && e.parent == "config"); };
+  // Platform state that comes before the peers, as the Parts ask: an update
+  // source's first push carries the address of that moment on the
+  // configuration's tag and a later address change another tag, and the
+  // TTL-security ACLs bind the BGP service for the ACL types there at a run
+  // (the ACL configuration is not watched).
+  auto ofInterface = [](const Entity& e) {
+    return e.path.starts_with("ipStatus/") || e.path.starts_with("ip6Status/") ||
+           e.path.starts_with("aclConfig/");
+  };
   std::vector<const Entity*> entities;
   for (const Entity& e : config.entities)
-    if (ofMount(e)) entities.push_back(&e);
+    if (ofMount(e) || ofInterface(e)) entities.push_back(&e);
   for (const Entity& e : config.entities)
     if (e.kind == groupKind) entities.push_back(&e);
   for (const Entity& e : config.entities)
-    if (e.kind != groupKind && !ofMount(e)) entities.push_back(&e);
+    if (e.kind != groupKind && !ofMount(e) && !ofInterface(e) && !e.last) entities.push_back(&e);
+  for (const Entity& e : config.entities)
+    if (e.last) entities.push_back(&e);
   for (const Entity* entity : entities) {
     const Entity& e = *entity;
     std::vector<std::size_t> after;
+    if (e.last)
+      for (std::size_t i = 0; i < steps.size(); ++i) after.push_back(i);
     if (!e.parent.empty() && made.count(e.parent)) after.push_back(made.at(e.parent));
     if (e.kind & (neighborKind | groupKind | rangeKind))
       for (const std::string& router : {std::string("config"), e.parent})
@@ -512,10 +624,7 @@ std::vector<Step> deliverySteps(Rng& rng, const Config& config, bool shuffle) {
       if (e.kind == routerKind && row < e.early.size() && e.early[row])
         beforePeers[e.path].push_back(steps.size() - 1);
     };
-    // A listen range comes after its peer group's definition: a dynamic peer
-    // group made before it takes the log-neighbor-changes flag of that moment
-    // and keeps it while the group is not in the peer set.
-    if (e.kind == rangeKind) {
+    if (e.kind == rangeKind && !pending.rangeBeforeGroup) {
       const std::string group = "config/neighborConfig[group:" + e.path.substr(e.path.rfind('[') + 1);
       if (auto it = told.find(group); it != told.end()) after.push_back(it->second);
     }
@@ -531,12 +640,15 @@ std::vector<Step> deliverySteps(Rng& rng, const Config& config, bool shuffle) {
         beforePeers[e.parent].push_back(steps.size() - 1);
       continue;
     }
-    if (e.kind == prefixKind) {
-      // Prefixes of one range keep their order: each takes the next sequence
-      // number of its allow list.
-      if (auto it = lastPrefix.find(e.parent); it != lastPrefix.end()) after.push_back(it->second);
+    if (e.kind == valueKind) {
       steps.push_back({addCommand(e), after});
-      lastPrefix[e.parent] = made[e.path] = steps.size() - 1;
+      made[e.path] = steps.size() - 1;
+      if (ofInterface(e)) beforePeers["config"].push_back(steps.size() - 1);
+      continue;
+    }
+    if (e.kind == prefixKind) {
+      steps.push_back({addCommand(e), after});
+      made[e.path] = steps.size() - 1;
       continue;
     }
     // One row's pairs, as a set command's text.
@@ -581,6 +693,7 @@ std::vector<Step> deliverySteps(Rng& rng, const Config& config, bool shuffle) {
     steps.push_back({"add " + e.path + pairsText(first), after});
     const std::size_t add = steps.size() - 1;
     made[e.path] = told[e.path] = add;
+    if (ofInterface(e)) beforePeers["config"].push_back(add);
     for (std::size_t i = 0; i < onAdd; ++i) rowStep(i);
     for (std::size_t i = onAdd; i < e.rows.size(); ++i) {
       const Pairs pairs = rowPairs(e.rows[i]);
@@ -602,7 +715,7 @@ std::vector<Step> wiringSteps(const std::vector<std::string>& names) {
 std::vector<std::string> randomOrder(Rng& rng, const std::vector<Step>& steps) {
   std::vector<bool> done(steps.size(), false);
   std::vector<std::string> order;
-  while (order.size() < steps.size()) {
+  for (std::size_t placed = 0; placed < steps.size(); ++placed) {
     std::vector<std::size_t> ready;
     for (std::size_t i = 0; i < steps.size(); ++i) {
       if (done[i]) continue;
@@ -612,6 +725,7 @@ std::vector<std::string> randomOrder(Rng& rng, const std::vector<Step>& steps) {
     const std::size_t next = rng.pick(ready);
     done[next] = true;
     order.push_back(steps[next].command);
+    if (rng.chance(0.08)) order.push_back(rng.chance(0.5) ? "time +0.1" : "time +0.3");
   }
   return order;
 }

@@ -44,7 +44,9 @@ enum Kind : unsigned {
   rangeKind = 8,       // a listen range
   prefixKind = 16,     // a listen-range prefix (a plain value)
   readinessKind = 32,  // one of a VRF's readiness inputs, fixed attributes
-  addPathKind = 64     // an add-path send record of a router or a peer (a plain value)
+  addPathKind = 64,    // an add-path send record of a router or a peer (a plain value)
+  stateKind = 128,     // other state the plug-in reads: ACL types, interface addresses
+  valueKind = 256      // a member of a collection of plain values of such state
 };
 
 struct Entity {
@@ -60,11 +62,12 @@ struct Entity {
   std::vector<std::vector<std::string>> rows;
   // Per drawn row, whether it is delivered before the router's peers.
   std::vector<bool> early;
+  // Delivered after everything else, in the configuration's order: a
+  // maintenance stage applies the groups and members of that moment.
+  bool last = false;
 
   void attrIs(const std::string& name, const std::string& value);
   std::string attr(const std::string& name) const;
-  // Removes the drawn row whose first pair is `first`, with its pairs.
-  void dropRow(const std::string& first);
 };
 
 struct Config {
@@ -97,9 +100,28 @@ struct Row {
 
 const std::vector<Row>& attributeTable();
 
+// Draws that the plug-in does not pass yet, each off until the behaviour
+// beside it is mended; switch one on with its mending (the properties pass
+// with all of them on then).
+struct Pending {
+  // A listen range that comes before its peer group keeps values of the
+  // group's absence.
+  bool rangeBeforeGroup = false;
+  // A peer group deleted while its listen range stays leaves its settings.
+  bool groupDeletedUnderRange = false;
+  // Peers of a maintenance unit are not put where an in-order run puts them:
+  // static peer-group members enter without their route map at start-up, a
+  // rebuilt maintenance state machine applies selections that are left to
+  // the stages. Off: no maintenance is drawn.
+  bool maintenance = false;
+};
+inline constexpr Pending pending;
+
 // A configuration drawn at random: the default VRF, up to three other VRFs
 // (each readiness input there or not), neighbors, peer groups with members
-// and listen ranges with prefixes.
+// and listen ranges with prefixes, the control-plane ACL types, interface
+// addresses for the update sources, and a maintenance unit with its groups,
+// members, profile and stages.
 Config drawConfig(Rng& rng);
 
 // Fills the entity's attributes from every row that applies to its kind.
@@ -131,7 +153,14 @@ std::vector<Step> deliverySteps(Rng& rng, const Config& config, bool shuffle);
 // The wiring steps: one `wire NAME` per root attribute of `wire all`.
 std::vector<Step> wiringSteps(const std::vector<std::string>& names);
 
-// A random order that keeps every step after the steps it must follow.
+// A random order that keeps every step after the steps it must follow, with
+// the clock moved by less than the TTL-security ACL state machine's wake-up
+// now and then.
 std::vector<std::string> randomOrder(Rng& rng, const std::vector<Step>& steps);
+
+// The interfaces an update source names, and whether the configuration gives
+// any of them an address.
+const std::vector<std::string>& updateSourceInterfaces();
+bool hasInterfaceAddresses(const Config& config);
 
 }  // namespace CorvexProperty

@@ -1,7 +1,8 @@
-// The same final configuration, delivered in many orders, leaves the same
-// daemon tree and published AS numbers: wiring in any order and interleaved
-// with the state, members before their groups, the default VRF's AS first
-// or last, a VRF's readiness inputs in any order.
+// The same final configuration, delivered in many orders, leaves all that
+// the plug-in writes as a fresh boot does: wiring in any order and
+// interleaved with the state, members before their groups, the default
+// VRF's AS first or last, a VRF's readiness inputs in any order, prefixes in
+// any order, the clock moving meanwhile.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -35,7 +36,7 @@ TEST(OrderIndependence, EveryDeliveryOrderGivesTheTreeOfAFreshBoot) {
     fresh.push_back("wire all");
     const Outcome expected = runScenario(fresh);
     ASSERT_EQ(expected.status, 0) << "seed " << seed() << " case " << n << ": " << expected.error << "\n  "
-                                  << keepScenario("fresh", fresh);
+                                  << keepScenario("order-fresh", fresh);
 
     for (int o = 0; o < orders; ++o) {
       std::vector<Step> steps = deliverySteps(rng, config, true);
@@ -49,7 +50,7 @@ TEST(OrderIndependence, EveryDeliveryOrderGivesTheTreeOfAFreshBoot) {
       ASSERT_TRUE(got.state == expected.state)
           << "seed " << seed() << " case " << n << " order " << o
           << ": the tree differs from a fresh boot's\n"
-          << difference(expected.state, got.state) << "  fresh boot: " << keepScenario("fresh", fresh)
+          << difference(expected.state, got.state) << "  fresh boot: " << keepScenario("order-fresh", fresh)
           << "\n  this order: " << keepScenario("order", order);
     }
   }

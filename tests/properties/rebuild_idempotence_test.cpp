@@ -1,4 +1,6 @@
-// Rebuilding what runs leaves the daemon as it was: after any configuration,
+// Rebuilding what runs leaves all that the plug-in wrote as it was: after any
+// configuration (some of its listen-range prefixes gone and back, so that
+// their numbers no longer run from 1),
 // an input of the root taken away and given back (which removes and rebuilds
 // the default VRF's instance, or rebuilds it around the other input), the VRF
 // root or the request map taken away and given back (which rebuilds the VRF
@@ -26,6 +28,11 @@ TEST(RebuildIdempotence, RewiringAnyRootAttributeLeavesTheTreeUnchanged) {
     std::vector<std::string> running;
     for (const Step& s : deliverySteps(rng, config, false)) running.push_back(s.command);
     running.push_back("wire all");
+    for (const Entity* p : config.ofKind(prefixKind))
+      if (rng.chance(0.3)) {
+        running.push_back("del " + p->path);
+        running.push_back(addCommand(*p));
+      }
     const Outcome before = runScenario(running);
     ASSERT_EQ(before.status, 0) << "seed " << seed() << " case " << n << ": " << before.error << "\n  "
                                 << keepScenario("running", running);

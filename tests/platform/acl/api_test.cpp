@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "model/acl.h"
 #include "rib/daemon.h"
 #include "rib/sink.h"
 #include "rib/transcript.h"
@@ -95,6 +96,35 @@ TEST_F(AclApiTest, CommitAppliesTheBatchInOrderAndRemoveDeletesTheAcl) {
   other->commit();
   batch("ttl4", Acl::AclType::ipv4, ApiType::removal)->remove();
   EXPECT_EQ(AclApi::aclLines(), Lines{"\"ttl4\" 1 1 src=2001:db8::1/128"});
+}
+
+// The state that `show acl` and the property tests compare: the rules, then
+// the services bound in the configuration's order; a VRF's directory without
+// a service binds nothing.
+TEST_F(AclApiTest, TheStateListsTheRulesThenEveryServiceBinding) {
+  auto v6 = batch("ttl6", Acl::AclType::ipv6);
+  v6->addIp6Rule(7, rule6("2001:db8::2", 128, 2, 1));
+  v6->addIp6Rule(2, rule6("2001:db8::1", 128, 0, 0));
+  v6->commit();
+  EXPECT_EQ(AclApi::aclStateLines(nullptr), AclApi::aclLines());
+
+  const auto config = Vyr::make<Acl::Config>("aclConfig");
+  const auto v4Type = config->cpAclTypeConfigIs(Acl::AclType::ipv4);
+  v4Type->serviceAclIs("red")->serviceIs("bgp", 6, 179, "red")->aclNameIs("ttl4-red");
+  v4Type->serviceAclIs("default")->serviceIs("ssh", 6, 22, "default")->aclNameIs("guard");
+  v4Type->serviceAclIs("blue");  // no service
+  config->cpAclTypeConfigIs(Acl::AclType::ipv6)
+      ->serviceAclIs("default")
+      ->serviceIs("bgp", 6, 179, "default")
+      ->sportIs(179);
+  EXPECT_EQ(AclApi::aclStateLines(config.ptr()),
+            (Lines{
+                "\"ttl6\" 1 2 src=2001:db8::1/128",
+                "\"ttl6\" 1 7 src=2001:db8::2/128 ttl=2:1",
+                "binding 0 \"default\" \"ssh\" acl=\"guard\" protocol=6 port=22 sport=0 vrf=\"default\"",
+                "binding 0 \"red\" \"bgp\" acl=\"ttl4-red\" protocol=6 port=179 sport=0 vrf=\"red\"",
+                "binding 1 \"default\" \"bgp\" acl=\"\" protocol=6 port=179 sport=179 vrf=\"default\"",
+            }));
 }
 
 }  // namespace
