@@ -65,8 +65,8 @@ TEST_F(PeerKeyGuardTest, PerPeerPushesRefuseTheKey) {
   EXPECT_TRUE(lines().empty());
   const std::vector<std::string> e = errors();
   ASSERT_EQ(e.size(), 2u);
-  EXPECT_EQ(e[0].rfind("RemovePrivateAs: ", 0), 0u) << e[0];
-  EXPECT_EQ(e[1].rfind("ForceLocalAddress: ", 0), 0u) << e[1];
+  EXPECT_NE(e[0].find("RemovePrivateAs: peer key ''"), std::string::npos) << e[0];
+  EXPECT_NE(e[1].find("ForceLocalAddress: peer key ''"), std::string::npos) << e[1];
 
   // The same pushes for a neighbor still go out.
   instance->doPushForceUpdateSrcAddr(Key::fromString("10.0.0.1"), config, "");
