@@ -307,6 +307,11 @@ class BgpConfigSm : public Vyr::PtrInterface {
   void doPushStandardAclEntry(const Vyr::String8& peergroupName, const Kavel::IpGenPrefix& network,
                               bool reset, uint32_t seqno);
   void doCreatePeerGroup(const Vyr::String8& peergroupName);
+  // A router-level switch that the group object takes at its creation
+  // (log-neighbor-changes, the IPv4 and IPv6 unicast defaults) pushed to it
+  // again as doCreatePeerGroup decides it; any other switch sends nothing.
+  void doPushPeerGroupSwitch(const Vyr::String8& peergroupName,
+                             Ip::TristateBool (Routing::Bgp::Config::*attr)() const);
   void doDeletePeerGroup(const Vyr::String8& peergroupName);
   void doPushPeerGroupNetworkListEntry(const Vyr::String8& peergroupName, const Kavel::IpGenPrefix& network,
                                        uint32_t remoteAs, const Vyr::String8& filterName, bool reset);

@@ -37,6 +37,17 @@ void pushThenRerun(Sm& sm, const RouterPattern::Row<V>& row, R::NeighborHandler 
   NeighborShape::runOnPeers(sm, handler);
 }
 
+// The same for a default that a dynamic peer group's object takes at its
+// creation: a group without a peer (its range came before it, or its
+// definition went) follows the switch as well.
+void pushThenRerunWithGroups(Sm& sm, const RouterPattern::Row<Ip::TristateBool>& row,
+                             R::NeighborHandler handler,
+                             const NeighborShape::Site& site = NeighborShape::Site::current()) {
+  if (!sm.realConfig()) return;
+  RouterPattern::run(sm, row, site);
+  NeighborShape::runOnPeersAndUndefinedGroups(sm, handler, row.value);
+}
+
 }  // namespace
 
 namespace NeighborShape {
@@ -153,11 +164,11 @@ constexpr RouterPattern::Row<Ip::TristateBool> kDefaultIPv6Uni{
 }  // namespace
 
 // Each pushes its switch, then decides every peer's activation again.
-void Sm::handleDefaultIPv4Uni() { pushThenRerun(*this, kDefaultIPv4Uni, &R::handleAfV4Uni); }
+void Sm::handleDefaultIPv4Uni() { pushThenRerunWithGroups(*this, kDefaultIPv4Uni, &R::handleAfV4Uni); }
 
 void Sm::handleDefaultIPv4UniOverIPv6() { pushThenRerun(*this, kDefaultIPv4UniOverIPv6, &R::handleAfV4Uni); }
 
-void Sm::handleDefaultIPv6Uni() { pushThenRerun(*this, kDefaultIPv6Uni, &R::handleAfV6Uni); }
+void Sm::handleDefaultIPv6Uni() { pushThenRerunWithGroups(*this, kDefaultIPv6Uni, &R::handleAfV6Uni); }
 
 // --- Labeled unicast -------------------------------------------------------------
 

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <vector>
 
+#include "peers/peer_reactors.h"
+
 namespace Corvex::NeighborShape {
 
 // Texts are turned into strings only while the level is on.
@@ -130,6 +132,19 @@ Vyr::Ptr<const Config> quietSource(const Reactor& r, Present present) {
 
 void runOnPeers(BgpConfigSm& sm, Handler handler) {
   forEachPeer(sm, [handler](Reactor& reactor) { (reactor.*handler)(); });
+}
+
+std::vector<Vyr::String8> undefinedDynamicGroups(const BgpConfigSm& sm) {
+  std::vector<Vyr::String8> names;
+  for (const auto& [name, range] : sm.listenRangeColl())
+    if (range->watched() && !sm.peerConfig(Routing::Bgp::PeerConfigKey::peerGroupKey(name)))
+      names.push_back(name);
+  return names;
+}
+
+void runOnPeersAndUndefinedGroups(BgpConfigSm& sm, Handler handler, Switch s) {
+  runOnPeers(sm, handler);
+  forEachUndefinedDynamicGroup(sm, [&sm, s](const Vyr::String8& name) { sm.doPushPeerGroupSwitch(name, s); });
 }
 
 void runOnConfigured(BgpConfigSm& sm, Handler handler, bool (*admits)(const Reactor&)) {

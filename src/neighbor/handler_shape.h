@@ -266,8 +266,27 @@ void forEachConfiguredNeighbor(BgpConfigSm& sm, F&& visit) {
   }
 }
 
+// The dynamic peer groups that the daemon holds and the peer set does not:
+// the group of a listen range that the default VRF does not define (the
+// range came first, or the definition went while the range stays). Having no
+// per-neighbor reactor, the walks above pass them by, yet their daemon object
+// took the router-level switches it carries (see
+// BgpConfigSm::doPushPeerGroupSwitch) when it was made: a handler of such a
+// switch reaches them here. Their names, in the order of the instance's
+// listen ranges.
+std::vector<Vyr::String8> undefinedDynamicGroups(const BgpConfigSm& sm);
+// `visit(name)` for each of them.
+template <class F>
+void forEachUndefinedDynamicGroup(BgpConfigSm& sm, F&& visit) {
+  for (const Vyr::String8& name : undefinedDynamicGroups(sm)) visit(name);
+}
+
 // `handler` on every reactor of the peer set.
 void runOnPeers(BgpConfigSm& sm, Handler handler);
+// The same, then the router-level switch `s` pushed to every dynamic peer
+// group that forEachUndefinedDynamicGroup reaches, as its daemon object was
+// made with it: for the switches behind a value of that object.
+void runOnPeersAndUndefinedGroups(BgpConfigSm& sm, Handler handler, Switch s);
 // `handler` on every reactor that forEachConfiguredNeighbor reaches and
 // `admits` (null: all).
 void runOnConfigured(BgpConfigSm& sm, Handler handler, bool (*admits)(const Reactor&) = nullptr);

@@ -204,8 +204,7 @@ void Sm::handleLogNeighborChanges() {
   }
   // A dynamic peer group that the default VRF does not define is in the
   // daemon all the same: it follows the setting too.
-  for (const auto& [name, range] : listenRange_)
-    if (range->watched() && !peerConfig(Routing::Bgp::PeerConfigKey::peerGroupKey(name))) pushGroup(name);
+  NeighborShape::forEachUndefinedDynamicGroup(*this, pushGroup);
   Rib::NuvCommit::doCommit();
 }
 

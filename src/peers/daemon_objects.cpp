@@ -66,6 +66,19 @@ Vyr::Ptr<Rib::NuvTagArray> perPeerPath(const Sm& sm, const PeerConfigKey& key, c
   return path;
 }
 
+// A router-level switch that the group object carries: its flag, and the
+// value when neither VRF sets it.
+struct GroupSwitch {
+  Ip::TristateBool (Routing::Bgp::Config::*attr)() const;
+  uint32_t tag;
+  bool unset;
+};
+constexpr GroupSwitch kGroupLogNeighborChanges{&Routing::Bgp::Config::logNeighborChanges,
+                                               Nuv::PeerGroup::logNeighborChanges, true};
+constexpr GroupSwitch kGroupAfV4Uni{&Routing::Bgp::Config::defaultV4Uni, Nuv::PeerGroup::afV4Uni, true};
+constexpr GroupSwitch kGroupAfV6Uni{&Routing::Bgp::Config::defaultV6Uni, Nuv::PeerGroup::afV6Uni, false};
+constexpr GroupSwitch kGroupSwitches[] = {kGroupLogNeighborChanges, kGroupAfV4Uni, kGroupAfV6Uni};
+
 Kavel::Ip6Addr ip6Mask(uint8_t len) {
   Kavel::Ip6Addr::Bytes bytes{};
   for (uint8_t i = 0; i < bytes.size(); ++i) {
@@ -147,15 +160,14 @@ void Sm::doCreatePeerGroup(const Vyr::String8& peergroupName) {
                  "peer group " << peergroupName << " of VRF " << vrfName_ << ": no "
                                << (own ? "default VRF " : "") << "configuration, switches unset");
   }
-  auto rule = [this](Ip::TristateBool (Routing::Bgp::Config::*attr)() const, bool unset) {
-    return vrfSwitch(attr, unset);
+  auto setSwitch = [this, &op](const GroupSwitch& s) {
+    op->doSetFlag(s.tag, vrfSwitch(s.attr, s.unset), false);
   };
-  op->doSetFlag(Nuv::PeerGroup::logNeighborChanges, rule(&Routing::Bgp::Config::logNeighborChanges, true),
-                false);
+  setSwitch(kGroupLogNeighborChanges);
   op->doSetFlag(Nuv::PeerGroup::dynamic, true, false);
   op->doSetFlag(Nuv::PeerGroup::sendCommunity, true, false);
-  op->doSetFlag(Nuv::PeerGroup::afV4Uni, rule(&Routing::Bgp::Config::defaultV4Uni, true), false);
-  op->doSetFlag(Nuv::PeerGroup::afV6Uni, rule(&Routing::Bgp::Config::defaultV6Uni, false), false);
+  setSwitch(kGroupAfV4Uni);
+  setSwitch(kGroupAfV6Uni);
   op->doSetU32(Nuv::PeerGroup::maxRoutes, Nuv::PeerGroup::defaultMaxRoutes, Nuv::unsetU32);
   op->doSetU32(Nuv::PeerGroup::maxAcceptedRoutes, Nuv::unsetU32, Nuv::unsetU32);
   op->doExecute();
@@ -165,6 +177,19 @@ void Sm::doCreatePeerGroup(const Vyr::String8& peergroupName) {
       Rib::NuvOp::NuvOpIs("PeerGroupNetworkList", networkListPath(*this, peergroupName));
   list->value()->doPushString(Nuv::NetworkList::groupName, peergroupName);
   list->doExecute();
+  Rib::NuvCommit::doCommit();
+}
+
+void Sm::doPushPeerGroupSwitch(const Vyr::String8& peergroupName,
+                               Ip::TristateBool (Routing::Bgp::Config::*attr)() const) {
+  const GroupSwitch* s = nullptr;
+  for (const GroupSwitch& row : kGroupSwitches)
+    if (row.attr == attr) s = &row;
+  if (!s) return;
+  CORVEX_TRACE(8, this, "for VRF " << vrfName_ << " on " << peergroupName);
+  Vyr::Ptr<Rib::NuvOp> op = Rib::NuvOp::NuvOpIs("PeerGroup", peerGroupPath(*this, peergroupName));
+  op->doSetFlag(s->tag, vrfSwitch(s->attr, s->unset), false);
+  op->doExecute();
   Rib::NuvCommit::doCommit();
 }
 

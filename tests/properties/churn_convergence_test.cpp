@@ -105,8 +105,7 @@ struct Churn {
   // A neighbor or a peer group; a group's members leave it first.
   std::vector<std::string> delPeer(Rng& rng) {
     std::vector<const Entity*> peers;
-    for (const Entity* e : config.ofKind(neighborKind | groupKind))
-      if (pending.groupDeletedUnderRange || !namedByRange(*e)) peers.push_back(e);
+    for (const Entity* e : config.ofKind(neighborKind | groupKind)) peers.push_back(e);
     if (peers.empty()) return {};
     const std::string path = rng.pick(peers)->path;
     std::vector<std::string> commands;
@@ -166,8 +165,7 @@ struct Churn {
     const std::vector<const Entity*> groups = config.ofKind(groupKind);
     const std::vector<const Entity*> routers = config.ofKind(routerKind);
     std::string name = "C" + std::to_string(counter + 1);
-    if (!pending.rangeBeforeGroup && groups.empty()) return {};
-    if (!groups.empty() && (!pending.rangeBeforeGroup || rng.chance(0.8))) {
+    if (!groups.empty() && rng.chance(0.8)) {
       const std::string& group = rng.pick(groups)->path;
       name = group.substr(group.find("group:") + 6, group.size() - group.find("group:") - 7);
     }
@@ -242,14 +240,6 @@ struct Churn {
     config.erase(path);
     config.entities.push_back(record);
     return {addCommand(record)};
-  }
-
-  bool namedByRange(const Entity& peer) const {
-    if (peer.kind != groupKind) return false;
-    const std::string name = peer.path.substr(peer.path.find("group:") + 6);  // "NAME]"
-    for (const Entity* r : config.ofKind(rangeKind))
-      if (r->path.ends_with("/listenRange[" + name)) return true;
-    return false;
   }
 
   std::vector<const Entity*> statusEntries(const std::string& prefix) const {

@@ -470,7 +470,7 @@ Config drawConfig(Rng& rng) {
   }
 
   // A range for each group or not, and one for a group that is not defined.
-  for (int g = 1; g <= groups + (pending.rangeBeforeGroup ? 1 : 0); ++g) {
+  for (int g = 1; g <= groups + 1; ++g) {
     if (!rng.chance(g <= groups ? 0.4 : 0.15)) continue;
     const std::string router = c.routerPath(rng.pick(vrfs));
     if (router.empty()) continue;
@@ -624,10 +624,6 @@ std::vector<Step> deliverySteps(Rng& rng, const Config& config, bool shuffle) {
       if (e.kind == routerKind && row < e.early.size() && e.early[row])
         beforePeers[e.path].push_back(steps.size() - 1);
     };
-    if (e.kind == rangeKind && !pending.rangeBeforeGroup) {
-      const std::string group = "config/neighborConfig[group:" + e.path.substr(e.path.rfind('[') + 1);
-      if (auto it = told.find(group); it != told.end()) after.push_back(it->second);
-    }
     if (e.kind == addPathKind) {
       // A record's change is told after its peer group's own arrival, as the
       // notifications come in the order of the changes.

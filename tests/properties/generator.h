@@ -104,11 +104,6 @@ const std::vector<Row>& attributeTable();
 // beside it is mended; switch one on with its mending (the properties pass
 // with all of them on then).
 struct Pending {
-  // A listen range that comes before its peer group keeps values of the
-  // group's absence.
-  bool rangeBeforeGroup = false;
-  // A peer group deleted while its listen range stays leaves its settings.
-  bool groupDeletedUnderRange = false;
   // Peers of a maintenance unit are not put where an in-order run puts them:
   // static peer-group members enter without their route map at start-up, a
   // rebuilt maintenance state machine applies selections that are left to
