@@ -109,11 +109,6 @@ struct Pending {
   bool rangeBeforeGroup = false;
   // A peer group deleted while its listen range stays leaves its settings.
   bool groupDeletedUnderRange = false;
-  // Peers of a maintenance unit are not put where an in-order run puts them:
-  // static peer-group members enter without their route map at start-up, a
-  // rebuilt maintenance state machine applies selections that are left to
-  // the stages. Off: no maintenance is drawn.
-  bool maintenance = false;
 };
 inline constexpr Pending pending;
 
