@@ -35,6 +35,7 @@ BgpConfigSm::BgpConfigSm(CORVEX_BGP_CONFIG_SM_PARAMS)
       aclStatusDpDir_(aclStatusDpDir) {
   // The handlers below may take and drop counted references to this instance.
   const ConstructionHold hold(*this);
+  maintTakeOverHoldIs();
   // Reactors of the present inputs, bound directly: no replay runs.
 #define CORVEX_INSTANCE_INPUT_BIND(name, Name, Type) \
   if (name) name##_ = new##Name(name);
@@ -50,6 +51,7 @@ BgpConfigSm::BgpConfigSm(CORVEX_BGP_CONFIG_SM_PARAMS)
 
   handleMaintInitialized();
   handleInitialized();
+  maintTakeOverHoldDel();
 }
 
 Vyr::Ptr<BgpConfigSm> BgpConfigSm::BgpConfigSmIs(CORVEX_BGP_CONFIG_SM_PARAMS) {

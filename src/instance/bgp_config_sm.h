@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "instance/bgp_config_sm_inputs.h"
 #include "instance/config_callbacks.h"
@@ -181,6 +182,17 @@ class BgpConfigSm : public Vyr::PtrInterface {
   void maintInitializedIs(bool v) noexcept { maintInitialized_ = v; }
   bool initialized() const noexcept { return initialized_; }
   void initializedIs(bool v) noexcept { initialized_ = v; }
+  // While the instance builds its peers at once (its construction, the
+  // bring-up of its real configuration), a peer group's maintenance
+  // take-over waits for the others (maintenance/neighbor_maintenance.cpp).
+  bool maintTakeOverDeferring() const noexcept { return maintTakeOverHolds_ > 0; }
+  void maintTakeOverDeferredIs(const Routing::Bgp::PeerConfigKey& key) {
+    maintTakeOverDeferred_.push_back(key);
+  }
+  void maintTakeOverHoldIs() noexcept { ++maintTakeOverHolds_; }
+  // Releases a hold; the last runs the waiting take-overs, with one commit
+  // when they sent anything.
+  void maintTakeOverHoldDel();
 
   // --- Owned TTL-security objects (initialization.cpp) ---------------------
   const Vyr::Ptr<Routing::Bgp::TtlSecurityConfigBacklog>& bgpTtlSecConfigBacklog() const noexcept {
@@ -492,6 +504,8 @@ class BgpConfigSm : public Vyr::PtrInterface {
   uint32_t numGrPeersCfged_ = 0;
   bool maintInitialized_ = false;
   bool initialized_ = false;
+  std::vector<Routing::Bgp::PeerConfigKey> maintTakeOverDeferred_;
+  int maintTakeOverHolds_ = 0;
 
   bool notificationActive_ = true;
   bool zombie_ = false;

@@ -179,7 +179,9 @@ void BgpConfigSm::handleAsNumber() {
   bgp->doSetFlag(Nuv::BgpInstance::enabled, true, false);
   bgp->doExecute();
 
+  maintTakeOverHoldIs();
   realConfigIs(own);
+  maintTakeOverHoldDel();
 
   handleConfedId();
   handleAsnConfig();

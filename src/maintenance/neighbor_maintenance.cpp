@@ -148,6 +148,13 @@ void R::handleMaintInitialized() {
   }
   BgpConfigSm* sm = bgpConfigSm();
   if (!sm) return;
+  // A peer group built with the other peers meets its members and its listen
+  // range only after it: whether it has an entry of its own (dynamic, not
+  // static) is known once they are all built, as when they came one by one.
+  if (sm->maintTakeOverDeferring() && watched() && watched()->isPeerGroup() && !isStaticPeerGroup()) {
+    sm->maintTakeOverDeferredIs(key());
+    return;
+  }
   const L3::VrfName& vrfName = sm->vrfName();
   const MaintenanceSm::VyrBgpNeighborToGroup* peer = recordOf(vrfName, key());
   const Routing::Bgp::PeerConfigKey groupKey = watched() && watched()->peerGroupAttr()
@@ -180,6 +187,22 @@ void R::handleMaintInitialized() {
   maintRouteMapIs(routeMap);
   maintOpIs(Maint::enter);
   maintTriggerIs(!maintTrigger_);
+}
+
+void BgpConfigSm::maintTakeOverHoldDel() {
+  if (--maintTakeOverHolds_ > 0) return;
+  std::vector<Routing::Bgp::PeerConfigKey> deferred;
+  deferred.swap(maintTakeOverDeferred_);
+  bool sent = false;
+  for (const Routing::Bgp::PeerConfigKey& key : deferred) {
+    const Vyr::Ptr<VyrNeighborConfig> group = vyrNeighborConfig(key);
+    // A static group's members took its maintenance over themselves.
+    if (!group || group->isStaticPeerGroup()) continue;
+    const bool trigger = group->maintTrigger();
+    group->handleMaintInitialized();
+    sent = sent || group->maintTrigger() != trigger;
+  }
+  if (sent) Rib::NuvCommit::doCommit();
 }
 
 }  // namespace Corvex

@@ -383,6 +383,10 @@ void Peer::handleBgpNeighborToGroupDel() {
     }
     return;
   }
+  // A machine going away puts no peer into maintenance that it did not have
+  // there (a change left to a stage that has not come): its successor's
+  // start-up, as a fresh start, applies the stages there are.
+  if (sm->vyrZombie() && !underMaintenance()) return;
   const BgpMaintenance::VrfBgpNeighborToGroupDir* input =
       sm->vrfNeighborToGroupDir() ? sm->vrfNeighborToGroupDir().ptr() : nullptr;
   if (input && !input->vrfBgpNeighborToGroup(vrf) && !sm->vyrZombie()) {

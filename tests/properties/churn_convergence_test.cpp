@@ -38,6 +38,12 @@ namespace {
 // - Add-path send records always carry a number and a text (generator.cpp):
 //   the daemon object takes only the tags a record holds, so a record
 //   without them leaves the earlier record's.
+// - A peer group of the maintenance unit keeps its members and its listen
+//   ranges (no member joins, leaves or goes, no range of its name comes or
+//   goes): whether the group has a maintenance entry of its own (dynamic and
+//   not static) is decided when the maintenance reaches it, and a later
+//   change between static and dynamic runs nothing again, whereas a fresh
+//   boot decides on the final configuration.
 struct Churn {
   Config config;
   int counter = 100;
@@ -65,6 +71,8 @@ struct Churn {
     const Row& row = *rng.pick(rows);
     auto pairs = row.draw(rng, config, e);
     if (pairs.empty()) pairs = row.unset;
+    for (const auto& [n, v] : pairs)
+      if (n == "peerGroupAttr" && (unitGroup(v) || unitGroup(e.attr(n)))) return {};
     std::string command = "set " + e.path;
     for (const auto& [n, v] : pairs) {
       e.attrIs(n, v);
@@ -83,6 +91,7 @@ struct Churn {
                                     : "10.77." + std::to_string(k / 250) + "." + std::to_string(k % 250 + 1);
     Entity n{router + "/neighborConfig[" + address + "]", neighborKind, "", router, false, "", {}, {}, {}};
     drawAttributes(rng, config, n);
+    if (unitGroup(n.attr("peerGroupAttr"))) return {};
     config.entities.push_back(n);
     return {addCommand(n)};
   }
@@ -105,7 +114,8 @@ struct Churn {
   // A neighbor or a peer group; a group's members leave it first.
   std::vector<std::string> delPeer(Rng& rng) {
     std::vector<const Entity*> peers;
-    for (const Entity* e : config.ofKind(neighborKind | groupKind)) peers.push_back(e);
+    for (const Entity* e : config.ofKind(neighborKind | groupKind))
+      if (!unitGroup(e->path) && !unitGroup(e->attr("peerGroupAttr"))) peers.push_back(e);
     if (peers.empty()) return {};
     const std::string path = rng.pick(peers)->path;
     std::vector<std::string> commands;
@@ -171,7 +181,7 @@ struct Churn {
     }
     const std::string router = rng.pick(routers)->path;
     const std::string range = router + "/listenRange[" + name + "]";
-    if (config.find(range)) return {};
+    if (config.find(range) || unitGroup("config/neighborConfig[group:" + name + "]")) return {};
     config.entities.push_back({range, rangeKind, "", router, false, "", {}, {}, {}});
     return {"add " + range};
   }
@@ -180,6 +190,8 @@ struct Churn {
     const std::vector<const Entity*> ranges = config.ofKind(rangeKind);
     if (ranges.empty()) return {};
     const std::string path = rng.pick(ranges)->path;
+    const std::string name = path.substr(path.rfind('[') + 1, path.size() - path.rfind('[') - 2);
+    if (unitGroup("config/neighborConfig[group:" + name + "]")) return {};
     config.erase(path);
     return {"del " + path};
   }
@@ -240,6 +252,13 @@ struct Churn {
     config.erase(path);
     config.entities.push_back(record);
     return {addCommand(record)};
+  }
+
+  // The peer group at the path is a member of the maintenance unit.
+  bool unitGroup(const std::string& path) const {
+    const std::string::size_type at = path.find("[group:");
+    if (at == std::string::npos) return false;
+    return config.find("bgpGroupDir/status[BG1]/member" + path.substr(at)) != nullptr;
   }
 
   std::vector<const Entity*> statusEntries(const std::string& prefix) const {

@@ -528,7 +528,7 @@ Config drawConfig(Rng& rng) {
            {}});
     }
   }
-  if (pending.maintenance) drawMaintenance(rng, c);
+  drawMaintenance(rng, c);
   if (hasInterfaceAddresses(c))
     for (Entity& e : c.entities)
       if (e.kind == routerKind && e.attr("routerId").empty()) {

@@ -100,18 +100,6 @@ struct Row {
 
 const std::vector<Row>& attributeTable();
 
-// Draws that the plug-in does not pass yet, each off until the behaviour
-// beside it is mended; switch one on with its mending (the properties pass
-// with all of them on then).
-struct Pending {
-  // Peers of a maintenance unit are not put where an in-order run puts them:
-  // static peer-group members enter without their route map at start-up, a
-  // rebuilt maintenance state machine applies selections that are left to
-  // the stages. Off: no maintenance is drawn.
-  bool maintenance = false;
-};
-inline constexpr Pending pending;
-
 // A configuration drawn at random: the default VRF, up to three other VRFs
 // (each readiness input there or not), neighbors, peer groups with members
 // and listen ranges with prefixes, the control-plane ACL types, interface
