@@ -196,6 +196,17 @@ TEST_F(ListenRangeTest, WholeRangeNotificationRerunsEveryPresentPrefix) {
   EXPECT_EQ(execs("peerGroupNetworkListEntry").size(), 2u);
 }
 
+// What removing range G of twoPrefixes() sends and queues: its allow lists
+// and group deleted, a rule removal per prefix.
+std::vector<std::string> removedRangeOps(const std::string& allow4, const std::string& allow6,
+                                         const std::string& groupPath) {
+  return {"exec AllowAcl " + allow4 + "] delete",     "commit",
+          "exec AllowAcl " + allow6 + "] delete",     "commit",
+          "exec PeerGroup " + groupPath + "] delete", "commit"};
+}
+const std::vector<std::string> removedRangeRules = {"10.1.0.0/16 ttl=0 noTtl=1 create=0 dynamic=1",
+                                                    "10.2.0.0/16 ttl=0 noTtl=1 create=0 dynamic=1"};
+
 // The range leaves the configuration: its daemon objects go, every prefix's
 // TTL-security rule is queued for removal while the worker still knows the
 // range, and the group leaves the peer set.
@@ -204,17 +215,8 @@ TEST_F(ListenRangeTest, RemovedRangeDeletesItsObjectsQueuesItsRuleRemovalsAndThe
   sm->bgpTtlSecConfigBacklog()->backlogDelAll();
   clear();
   dflt->listenRangeDel("G");
-  EXPECT_EQ(transcriptBefore("DELETING PEER GROUP group:G"), Strings({
-                                                                 "exec AllowAcl " + allow4 + "] delete",
-                                                                 "commit",
-                                                                 "exec AllowAcl " + allow6 + "] delete",
-                                                                 "commit",
-                                                                 "exec PeerGroup " + groupPath + "] delete",
-                                                                 "commit",
-                                                             }));
-  EXPECT_EQ(queuedBefore("DELETING PEER GROUP group:G"),
-            Strings({"10.1.0.0/16 ttl=0 noTtl=1 create=0 dynamic=1",
-                     "10.2.0.0/16 ttl=0 noTtl=1 create=0 dynamic=1"}));
+  EXPECT_EQ(transcriptBefore("DELETING PEER GROUP group:G"), removedRangeOps(allow4, allow6, groupPath));
+  EXPECT_EQ(queuedBefore("DELETING PEER GROUP group:G"), removedRangeRules);
   EXPECT_FALSE(sm->peerConfig(key("group:G")));
   EXPECT_FALSE(worker());
   EXPECT_FALSE(sm->vyrDynamicPeerGroup("G"));
@@ -230,16 +232,8 @@ TEST_F(ListenRangeTest, RemovedRangeOfAGroupWithoutItsReactorLeavesThePeerEntry)
   clear();
   dflt->listenRangeDel("G");
   EXPECT_TRUE(tracedAt(1, "peer group:G of VRF default has no per-neighbor reactor"));
-  EXPECT_EQ(transcript(), Strings({
-                              "exec AllowAcl " + allow4 + "] delete",
-                              "commit",
-                              "exec AllowAcl " + allow6 + "] delete",
-                              "commit",
-                              "exec PeerGroup " + groupPath + "] delete",
-                              "commit",
-                          }));
-  EXPECT_EQ(backlog->queued, Strings({"10.1.0.0/16 ttl=0 noTtl=1 create=0 dynamic=1",
-                                      "10.2.0.0/16 ttl=0 noTtl=1 create=0 dynamic=1"}));
+  EXPECT_EQ(transcript(), removedRangeOps(allow4, allow6, groupPath));
+  EXPECT_EQ(backlog->queued, removedRangeRules);
   EXPECT_EQ(decisions(), Strings());
   EXPECT_TRUE(sm->peerConfig(key("group:G")));
   EXPECT_FALSE(worker());
