@@ -44,6 +44,10 @@ namespace {
 //   not static) is decided when the maintenance reaches it, and a later
 //   change between static and dynamic runs nothing again, whereas a fresh
 //   boot decides on the final configuration.
+// - While `drawGroupDefinedLater` and `drawGroupDeletedUnderMembers`
+//   (generator.h) are off, a group is neither defined after members named
+//   it undefined nor deleted while members name it: a member would keep
+//   values of the group object it names, as the switches' note says.
 struct Churn {
   Config config;
   int counter = 100;
@@ -78,7 +82,7 @@ struct Churn {
       e.attrIs(n, v);
       command += " " + n + "=" + v;
     }
-    return {command};
+    return namingUndefined(config, command);
   }
 
   std::vector<std::string> addNeighbor(Rng& rng) {
@@ -93,25 +97,28 @@ struct Churn {
     drawAttributes(rng, config, n);
     if (unitGroup(n.attr("peerGroupAttr"))) return {};
     config.entities.push_back(n);
-    return {addCommand(n)};
+    return namingUndefined(config, addCommand(n));
   }
 
+  // A new group, or one that members already name while it is undefined.
   std::vector<std::string> addGroup(Rng& rng) {
-    Entity g{"config/neighborConfig[group:C" + std::to_string(++counter) + "]",
-             groupKind,
-             "default",
-             "config",
-             false,
-             "",
-             {},
-             {},
-             {}};
+    std::string path = "config/neighborConfig[group:C" + std::to_string(++counter) + "]";
+    std::vector<std::string> named;
+    for (const std::string& u : undefinedGroupPaths(config))
+      for (const Entity* e : config.ofKind(neighborKind))
+        if (e->attr("peerGroupAttr") == u) {
+          named.push_back(u);
+          break;
+        }
+    if (drawGroupDefinedLater && !named.empty() && rng.chance(0.6)) path = rng.pick(named);
+    Entity g{path, groupKind, "default", "config", false, "", {}, {}, {}};
     drawAttributes(rng, config, g);
     config.entities.push_back(g);
     return {addCommand(g)};
   }
 
-  // A neighbor or a peer group; a group's members leave it first.
+  // A neighbor or a peer group; a group's members leave it first, or go on
+  // naming it (undefined then).
   std::vector<std::string> delPeer(Rng& rng) {
     std::vector<const Entity*> peers;
     for (const Entity* e : config.ofKind(neighborKind | groupKind))
@@ -119,8 +126,9 @@ struct Churn {
     if (peers.empty()) return {};
     const std::string path = rng.pick(peers)->path;
     std::vector<std::string> commands;
+    const bool keepMembers = drawGroupDeletedUnderMembers && rng.chance(0.5);
     for (Entity& e : config.entities)
-      if (e.attr("peerGroupAttr") == path) {
+      if (!keepMembers && e.attr("peerGroupAttr") == path) {
         e.attrIs("peerGroupAttr", "null");
         commands.push_back("set " + e.path + " peerGroupAttr=null");
       }

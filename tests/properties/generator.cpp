@@ -1,6 +1,7 @@
 #include "generator.h"
 
 #include <algorithm>
+#include <optional>
 #include <set>
 
 #include "rows.h"
@@ -62,6 +63,19 @@ std::vector<std::string> groupPaths(const Config& config) {
   for (const Entity* g : config.ofKind(groupKind)) out.push_back(g->path);
   return out;
 }
+
+}  // namespace
+
+std::vector<std::string> undefinedGroupPaths(const Config& config) {
+  std::vector<std::string> out;
+  for (const char* name : {"U1", "U2"}) {
+    const std::string path = std::string("config/neighborConfig[group:") + name + "]";
+    if (!config.find(path)) out.push_back(path);
+  }
+  return out;
+}
+
+namespace {
 
 // A tri-state takes 0 (not set), 1 (off) and 2 (on) only.
 std::string tristate(Rng& rng) { return num(rng.below(3)); }
@@ -198,6 +212,10 @@ std::vector<Row> sessionRows() {
        [](Rng& r, const Config& c, const Entity&) -> Pairs {
          const std::vector<std::string> groups = groupPaths(c);
          if (!groups.empty() && r.chance(0.4)) return {{"peerGroupAttr", r.pick(groups)}};
+         // A group no configuration defines (yet): the neighbor names none
+         // until it comes, whether it has an AS of its own or not.
+         const std::vector<std::string> undefined = undefinedGroupPaths(c);
+         if (!undefined.empty() && r.chance(0.1)) return {{"peerGroupAttr", r.pick(undefined)}};
          return {};
        },
        {{"peerGroupAttr", "null"}}},
@@ -574,18 +592,76 @@ std::string addCommand(const Entity& e) {
   return "add " + e.path + pairsText(e.attrs);
 }
 
+std::vector<std::string> namingUndefined(const Config& config, const std::string& command) {
+  const std::string key = " peerGroupAttr=";
+  const std::size_t at = command.find(key);
+  if (at == std::string::npos) return {command};
+  const std::size_t from = at + key.size();
+  const std::string path = command.substr(from, command.find(' ', from) - from);
+  if (path == "null" || config.find(path)) return {command};
+  return {"add " + path, command, "del " + path};
+}
+
 std::vector<Step> deliverySteps(Rng& rng, const Config& config, bool shuffle) {
   std::vector<Step> steps;
   std::map<std::string, std::size_t> made;  // the step that makes the entity (for a reference)
   std::map<std::string, std::size_t> told;  // the step after which a peer group's observers know it
-  // A reference to another entity must follow the step that makes it.
-  auto referenceDeps = [&](const Pairs& pairs, std::vector<std::size_t>& after) {
-    for (const auto& [n, v] : pairs)
-      if (auto it = made.find(v); it != made.end()) after.push_back(it->second);
-  };
   // The steps that carry a router's rows that must precede its peers, by
   // the router's path.
   std::map<std::string, std::vector<std::size_t>> beforePeers;
+  // The host sets a reference only to an entity that is there, so a member
+  // that names an undefined group names a stand-in: the group added empty
+  // before the member's reference and deleted after the last one (the
+  // member goes on naming it). With `shuffle` and `drawGroupDefinedLater`
+  // a defined group may have a stand-in too, deleted before the group
+  // comes: some members name it while it is undefined and join it when it
+  // is defined.
+  struct StandIn {
+    std::size_t add;
+    std::vector<std::size_t> namers;   // the steps the deletion follows
+    std::optional<std::size_t> group;  // the step that defines the group
+  };
+  std::map<std::string, StandIn> standIns;
+  auto standIn = [&](const std::string& path) -> StandIn& {
+    if (auto it = standIns.find(path); it != standIns.end()) return it->second;
+    steps.push_back({"add " + path, beforePeers["config"]});
+    return standIns[path] = StandIn{steps.size() - 1, {}, {}};
+  };
+  std::vector<std::string> namedStandIns;  // by the step being made
+  // A reference to another entity must follow the step that makes it.
+  auto referenceDeps = [&](const Pairs& pairs, std::vector<std::size_t>& after) {
+    for (const auto& [n, v] : pairs) {
+      if (n == "peerGroupAttr" && v != "null" && !config.find(v)) {
+        after.push_back(standIn(v).add);
+        namedStandIns.push_back(v);
+        continue;
+      }
+      if (auto s = standIns.find(v); n == "peerGroupAttr" && s != standIns.end() && rng.chance(0.5)) {
+        after.push_back(s->second.add);
+        namedStandIns.push_back(v);
+        continue;
+      }
+      if (auto it = made.find(v); it != made.end()) after.push_back(it->second);
+    }
+  };
+  // The step just made names the stand-ins it followed.
+  auto namedBy = [&] {
+    for (const std::string& path : namedStandIns) standIns.at(path).namers.push_back(steps.size() - 1);
+    namedStandIns.clear();
+  };
+  // Each stand-in deleted after the steps that name it, before what comes
+  // last (a maintenance stage applies the groups of its moment).
+  bool standInsGone = false;
+  auto deleteStandIns = [&] {
+    if (standInsGone) return;
+    standInsGone = true;
+    for (auto& [path, s] : standIns) {
+      std::vector<std::size_t> after = s.namers;
+      after.push_back(s.add);
+      steps.push_back({"del " + path, after});
+      if (s.group) steps[*s.group].after.push_back(steps.size() - 1);
+    }
+  };
   // The default VRF's router level first, then peer groups, so that a
   // member's reference finds its group (churn appends groups after the
   // members that come to name them), and a peer finds the router-level rows
@@ -611,6 +687,7 @@ std::vector<Step> deliverySteps(Rng& rng, const Config& config, bool shuffle) {
     if (e.last) entities.push_back(&e);
   for (const Entity* entity : entities) {
     const Entity& e = *entity;
+    if (e.last) deleteStandIns();
     std::vector<std::size_t> after;
     if (e.last)
       for (std::size_t i = 0; i < steps.size(); ++i) after.push_back(i);
@@ -665,10 +742,16 @@ std::vector<Step> deliverySteps(Rng& rng, const Config& config, bool shuffle) {
       }
       continue;
     }
+    // A stand-in that some members name before the group comes.
+    if (drawGroupDefinedLater && shuffle && e.kind == groupKind && rng.chance(0.2)) {
+      standIn(e.path);
+      after.push_back(standIns.at(e.path).add);
+    }
     if (shuffle && e.kind == groupKind && rng.chance(0.5)) {
       // Stored first, told later: members may come in between.
       steps.push_back({"quiet " + addCommand(e), after});
       made[e.path] = steps.size() - 1;
+      if (auto s = standIns.find(e.path); s != standIns.end()) s->second.group = steps.size() - 1;
       steps.push_back({notifyCommand(e.path), {steps.size() - 1}});
       told[e.path] = steps.size() - 1;
       continue;
@@ -688,6 +771,8 @@ std::vector<Step> deliverySteps(Rng& rng, const Config& config, bool shuffle) {
     referenceDeps(first, after);
     steps.push_back({"add " + e.path + pairsText(first), after});
     const std::size_t add = steps.size() - 1;
+    namedBy();
+    if (auto s = standIns.find(e.path); s != standIns.end()) s->second.group = add;
     made[e.path] = told[e.path] = add;
     if (ofInterface(e)) beforePeers["config"].push_back(add);
     for (std::size_t i = 0; i < onAdd; ++i) rowStep(i);
@@ -696,9 +781,11 @@ std::vector<Step> deliverySteps(Rng& rng, const Config& config, bool shuffle) {
       std::vector<std::size_t> setAfter = {add};
       referenceDeps(pairs, setAfter);
       steps.push_back({"set " + e.path + pairsText(pairs), setAfter});
+      namedBy();
       rowStep(i);
     }
   }
+  deleteStandIns();
   return steps;
 }
 

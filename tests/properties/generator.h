@@ -110,6 +110,24 @@ Config drawConfig(Rng& rng);
 // Fills the entity's attributes from every row that applies to its kind.
 void drawAttributes(Rng& rng, const Config& config, Entity& e);
 
+// Switches, both off: draws of a peer group that comes or goes while
+// members name it. The plug-in fails them today: some of a member's values
+// are read from the group object it names, not from the group its gate has
+// linked, so a member whose group is undefined, or defined again as a new
+// entry, keeps what the old entry held.
+// - A group defined after members named it undefined (a stand-in that they
+//   name, deleted before the group comes, in the orders; in the churn a
+//   group that members already name): the member lacks the new group's
+//   outbound metric (tag 30).
+constexpr bool drawGroupDefinedLater = false;
+// - A group deleted while members go on naming it (the churn): the member
+//   keeps the deleted group's enforce-first-AS flag (tag 7).
+constexpr bool drawGroupDeletedUnderMembers = false;
+
+// The paths of the peer groups that members may name while no configuration
+// defines them (those of them the configuration does not define).
+std::vector<std::string> undefinedGroupPaths(const Config& config);
+
 // The add-path send collections of routers and peers, keyed by application
 // type.
 const std::vector<std::string>& addPathCollections();
@@ -126,6 +144,11 @@ struct Step {
 // The commands that make the entity, in its simplest form: an add with every
 // attribute (for a mount, one set).
 std::string addCommand(const Entity& e);
+
+// The command, which may name a peer group the configuration does not
+// define: the host sets a reference only to an entity that is there, so the
+// group is added empty for the moment of the command and deleted again.
+std::vector<std::string> namingUndefined(const Config& config, const std::string& command);
 
 // The configuration as steps. With `shuffle`, each entity is delivered in a
 // form drawn at random (every attribute on the add, or some set afterwards,
