@@ -144,7 +144,7 @@ std::vector<Vyr::String8> undefinedDynamicGroups(const BgpConfigSm& sm) {
 
 void runOnPeersAndUndefinedGroups(BgpConfigSm& sm, Handler handler, Switch s) {
   runOnPeers(sm, handler);
-  forEachUndefinedDynamicGroup(sm, [&sm, s](const Vyr::String8& name) { sm.doPushPeerGroupSwitch(name, s); });
+  for (const Vyr::String8& name : undefinedDynamicGroups(sm)) sm.doPushPeerGroupSwitch(name, s);
 }
 
 void runOnConfigured(BgpConfigSm& sm, Handler handler, bool (*admits)(const Reactor&)) {

@@ -275,16 +275,11 @@ void forEachConfiguredNeighbor(BgpConfigSm& sm, F&& visit) {
 // switch reaches them here. Their names, in the order of the instance's
 // listen ranges.
 std::vector<Vyr::String8> undefinedDynamicGroups(const BgpConfigSm& sm);
-// `visit(name)` for each of them.
-template <class F>
-void forEachUndefinedDynamicGroup(BgpConfigSm& sm, F&& visit) {
-  for (const Vyr::String8& name : undefinedDynamicGroups(sm)) visit(name);
-}
 
 // `handler` on every reactor of the peer set.
 void runOnPeers(BgpConfigSm& sm, Handler handler);
 // The same, then the router-level switch `s` pushed to every dynamic peer
-// group that forEachUndefinedDynamicGroup reaches, as its daemon object was
+// group of undefinedDynamicGroups, as its daemon object was
 // made with it: for the switches behind a value of that object.
 void runOnPeersAndUndefinedGroups(BgpConfigSm& sm, Handler handler, Switch s);
 // `handler` on every reactor that forEachConfiguredNeighbor reaches and

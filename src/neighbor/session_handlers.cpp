@@ -204,7 +204,7 @@ void Sm::handleLogNeighborChanges() {
   }
   // A dynamic peer group that the default VRF does not define is in the
   // daemon all the same: it follows the setting too.
-  NeighborShape::forEachUndefinedDynamicGroup(*this, pushGroup);
+  for (const Vyr::String8& name : NeighborShape::undefinedDynamicGroups(*this)) pushGroup(name);
   Rib::NuvCommit::doCommit();
 }
 

@@ -156,7 +156,7 @@ CORVEX_ROOT_INPUTS(CORVEX_ROOT_SETTER)
 
 namespace {
 // A replaced child that needs to be told nothing before its release.
-constexpr auto plainRelease = [](auto&) {};
+constexpr auto plainRelease = [](auto&, auto&) {};
 }  // namespace
 
 // One row of a child's input table against the child `sm`: a name by value,
@@ -169,7 +169,7 @@ Vyr::Ptr<T> Root::ownedIs(Vyr::Ptr<T>& slot, AttrId id, void (NotifieeConst::*ca
   if (slot && same(*slot)) return slot;
   // The new child comes while the old one still exists.
   Vyr::Ptr<T> child = build();
-  if (slot) replaced(*slot);
+  if (slot) replaced(*slot, *child);
   slot = child;
   notify<NotifieeConst>(id, [callback](NotifieeConst& n) { (n.*callback)(); });
   child->hasNotificationActiveIs(true);
@@ -190,15 +190,11 @@ Vyr::Ptr<BgpConfigSm> Root::bgpConfigSmIs(CORVEX_BGP_CONFIG_SM_PARAMS) {
   auto same = [&](const BgpConfigSm& sm) {
     return true CORVEX_BGP_CONFIG_SM_INPUTS(CORVEX_ROOT_SAME_INPUT, CORVEX_ROOT_SAME_INPUT);
   };
-  Vyr::Ptr<BgpConfigSm> built;
-  auto build = [&] {
-    built = BgpConfigSm::BgpConfigSmIs(CORVEX_BGP_CONFIG_SM_ARGS);
-    return built;
-  };
+  auto build = [&] { return BgpConfigSm::BgpConfigSmIs(CORVEX_BGP_CONFIG_SM_ARGS); };
   // The new instance speaks for the VRF now: the old one's release must not
   // delete in the daemon what the new one has just made.
-  auto replaced = [&built](BgpConfigSm& old) {
-    built->takeOverAllowLists(old);
+  auto replaced = [](BgpConfigSm& old, BgpConfigSm& successor) {
+    successor.takeOverAllowLists(old);
     old.replacedIs(true);
   };
   return ownedIs(bgpConfigSm_, attrBgpConfigSm, &NotifieeConst::onBgpConfigSm, same, build, replaced);
@@ -210,14 +206,10 @@ Vyr::Ptr<BgpConfigSm> Root::bgpConfigSmDel() {
 
 Vyr::Ptr<VrfRootSm> Root::vrfRootSmIs(CORVEX_VRF_ROOT_SM_PARAMS) {
   auto same = [&](const VrfRootSm& sm) { return true CORVEX_VRF_ROOT_SM_ALL_INPUTS(CORVEX_ROOT_SAME_INPUT); };
-  Vyr::Ptr<VrfRootSm> built;
-  auto build = [&] {
-    built = VrfRootSm::VrfRootSmIs(CORVEX_VRF_ROOT_SM_ARGS);
-    return built;
-  };
+  auto build = [&] { return VrfRootSm::VrfRootSmIs(CORVEX_VRF_ROOT_SM_ARGS); };
   // The VRFs that the new VRF root has built are its own now: the old one's
   // release must not take down in the daemon what the new one has made.
-  auto replaced = [&built](VrfRootSm& old) { old.handOverTo(*built); };
+  auto replaced = [](VrfRootSm& old, const VrfRootSm& successor) { old.handOverTo(successor); };
   return ownedIs(vrfRootSm_, attrVrfRootSm, &NotifieeConst::onVrfRootSm, same, build, replaced);
 }
 
@@ -280,14 +272,10 @@ Vyr::Ptr<MaintenanceSm> Root::maintenanceSmIs(CORVEX_MAINTENANCE_SM_PARAMS) {
   auto same = [&](const MaintenanceSm& sm) {
     return true CORVEX_MAINTENANCE_SM_INPUTS(CORVEX_ROOT_SAME_INPUT);
   };
-  Vyr::Ptr<MaintenanceSm> built;
-  auto build = [&] {
-    built = MaintenanceSm::MaintenanceSmIs(CORVEX_MAINTENANCE_SM_ARGS);
-    return built;
-  };
+  auto build = [&] { return MaintenanceSm::MaintenanceSmIs(CORVEX_MAINTENANCE_SM_ARGS); };
   // What the new machine has put into maintenance is its own: the old one's
   // release must not take it out again.
-  auto replaced = [&built](MaintenanceSm& old) { old.successorIs(built); };
+  auto replaced = [](MaintenanceSm& old, MaintenanceSm& successor) { old.successorIs(&successor); };
   return ownedIs(maintenanceSm_, attrMaintenanceSm, &NotifieeConst::onMaintenanceSm, same, build, replaced);
 }
 

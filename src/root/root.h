@@ -160,8 +160,8 @@ class Root : public Vyr::Entity {
   template <class T>
   void inputIs(Vyr::Ptr<T>& slot, const Vyr::Ptr<T>& value, AttrId id, Evaluation evaluation,
                void (NotifieeConst::*callback)());
-  // The owned-attribute rule; `replaced` runs on the old child once its
-  // successor is built, before the old one is released.
+  // The owned-attribute rule; `replaced(old, successor)` runs once the
+  // successor is built, before the old child is released.
   template <class T, class Same, class Build, class Replaced>
   Vyr::Ptr<T> ownedIs(Vyr::Ptr<T>& slot, AttrId id, void (NotifieeConst::*callback)(), Same same, Build build,
                       Replaced replaced);
