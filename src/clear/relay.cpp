@@ -5,10 +5,10 @@
 
 #include "clear/bgp_clear_sm.h"
 #include "clear/request_values.h"
+#include "core/nuv_tags.h"
+#include "core/trace.h"
 #include "obrik/function_name.h"
-#include "root/nuv_tags.h"
 #include "root/root.h"
-#include "root/trace.h"
 #include "root/vrf_root_sm.h"
 
 // The common prefix without an object, for the static callback.

@@ -1,6 +1,6 @@
 #include "clear/request_values.h"
 
-#include "root/nuv_tags.h"
+#include "core/nuv_tags.h"
 
 namespace Corvex {
 

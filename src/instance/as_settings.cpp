@@ -2,10 +2,10 @@
 // running daemon instance.
 #include "instance/as_settings.h"
 
+#include "core/nuv_tags.h"
+#include "core/trace.h"
 #include "instance/bgp_config_sm.h"
 #include "instance/bring_up.h"
-#include "root/nuv_tags.h"
-#include "root/trace.h"
 
 namespace Corvex {
 

@@ -4,6 +4,7 @@
 // from the instance's header so that the owners need not include it.
 #pragma once
 
+#include "core/input_lists.h"
 #include "model/acl.h"
 #include "model/bgp_maintenance_profile.h"
 #include "model/ip.h"
@@ -15,7 +16,6 @@
 #include "model/routing6.h"
 #include "model/routing_bgp.h"
 #include "model/routing_hardware.h"
-#include "root/input_lists.h"
 #include "vyr/dir.h"
 #include "vyr/ptr.h"
 

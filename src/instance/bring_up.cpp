@@ -4,15 +4,15 @@
 
 #include <vector>
 
+#include "core/nuv_root_path.h"
+#include "core/nuv_tags.h"
+#include "core/trace.h"
 #include "instance/bgp_config_sm.h"
 #include "kavel/intf.h"
 #include "maintenance/maintenance_sm.h"
 #include "rib/routemap.h"
 #include "root/load_time.h"
-#include "root/nuv_root_path.h"
-#include "root/nuv_tags.h"
 #include "root/root.h"
-#include "root/trace.h"
 #include "root/vrf_root_sm.h"
 #include "transport/bgp_ttl_sec_acl_sm.h"
 

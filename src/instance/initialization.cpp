@@ -4,10 +4,10 @@
 
 #include <utility>
 
+#include "core/nuv_tags.h"
+#include "core/trace.h"
 #include "instance/bgp_config_sm.h"
-#include "root/nuv_tags.h"
 #include "root/root.h"
-#include "root/trace.h"
 #include "transport/bgp_ttl_sec_acl_sm.h"
 #include "vyr/clock.h"
 

@@ -4,8 +4,8 @@
 #include <array>
 #include <vector>
 
+#include "core/trace.h"
 #include "instance/bgp_config_sm.h"
-#include "root/trace.h"
 
 namespace Corvex {
 

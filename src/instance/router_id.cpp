@@ -3,10 +3,10 @@
 
 #include <optional>
 
+#include "core/nuv_root_path.h"
+#include "core/nuv_tags.h"
+#include "core/trace.h"
 #include "instance/bgp_config_sm.h"
-#include "root/nuv_root_path.h"
-#include "root/nuv_tags.h"
-#include "root/trace.h"
 
 namespace Corvex {
 

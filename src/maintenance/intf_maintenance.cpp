@@ -2,13 +2,13 @@
 // interfaces under maintenance and the daemon's "MAINTENANCE_IF" entry.
 #include <cctype>
 
+#include "core/nuv_root_path.h"
+#include "core/nuv_tags.h"
+#include "core/trace.h"
 #include "instance/bgp_config_sm.h"
 #include "maintenance/maint_log.h"
 #include "maintenance/maintenance_reactors.h"
-#include "root/nuv_root_path.h"
-#include "root/nuv_tags.h"
 #include "root/root.h"
-#include "root/trace.h"
 #include "vyr/exception.h"
 
 namespace Corvex {

@@ -2,10 +2,10 @@
 // interfaces listed in that VRF's status; an interface added there has its
 // selection applied again, one removed leaves maintenance in that VRF once
 // neither family lists it there.
+#include "core/trace.h"
 #include "maintenance/maint_log.h"
 #include "maintenance/maintenance_reactors.h"
 #include "rib/nuv.h"
-#include "root/trace.h"
 #include "vyr/exception.h"
 
 namespace Corvex {

@@ -1,8 +1,8 @@
 #include "maintenance/maint_stage_helper_sm.h"
 
+#include "core/trace.h"
 #include "maintenance/maint_log.h"
 #include "maintenance/maintenance_sm.h"
-#include "root/trace.h"
 #include "vyr/exception.h"
 
 namespace Corvex {

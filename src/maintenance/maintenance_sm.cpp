@@ -2,11 +2,11 @@
 // maintenance state machine.
 #include "maintenance/maintenance_sm.h"
 
+#include "core/trace.h"
 #include "instance/bgp_config_sm.h"
 #include "maintenance/maint_log.h"
 #include "maintenance/maint_stage_helper_sm.h"
 #include "maintenance/maintenance_reactors.h"
-#include "root/trace.h"
 
 namespace Corvex {
 

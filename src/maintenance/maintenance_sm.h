@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/input_lists.h"
 #include "kavel/intf.h"
 #include "maintenance/maint_watcher.h"
 #include "model/bgp_group.h"
@@ -40,7 +41,6 @@
 #include "model/maintenance_profile.h"
 #include "model/maintenance_unit.h"
 #include "model/stage.h"
-#include "root/input_lists.h"
 #include "vyr/collections.h"
 #include "vyr/entity.h"
 

@@ -3,14 +3,14 @@
 // on to a static peer group's members), and the take-over, at the reactor's
 // construction, of a maintenance state the peer or its group already has.
 // Neither commits.
+#include "core/nuv_tags.h"
+#include "core/trace.h"
 #include "instance/bgp_config_sm.h"
 #include "maintenance/maintenance_reactors.h"
 #include "neighbor/neighbor_config.h"
 #include "peers/peer_reactors.h"
 #include "rib/nuv.h"
-#include "root/nuv_tags.h"
 #include "root/root.h"
-#include "root/trace.h"
 
 namespace Corvex {
 

@@ -1,13 +1,13 @@
 // Peer maintenance: the per-VRF and per-peer reactors on the BGP peers'
 // maintenance-group entries, the peers' maintenance records, and the hand-over
 // to the instance's per-neighbor reactor.
+#include "core/trace.h"
 #include "instance/bgp_config_sm.h"
 #include "maintenance/maint_log.h"
 #include "maintenance/maintenance_reactors.h"
 #include "neighbor/neighbor_config.h"
 #include "rib/nuv.h"
 #include "root/root.h"
-#include "root/trace.h"
 #include "vyr/exception.h"
 
 namespace Corvex {

@@ -1,11 +1,11 @@
 // BGP maintenance profiles: one reactor per profile. A profile that comes,
 // changes its route map or goes has the instances re-send their default
 // maintenance route map and the members that select it run again.
+#include "core/trace.h"
 #include "instance/bgp_config_sm.h"
 #include "maintenance/maint_log.h"
 #include "maintenance/maintenance_reactors.h"
 #include "root/root.h"
-#include "root/trace.h"
 #include "vyr/exception.h"
 
 namespace Corvex {

@@ -1,12 +1,12 @@
 // The stage road: the start-up walk of the unit statuses, the dispatch of a
 // stage instance by class, and the processing of one instance over its
 // unit's groups with one commit and the "bgp" completion flag.
+#include "core/trace.h"
 #include "maintenance/maint_log.h"
 #include "maintenance/maint_stage_helper_sm.h"
 #include "maintenance/maintenance_reactors.h"
 #include "model/types/stage_mgr_inst_key.h"
 #include "rib/nuv.h"
-#include "root/trace.h"
 #include "vyr/exception.h"
 
 namespace Corvex {

@@ -1,10 +1,10 @@
 // Neighbor sessions: the addresses of a peer's transport session (fixed local
 // IPv4 and IPv6 source, automatic local address, remote IPv6 address), and
 // the instance's re-run of the automatic local address for every peer.
+#include "core/nuv_tags.h"
+#include "core/trace.h"
 #include "neighbor/handler_shape.h"
 #include "neighbor/neighbor_config.h"
-#include "root/nuv_tags.h"
-#include "root/trace.h"
 
 namespace Corvex {
 

@@ -3,11 +3,11 @@
 // IPv4 routes with its router-level switch.
 #include <cassert>
 
+#include "core/nuv_tags.h"
+#include "core/trace.h"
 #include "neighbor/af_rules.h"
 #include "neighbor/handler_shape.h"
 #include "neighbor/neighbor_config.h"
-#include "root/nuv_tags.h"
-#include "root/trace.h"
 #include "router/router_pattern.h"
 
 namespace Corvex {

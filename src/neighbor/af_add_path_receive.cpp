@@ -2,11 +2,11 @@
 // labeled unicast) whether the daemon accepts several paths for a prefix,
 // from a per-family and a general setting at four levels; and the
 // router-level re-runs.
+#include "core/nuv_tags.h"
+#include "core/trace.h"
 #include "neighbor/af_rules.h"
 #include "neighbor/handler_shape.h"
 #include "neighbor/neighbor_config.h"
-#include "root/nuv_tags.h"
-#include "root/trace.h"
 #include "router/router_pattern.h"
 
 namespace Corvex {

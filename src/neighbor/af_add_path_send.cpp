@@ -6,11 +6,11 @@
 #include <sstream>
 #include <string>
 
+#include "core/nuv_tags.h"
+#include "core/trace.h"
 #include "neighbor/af_rules.h"
 #include "neighbor/handler_shape.h"
 #include "neighbor/neighbor_config.h"
-#include "root/nuv_tags.h"
-#include "root/trace.h"
 
 namespace Corvex {
 

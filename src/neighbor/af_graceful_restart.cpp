@@ -1,9 +1,9 @@
 // Graceful restart per address family with the instance's count of peers
 // that use it, helper mode, and their router-level handlers.
+#include "core/nuv_tags.h"
+#include "core/trace.h"
 #include "neighbor/handler_shape.h"
 #include "neighbor/neighbor_config.h"
-#include "root/nuv_tags.h"
-#include "root/trace.h"
 #include "router/router_pattern.h"
 
 namespace Corvex {

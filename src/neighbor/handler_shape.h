@@ -25,10 +25,10 @@
 #include <string_view>
 #include <vector>
 
+#include "core/nuv_tags.h"
+#include "core/trace.h"
 #include "instance/bgp_config_sm.h"
 #include "instance/config_values.h"
-#include "root/nuv_tags.h"
-#include "root/trace.h"
 
 namespace Corvex::NeighborShape {
 

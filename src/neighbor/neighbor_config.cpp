@@ -8,9 +8,9 @@
 #include <string_view>
 #include <utility>
 
+#include "core/nuv_tags.h"
+#include "core/trace.h"
 #include "neighbor/handler_shape.h"
-#include "root/nuv_tags.h"
-#include "root/trace.h"
 
 namespace Corvex {
 

@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "core/nuv_tags.h"
 #include "neighbor/handler_shape.h"
 #include "neighbor/neighbor_config.h"
 #include "neighbor/policy_trace.h"
-#include "root/nuv_tags.h"
 
 namespace Corvex {
 

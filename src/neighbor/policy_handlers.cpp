@@ -4,10 +4,10 @@
 // the handlers only name their row.
 #include <cstdint>
 
+#include "core/nuv_tags.h"
 #include "neighbor/handler_shape.h"
 #include "neighbor/neighbor_config.h"
 #include "neighbor/policy_trace.h"
-#include "root/nuv_tags.h"
 
 namespace Corvex {
 

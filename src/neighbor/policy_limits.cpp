@@ -2,11 +2,11 @@
 // instance), the outbound metric, the route limits and remove-private-AS.
 #include <cstdint>
 
+#include "core/nuv_tags.h"
 #include "neighbor/handler_shape.h"
 #include "neighbor/neighbor_config.h"
 #include "neighbor/policy_trace.h"
 #include "peers/peer_reactors.h"
-#include "root/nuv_tags.h"
 
 namespace Corvex {
 

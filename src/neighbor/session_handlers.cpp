@@ -1,10 +1,10 @@
 // Neighbor sessions: the timers, identity and authentication of a peer, its
 // session flags and remote port, and the log-neighbor-changes setting that
 // every peer and dynamic peer group carries.
+#include "core/nuv_tags.h"
+#include "core/trace.h"
 #include "neighbor/handler_shape.h"
 #include "neighbor/neighbor_config.h"
-#include "root/nuv_tags.h"
-#include "root/trace.h"
 
 namespace Corvex {
 

@@ -7,10 +7,10 @@
 // handler resets the tag and runs multihop again, which sends its TTL if
 // multihop is configured. So the daemon ends in the same state whichever of
 // the two settings changes first.
+#include "core/nuv_tags.h"
+#include "core/trace.h"
 #include "neighbor/handler_shape.h"
 #include "neighbor/neighbor_config.h"
-#include "root/nuv_tags.h"
-#include "root/trace.h"
 
 namespace Corvex {
 

@@ -6,9 +6,9 @@
 // is built; so the flag comes before any address of the new interface.
 #include <utility>
 
+#include "core/trace.h"
 #include "neighbor/handler_shape.h"
 #include "neighbor/neighbor_config.h"
-#include "root/trace.h"
 
 namespace Corvex {
 

@@ -3,10 +3,10 @@
 // per-peer pushes whose path is a neighbor or one listen-range prefix of a
 // dynamic peer group. Each function builds its operations from its
 // arguments, executes and commits each one, and reports nothing.
+#include "core/nuv_root_path.h"
+#include "core/nuv_tags.h"
+#include "core/trace.h"
 #include "instance/bgp_config_sm.h"
-#include "root/nuv_root_path.h"
-#include "root/nuv_tags.h"
-#include "root/trace.h"
 
 namespace Corvex {
 

@@ -6,8 +6,8 @@
 //
 // A change of AS or of group object always deletes the peer and creates it
 // anew: the per-neighbor reactor records both when it creates the peer.
+#include "core/trace.h"
 #include "peers/peer_reactors.h"
-#include "root/trace.h"
 
 namespace Corvex {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "core/trace.h"
 #include "peers/peer_reactors.h"
-#include "root/trace.h"
 #include "vyr/exception.h"
 
 namespace Corvex {

@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/trace.h"
 #include "peers/peer_reactors.h"
-#include "root/trace.h"
 
 namespace Corvex {
 

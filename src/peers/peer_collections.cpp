@@ -4,9 +4,9 @@
 #include <string>
 #include <type_traits>
 
+#include "core/nuv_root_path.h"
+#include "core/trace.h"
 #include "instance/bgp_config_sm.h"
-#include "root/nuv_root_path.h"
-#include "root/trace.h"
 #include "vyr/exception.h"
 
 namespace Corvex {

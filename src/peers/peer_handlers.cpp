@@ -4,8 +4,8 @@
 // gates and group reactors in step with the collections first.
 #include <vector>
 
+#include "core/trace.h"
 #include "peers/peer_reactors.h"
-#include "root/trace.h"
 
 namespace Corvex {
 

@@ -1,7 +1,7 @@
 #include "root/root.h"
 
+#include "core/trace.h"
 #include "instance/bgp_config_sm.h"
-#include "root/trace.h"
 #include "root/vrf_root_sm.h"
 
 namespace Corvex {

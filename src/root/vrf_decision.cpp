@@ -5,8 +5,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "core/trace.h"
 #include "instance/bgp_config_sm.h"
-#include "root/trace.h"
 #include "root/vrf_root_sm.h"
 #include "root/vrf_watchers.h"
 #include "vyr/exception.h"

@@ -31,6 +31,7 @@
 
 #include "clear/bgp_clear_sm.h"
 #include "clear/request_map.h"
+#include "core/input_lists.h"
 #include "instance/bgp_config_sm_inputs.h"
 #include "model/acl.h"
 #include "model/bgp_maintenance_profile.h"
@@ -43,7 +44,6 @@
 #include "model/routing6.h"
 #include "model/routing_bgp.h"
 #include "model/routing_hardware.h"
-#include "root/input_lists.h"
 #include "vyr/collections.h"
 #include "vyr/dir.h"
 #include "vyr/ptr.h"

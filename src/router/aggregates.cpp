@@ -5,9 +5,9 @@
 // is withdrawn; when it comes back they are all pushed again. The aggregate
 // protocol instance is written before every push and withdrawal and never
 // deleted here: the instance teardown removes it (bring_up.cpp).
+#include "core/nuv_root_path.h"
+#include "core/nuv_tags.h"
 #include "instance/bgp_config_sm.h"
-#include "root/nuv_root_path.h"
-#include "root/nuv_tags.h"
 #include "router/router_pattern.h"
 
 namespace Corvex {

@@ -9,9 +9,9 @@
 // (effectiveListenPort), so a request queued here is never dropped there.
 #include <string>
 
+#include "core/nuv_tags.h"
 #include "instance/bgp_config_sm.h"
 #include "instance/initialization.h"
-#include "root/nuv_tags.h"
 #include "router/router_pattern.h"
 #include "transport/bgp_ttl_sec_acl_sm.h"
 

@@ -2,8 +2,8 @@
 // list, below its BGP instance, written, replaced or deleted as the prefix's
 // entry comes, changes or goes. Values come from this VRF's real
 // configuration alone.
+#include "core/nuv_tags.h"
 #include "instance/bgp_config_sm.h"
-#include "root/nuv_tags.h"
 #include "router/router_pattern.h"
 
 namespace Corvex {

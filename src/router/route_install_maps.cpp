@@ -12,8 +12,8 @@
 #include <array>
 #include <functional>
 
+#include "core/nuv_tags.h"
 #include "instance/bgp_config_sm.h"
-#include "root/nuv_tags.h"
 #include "router/router_pattern.h"
 
 namespace Corvex {

@@ -27,10 +27,10 @@
 #include <string>
 #include <type_traits>
 
+#include "core/nuv_tags.h"
+#include "core/trace.h"
 #include "instance/bgp_config_sm.h"
 #include "instance/config_values.h"
-#include "root/nuv_tags.h"
-#include "root/trace.h"
 
 namespace Corvex::RouterPattern {
 

@@ -9,8 +9,8 @@
 
 #include <string>
 
+#include "core/nuv_tags.h"
 #include "instance/bgp_config_sm.h"
-#include "root/nuv_tags.h"
 #include "router/router_pattern.h"
 
 namespace Corvex {

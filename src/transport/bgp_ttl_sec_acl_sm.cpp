@@ -2,7 +2,7 @@
 
 #include <cassert>
 
-#include "root/trace.h"
+#include "core/trace.h"
 
 namespace Corvex {
 

@@ -1,10 +1,10 @@
 #include "transport/local_address_push.h"
 
+#include "core/nuv_root_path.h"
+#include "core/nuv_tags.h"
+#include "core/trace.h"
 #include "obrik/function_name.h"
 #include "rib/nuv.h"
-#include "root/nuv_root_path.h"
-#include "root/nuv_tags.h"
-#include "root/trace.h"
 
 namespace Corvex {
 

@@ -1,7 +1,7 @@
 #include "transport/update_src_ip_intf_status_sm.h"
 
+#include "core/trace.h"
 #include "instance/bgp_config_sm.h"
-#include "root/trace.h"
 #include "transport/local_address_push.h"
 
 namespace Corvex {

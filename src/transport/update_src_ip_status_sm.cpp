@@ -1,6 +1,6 @@
 #include "transport/update_src_ip_status_sm.h"
 
-#include "root/trace.h"
+#include "core/trace.h"
 
 namespace Corvex {
 

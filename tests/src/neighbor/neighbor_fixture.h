@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "../instance/instance_inputs_fixture.h"
+#include "core/nuv_root_path.h"
 #include "instance/bgp_config_sm.h"
 #include "rib/transcript.h"
-#include "root/nuv_root_path.h"
 #include "transcript_queries.h"
 #include "vyr/trace.h"
 

@@ -1,4 +1,4 @@
-#include "root/nuv_root_path.h"
+#include "core/nuv_root_path.h"
 
 #include <gtest/gtest.h>
 

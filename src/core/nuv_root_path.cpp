@@ -1,6 +1,6 @@
-#include "root/nuv_root_path.h"
+#include "core/nuv_root_path.h"
 
-#include "root/nuv_tags.h"
+#include "core/nuv_tags.h"
 
 namespace Corvex {
 

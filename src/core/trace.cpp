@@ -1,4 +1,4 @@
-#include "root/trace.h"
+#include "core/trace.h"
 
 #include <cstdio>
 #include <string_view>
