@@ -258,7 +258,8 @@ class BgpConfigSm : public Vyr::PtrInterface {
                                  Routing::Bgp::PeerConfigKey, Routing::Bgp::PeerConfig)
 #undef CORVEX_INSTANCE_COLLECTION_OPS
 
-  // Removal handlers of the retired collection members (peers/peer_handlers.cpp).
+  // Removal handlers of the retired collection members (peers/peer_handlers.cpp;
+  // the listen range's in peers/listen_range.cpp).
   void vyr_handleNeighborConfig(const Vyr::Ptr<VyrNeighborConfig>& reactor);
   void vyr_handleNeighborAsConfig(const Vyr::Ptr<VyrNeighborAsConfig>& reactor);
   void vyr_handleDefaultNeighborAsConfig(const Vyr::Ptr<VyrDefaultNeighborAsConfig>& reactor);
@@ -302,6 +303,7 @@ class BgpConfigSm : public Vyr::PtrInterface {
   // A peer group gone from the default VRF leaves the peer set; the daemon
   // group of its listen range, if one stays, is made again without it.
   void peerGroupUndefined(const Routing::Bgp::PeerConfigKey& key);
+  // --- Listen ranges (peers/listen_range.cpp) -----------------------------
   void handleListenRange(const Vyr::String8& peergroupName);
   void handleListenRange();
   // Called on the instance that replaces `predecessor` for the same VRF,
@@ -336,7 +338,7 @@ class BgpConfigSm : public Vyr::PtrInterface {
                                 const Vyr::Ptr<const Routing::Bgp::PeerConfig>& config,
                                 const Vyr::String8& prefix);
   // The log-neighbor-changes setting of the VRF: this VRF's value, else the
-  // default VRF's, else on.
+  // default VRF's, else on. This and vrfSwitch: neighbor/session_handlers.cpp.
   bool logNeighborChangesEnabled() const;
   // A tri-state switch of the VRF's configuration: this VRF's value when set,
   // else the default VRF's when set, else `unset`; a missing configuration
@@ -345,6 +347,7 @@ class BgpConfigSm : public Vyr::PtrInterface {
 
   // --- Neighbor sessions (neighbor/session_handlers.cpp) -------------------
   void handleLogNeighborChanges();
+  // (neighbor/address_handlers.cpp)
   void handleAutoLocalAddr();
 
   // --- Router-level settings (router/*.cpp, one file a concern) ------------
@@ -448,7 +451,7 @@ class BgpConfigSm : public Vyr::PtrInterface {
   void handleAPSendIPv6Uni();
   void handleV6NextHop();
 
-  // --- Neighbor policy and limits (neighbor/policy_handlers.cpp) -----------
+  // --- Neighbor policy and limits (neighbor/policy_limits.cpp) -------------
   void handleEnforceFirstAs();
 
  private:

@@ -4,7 +4,7 @@
 // while it is shut down, or routing is off in both families, every address
 // is withdrawn; when it comes back they are all pushed again. The aggregate
 // protocol instance is written before every push and withdrawal and never
-// deleted here: the instance teardown removes it (bring_up.cpp).
+// deleted here: the instance teardown removes it (instance/bring_up.cpp).
 #include "core/nuv_root_path.h"
 #include "core/nuv_tags.h"
 #include "instance/bgp_config_sm.h"
