@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "router_fixture.h"
+#include "../router/router_fixture.h"
 
 namespace {
 
