@@ -10,12 +10,12 @@ extensions below. Not checked: tokens under build/ (generated), absolute
 paths, and tokens with a placeholder (`<name>`, or a part in capitals such as
 NAME) that match nothing. A glob must match at least one path.
 
-Where a token is looked for: a bare file name in a comment beside the file
-that holds the comment (a file pointer names its own folder unless it says
-another); any other token from the file's folder, the tree's top, src/,
-platform/ and tests/ (the include roots and the doc's usual prefixes). A
-generated model header model/<stem>.h exists when platform/model/<stem>.model
-does.
+A folder named by itself with a slash ("router/") counts too. Where a token
+is looked for: a bare file name in a comment beside the file that holds the
+comment (a file pointer names its own folder unless it says another); any
+other token from the file's folder, the tree's top, src/, platform/ and
+tests/ (the include roots and the doc's usual prefixes). A generated model
+header model/<stem>.h exists when platform/model/<stem>.model does.
 
 Usage: check_paths.py ROOT. Prints FILE:LINE: PATH for each path that does
 not exist and exits 1 if there is one.
@@ -32,6 +32,7 @@ SEARCH_ROOTS = ("", "src", "platform", "tests")
 # A run of path characters that does not continue a word, a path or a URL.
 TOKEN = re.compile(r"(?<![\w./*<>:-])[\w.*<>+-]+(?:/[\w.*<>+-]*)*")
 NAME_WITH_EXTENSION = re.compile(r"[\w*<>+-]+(?:\.[\w*]+)*\.(?:%s|\*)" % "|".join(EXTENSIONS))
+FOLDER = re.compile(r"(?:[a-z][\w-]*/)+")
 PLACEHOLDER = re.compile(r"<[^/]*>|^[A-Z][A-Z0-9_]*$")
 
 
@@ -42,6 +43,9 @@ def is_candidate(token, in_comment):
     if parts[0] == "build":
         return False
     if len(parts) > 1 and parts[0] in TOP_FOLDERS:
+        return True
+    # A folder by its name and a slash ("router/").
+    if token.endswith("/") and FOLDER.fullmatch(token):
         return True
     if NAME_WITH_EXTENSION.fullmatch(parts[-1]) is None:
         return False
@@ -57,8 +61,8 @@ def has_placeholder(token):
 
 def exists(root, base_dir, token, in_comment):
     path = token.rstrip("/")
-    bare = "/" not in path
-    if bare and in_comment:
+    bare_file = "/" not in token
+    if bare_file and in_comment:
         places = [base_dir]
     else:
         places = [base_dir] + [os.path.join(root, r) for r in SEARCH_ROOTS]
