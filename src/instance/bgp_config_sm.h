@@ -24,7 +24,6 @@
 #include <vector>
 
 #include "instance/bgp_config_sm_inputs.h"
-#include "instance/config_callbacks.h"
 #include "kavel/as.h"
 #include "kavel/ip.h"
 #include "kavel/ip_prefix_set.h"
@@ -78,6 +77,8 @@ class BgpConfigSm : public Vyr::PtrInterface {
 
   template <class T>
   class Reactor;
+  template <class D>
+  class ConfigReactor;
   // Reactors on the inputs (CORVEX_INSTANCE_WATCHED_INPUTS) and on the real
   // configuration.
   class VyrIpStatus;
@@ -588,26 +589,45 @@ class BgpConfigSm::Reactor : public T::NotifieeConst {
   BgpConfigSm* bgpConfigSm_;
 };
 
-// The callbacks of the three reactors on a Routing::Bgp::Config are the rows
-// of CORVEX_BGP_CONFIG_ROWS (config_callbacks.h).
-#define CORVEX_CONFIG_REACTOR VyrConfig
-class BgpConfigSm::VyrConfig : public Reactor<Routing::Bgp::Config> {
+// A key type's mark, for a key passed on untyped.
+template <class K>
+inline constexpr char keyTypeTag = 0;
+
+// The three reactors on a Routing::Bgp::Config keep their callbacks in one
+// table (config_callbacks.cpp): what each hears, and what each callback runs,
+// is its column of the table. D is the reactor.
+template <class D>
+class BgpConfigSm::ConfigReactor
+    : public Routing::Bgp::Config::Dispatching<D, Reactor<Routing::Bgp::Config>> {
+  using Base = Routing::Bgp::Config::Dispatching<D, Reactor<Routing::Bgp::Config>>;
+
+ public:
+  using Base::Base;
+  static bool vyrHears(Vyr::CallbackId id);
+  void onCallback(Vyr::CallbackId id);
+  template <class K>
+  void onCallback(Vyr::CallbackId id, const K& key) {
+    onKeyedCallback(id, &key, &keyTypeTag<K>);
+  }
+
+ private:
+  void onKeyedCallback(Vyr::CallbackId id, const void* key, const void* keyType);
+};
+
+class BgpConfigSm::VyrConfig : public ConfigReactor<VyrConfig> {
  public:
   VyrConfig(const Vyr::Ptr<const Routing::Bgp::Config>& config, BgpConfigSm* instance)
-      : Reactor(config, instance) {}
+      : ConfigReactor(config, instance) {}
   static std::span<const Handler> replayList();
   void notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) override;
-  CORVEX_CONFIG_DECLARATIONS
 };
-#undef CORVEX_CONFIG_REACTOR
 
 // Present only while the instance runs with an AS; the upkeep of the
 // remote-AS gates comes first in its replay.
-#define CORVEX_CONFIG_REACTOR VyrRealConfig
-class BgpConfigSm::VyrRealConfig : public Reactor<Routing::Bgp::Config> {
+class BgpConfigSm::VyrRealConfig : public ConfigReactor<VyrRealConfig> {
  public:
   VyrRealConfig(const Vyr::Ptr<const Routing::Bgp::Config>& config, BgpConfigSm* instance)
-      : Reactor(config, instance) {}
+      : ConfigReactor(config, instance) {}
   // The replay after the upkeep.
   static std::span<const Handler> replayList();
   void notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) override;
@@ -615,15 +635,12 @@ class BgpConfigSm::VyrRealConfig : public Reactor<Routing::Bgp::Config> {
   bool deliversWhileZombie() const override { return true; }
   void onNeighborConfig(const Routing::Bgp::PeerConfigKey& key) override;
   void onNeighborConfigvyrImmediate() override;
-  CORVEX_CONFIG_DECLARATIONS
 };
-#undef CORVEX_CONFIG_REACTOR
 
-#define CORVEX_CONFIG_REACTOR VyrDefaultVrfConfig
-class BgpConfigSm::VyrDefaultVrfConfig : public Reactor<Routing::Bgp::Config> {
+class BgpConfigSm::VyrDefaultVrfConfig : public ConfigReactor<VyrDefaultVrfConfig> {
  public:
   VyrDefaultVrfConfig(const Vyr::Ptr<const Routing::Bgp::Config>& config, BgpConfigSm* instance)
-      : Reactor(config, instance) {}
+      : ConfigReactor(config, instance) {}
   // The replay: these, the upkeep of the group reactors, then replayAfterUpkeep().
   static std::span<const Handler> replayBeforeUpkeep();
   static std::span<const Handler> replayAfterUpkeep();
@@ -631,9 +648,7 @@ class BgpConfigSm::VyrDefaultVrfConfig : public Reactor<Routing::Bgp::Config> {
   bool deliversWhileZombie() const override { return true; }
   void onNeighborConfig(const Routing::Bgp::PeerConfigKey& key) override;
   void onNeighborConfigvyrImmediate() override;
-  CORVEX_CONFIG_DECLARATIONS
 };
-#undef CORVEX_CONFIG_REACTOR
 
 class BgpConfigSm::VyrRoutingConfig : public Reactor<Routing::Config> {
  public:

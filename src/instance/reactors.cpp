@@ -1,6 +1,8 @@
 // The instance's reactors: which handlers each callback runs, the replay
 // lists run when a reactor is bound to another entity, and the upkeep of the
-// remote-AS gates that the neighbor-collection callbacks do first.
+// remote-AS gates that the neighbor-collection callbacks do first. The three
+// reactors on a Routing::Bgp::Config take their callbacks and replays from
+// the table in config_callbacks.cpp.
 #include <array>
 #include <vector>
 
@@ -11,66 +13,9 @@ namespace Corvex {
 
 using Sm = BgpConfigSm;
 
-// --- The replay lists of the configuration reactors, from the rows --------------
-
-// One row's replay steps in one list, by the reactor's column value (the
-// families below): WHOLE for a replay in one part (VyrConfig; VyrRealConfig
-// after the upkeep that opens it), BEFORE and AFTER for the parts of
-// VyrDefaultVrfConfig's around its upkeep. WHOLE has no `pre`.
-#define CORVEX_CONFIG_STEPS_OF(col, ...) CORVEX_CONFIG_CAT(CORVEX_CONFIG_STEPS, col)(__VA_ARGS__)
-#define CORVEX_CONFIG_WHOLE_no(...)
-#define CORVEX_CONFIG_WHOLE_on(...)
-#define CORVEX_CONFIG_WHOLE_re(...) __VA_ARGS__,
-#define CORVEX_CONFIG_WHOLE_re1(first, second) first,
-#define CORVEX_CONFIG_BEFORE_no(...)
-#define CORVEX_CONFIG_BEFORE_on(...)
-#define CORVEX_CONFIG_BEFORE_re(...)
-#define CORVEX_CONFIG_BEFORE_re1(first, second)
-#define CORVEX_CONFIG_BEFORE_pre(...) __VA_ARGS__,
-#define CORVEX_CONFIG_AFTER_no(...)
-#define CORVEX_CONFIG_AFTER_on(...)
-#define CORVEX_CONFIG_AFTER_re(...) __VA_ARGS__,
-#define CORVEX_CONFIG_AFTER_re1(first, second) first,
-#define CORVEX_CONFIG_AFTER_pre(...)
-
-#define CORVEX_CONFIG_REPLAY_ON(c, r, d, Attr, handler) \
-  CORVEX_CONFIG_STEPS_OF(CORVEX_CONFIG_COLUMN(c, r, d), &Sm::handler)
-#define CORVEX_CONFIG_REPLAY_ON2(c, r, d, Attr, first, second) \
-  CORVEX_CONFIG_STEPS_OF(CORVEX_CONFIG_COLUMN(c, r, d), &Sm::first, &Sm::second)
-#define CORVEX_CONFIG_REPLAY_COLL(c, r, d, Attr, Key, handler) \
-  CORVEX_CONFIG_STEPS_OF(CORVEX_CONFIG_COLUMN(c, r, d), &Sm::handler)
-#define CORVEX_CONFIG_REPLAY_STEP(c, r, d, handler) \
-  CORVEX_CONFIG_STEPS_OF(CORVEX_CONFIG_COLUMN(c, r, d), &Sm::handler)
-#define CORVEX_CONFIG_REPLAY                                                                           \
-  CORVEX_BGP_CONFIG_ROWS(CORVEX_CONFIG_REPLAY_ON, CORVEX_CONFIG_REPLAY_ON2, CORVEX_CONFIG_REPLAY_COLL, \
-                         CORVEX_CONFIG_REPLAY_STEP)
+// --- The replay lists of the other reactors ---------------------------------------
 
 namespace {
-
-#define CORVEX_CONFIG_REACTOR VyrConfig
-#define CORVEX_CONFIG_STEPS CORVEX_CONFIG_WHOLE_
-constexpr Sm::Handler kConfigReplay[] = {CORVEX_CONFIG_REPLAY};
-#undef CORVEX_CONFIG_STEPS
-#undef CORVEX_CONFIG_REACTOR
-
-// After the upkeep of the remote-AS gates: every router-level value of the
-// VRF reaches the new daemon instance in this order.
-#define CORVEX_CONFIG_REACTOR VyrRealConfig
-#define CORVEX_CONFIG_STEPS CORVEX_CONFIG_WHOLE_
-constexpr Sm::Handler kRealConfigReplay[] = {CORVEX_CONFIG_REPLAY};
-#undef CORVEX_CONFIG_STEPS
-#undef CORVEX_CONFIG_REACTOR
-
-// Around the upkeep of the group reactors: before it the AS, after it the
-// values every VRF inherits from the default VRF.
-#define CORVEX_CONFIG_REACTOR VyrDefaultVrfConfig
-#define CORVEX_CONFIG_STEPS CORVEX_CONFIG_BEFORE_
-constexpr Sm::Handler kDefaultVrfConfigReplayBeforeUpkeep[] = {CORVEX_CONFIG_REPLAY};
-#undef CORVEX_CONFIG_STEPS
-#define CORVEX_CONFIG_STEPS CORVEX_CONFIG_AFTER_
-constexpr Sm::Handler kDefaultVrfConfigReplayAfterUpkeep[] = {CORVEX_CONFIG_REPLAY};
-#undef CORVEX_CONFIG_STEPS
-#undef CORVEX_CONFIG_REACTOR
 
 constexpr std::array<Sm::Handler, 1> kRoutingConfigReplay = {&Sm::handleShutdown};
 constexpr std::array<Sm::Handler, 2> kRoutingStatusReplay = {&Sm::handleAggregateOnShutdown,
@@ -83,14 +28,6 @@ constexpr std::array<Sm::Handler, 1> kDefaultBgpProfileReplay = {&Sm::handleDefa
 
 // --- Replay lists and rebinding ------------------------------------------------
 
-std::span<const Sm::Handler> Sm::VyrConfig::replayList() { return kConfigReplay; }
-std::span<const Sm::Handler> Sm::VyrRealConfig::replayList() { return kRealConfigReplay; }
-std::span<const Sm::Handler> Sm::VyrDefaultVrfConfig::replayBeforeUpkeep() {
-  return kDefaultVrfConfigReplayBeforeUpkeep;
-}
-std::span<const Sm::Handler> Sm::VyrDefaultVrfConfig::replayAfterUpkeep() {
-  return kDefaultVrfConfigReplayAfterUpkeep;
-}
 std::span<const Sm::Handler> Sm::VyrRoutingConfig::replayList() { return kRoutingConfigReplay; }
 std::span<const Sm::Handler> Sm::VyrRouting6Config::replayList() { return kRoutingConfigReplay; }
 std::span<const Sm::Handler> Sm::VyrRoutingStatus::replayList() { return kRoutingStatusReplay; }
@@ -99,19 +36,30 @@ std::span<const Sm::Handler> Sm::VyrRoutingHwStatus::replayList() { return kRout
 std::span<const Sm::Handler> Sm::VyrAsnConfig::replayList() { return kAsnConfigReplay; }
 std::span<const Sm::Handler> Sm::VyrDefaultBgpProfile::replayList() { return kDefaultBgpProfileReplay; }
 
-#define CORVEX_REPLAYING_NOTIFIER_IS(Class)                                       \
-  void Sm::Class::notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) { \
-    rebind(notifier, [this] { runList(replayList()); });                          \
-  }
-CORVEX_REPLAYING_NOTIFIER_IS(VyrConfig)
-CORVEX_REPLAYING_NOTIFIER_IS(VyrRoutingConfig)
-CORVEX_REPLAYING_NOTIFIER_IS(VyrRouting6Config)
-CORVEX_REPLAYING_NOTIFIER_IS(VyrRoutingStatus)
-CORVEX_REPLAYING_NOTIFIER_IS(VyrRouting6Status)
-CORVEX_REPLAYING_NOTIFIER_IS(VyrRoutingHwStatus)
-CORVEX_REPLAYING_NOTIFIER_IS(VyrAsnConfig)
-CORVEX_REPLAYING_NOTIFIER_IS(VyrDefaultBgpProfile)
-#undef CORVEX_REPLAYING_NOTIFIER_IS
+void Sm::VyrConfig::notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) {
+  rebind(notifier, [this] { runList(replayList()); });
+}
+void Sm::VyrRoutingConfig::notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) {
+  rebind(notifier, [this] { runList(replayList()); });
+}
+void Sm::VyrRouting6Config::notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) {
+  rebind(notifier, [this] { runList(replayList()); });
+}
+void Sm::VyrRoutingStatus::notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) {
+  rebind(notifier, [this] { runList(replayList()); });
+}
+void Sm::VyrRouting6Status::notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) {
+  rebind(notifier, [this] { runList(replayList()); });
+}
+void Sm::VyrRoutingHwStatus::notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) {
+  rebind(notifier, [this] { runList(replayList()); });
+}
+void Sm::VyrAsnConfig::notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) {
+  rebind(notifier, [this] { runList(replayList()); });
+}
+void Sm::VyrDefaultBgpProfile::notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) {
+  rebind(notifier, [this] { runList(replayList()); });
+}
 
 // The gates' upkeep is part of the replay but not stopped by the mark.
 void Sm::VyrRealConfig::notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) {
@@ -131,35 +79,8 @@ void Sm::VyrDefaultVrfConfig::notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>
 
 // --- Callbacks -----------------------------------------------------------------
 
-// The rows' callbacks, on the reactor named by CORVEX_CONFIG_REACTOR.
-#define CORVEX_CONFIG_DEFINE_ON(c, r, d, Attr, handler) \
-  CORVEX_CONFIG_IF_HEARD(                               \
-      CORVEX_CONFIG_COLUMN(c, r, d), void Sm::CORVEX_CONFIG_REACTOR::on##Attr() { run(&Sm::handler); })
-#define CORVEX_CONFIG_DEFINE_ON2(c, r, d, Attr, first, second) \
-  CORVEX_CONFIG_IF_HEARD(                                      \
-      CORVEX_CONFIG_COLUMN(c, r, d),                           \
-      void Sm::CORVEX_CONFIG_REACTOR::on##Attr() { run(&Sm::first, &Sm::second); })
-#define CORVEX_CONFIG_DEFINE_COLL(c, r, d, Attr, Key, handler)                                   \
-  CORVEX_CONFIG_IF_HEARD(                                                                        \
-      CORVEX_CONFIG_COLUMN(c, r, d),                                                             \
-      void Sm::CORVEX_CONFIG_REACTOR::on##Attr(const Key& key) { runKeyed(&Sm::handler, key); }) \
-  CORVEX_CONFIG_IF_HEARD(                                                                        \
-      CORVEX_CONFIG_COLUMN(c, r, d),                                                             \
-      void Sm::CORVEX_CONFIG_REACTOR::on##Attr##vyrImmediate() { run(&Sm::handler); })
-#define CORVEX_CONFIG_DEFINITIONS                                                                      \
-  CORVEX_BGP_CONFIG_ROWS(CORVEX_CONFIG_DEFINE_ON, CORVEX_CONFIG_DEFINE_ON2, CORVEX_CONFIG_DEFINE_COLL, \
-                         CORVEX_CONFIG_NO_CALLBACK)
-
-#define CORVEX_CONFIG_REACTOR VyrConfig
-CORVEX_CONFIG_DEFINITIONS
-#undef CORVEX_CONFIG_REACTOR
-#define CORVEX_CONFIG_REACTOR VyrRealConfig
-CORVEX_CONFIG_DEFINITIONS
-#undef CORVEX_CONFIG_REACTOR
-#define CORVEX_CONFIG_REACTOR VyrDefaultVrfConfig
-CORVEX_CONFIG_DEFINITIONS
-#undef CORVEX_CONFIG_REACTOR
-
+// Those of the three reactors on a Routing::Bgp::Config are the rows of
+// config_callbacks.cpp.
 void Sm::VyrRoutingConfig::onRouting() { run(&Sm::handleShutdown); }
 void Sm::VyrRouting6Config::onRouting() { run(&Sm::handleShutdown); }
 void Sm::VyrRoutingStatus::onRouting() { run(&Sm::handleAggregateOnShutdown, &Sm::handleShutdown); }

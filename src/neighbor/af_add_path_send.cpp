@@ -191,13 +191,6 @@ void R::handleAPSend() {
   handleAPSendIPv6Uni();
 }
 
-#define CORVEX_NEIGHBOR_ON_KEYED(Coll, Key, handler) \
-  void R::on##Coll(const Key& key) {                 \
-    if (live()) handler(key);                        \
-  }
-CORVEX_NEIGHBOR_KEYED_CALLBACKS(CORVEX_NEIGHBOR_ON_KEYED)
-#undef CORVEX_NEIGHBOR_ON_KEYED
-
 // --- Router level -------------------------------------------------------------------------
 // Only this VRF's records are a level of the peers' search, so only this
 // VRF's real configuration runs these. The family handlers concern the

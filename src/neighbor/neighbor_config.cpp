@@ -1,11 +1,9 @@
 // The per-neighbor reactor's core: construction with the replay, rebinding,
 // retirement, the daemon path, the two peer-group tests, creating and
-// removing the peer, and the callbacks generated from the callback table.
+// removing the peer. Its callbacks and replay list: neighbor_callbacks.cpp.
 #include "neighbor/neighbor_config.h"
 
-#include <array>
 #include <cassert>
-#include <string_view>
 #include <utility>
 
 #include "core/nuv_tags.h"
@@ -17,69 +15,16 @@ namespace Corvex {
 using Sm = BgpConfigSm;
 using R = Sm::VyrNeighborConfig;
 
-namespace {
-
-// --- The replay, from the callback table ----------------------------------
-
-#define CORVEX_NEIGHBOR_COUNT(Attr, position, handler) +((position) > 0 ? 1 : 0)
-#define CORVEX_NEIGHBOR_COUNT2(Attr, first, second)
-constexpr std::size_t kReplaySize =
-    0 CORVEX_NEIGHBOR_CALLBACKS(CORVEX_NEIGHBOR_COUNT, CORVEX_NEIGHBOR_COUNT2);
-#undef CORVEX_NEIGHBOR_COUNT
-#undef CORVEX_NEIGHBOR_COUNT2
-
-// Each row with a position puts its handler there. A position outside the
-// list or taken twice, one left empty, or a handler placed twice stops the
-// compilation (a throw is not a constant expression). The checks compare the
-// handlers' names: member pointers do not compare in every constant
-// evaluation.
-constexpr std::array<R::NeighborHandler, kReplaySize> kReplay = [] {
-  std::array<R::NeighborHandler, kReplaySize> list{};
-  std::array<std::string_view, kReplaySize> names{};
-  auto place = [&list, &names](std::size_t position, R::NeighborHandler handler, std::string_view name) {
-    if (position == 0) return;
-    if (position > list.size() || !names[position - 1].empty()) throw "replay position out of range or taken";
-    for (std::string_view placed : names)
-      if (placed == name) throw "a handler replayed twice";
-    list[position - 1] = handler;
-    names[position - 1] = name;
-  };
-#define CORVEX_NEIGHBOR_PLACE(Attr, position, handler) place(position, &R::handler, #handler);
-#define CORVEX_NEIGHBOR_PLACE2(Attr, first, second)
-  CORVEX_NEIGHBOR_CALLBACKS(CORVEX_NEIGHBOR_PLACE, CORVEX_NEIGHBOR_PLACE2)
-#undef CORVEX_NEIGHBOR_PLACE
-#undef CORVEX_NEIGHBOR_PLACE2
-  for (std::string_view placed : names)
-    if (placed.empty()) throw "a replay position left empty";
-  return list;
-}();
-
-}  // namespace
-
-std::span<const R::NeighborHandler> R::replayList() { return kReplay; }
-
-// --- Callbacks ------------------------------------------------------------------
-
 bool R::runHandler(NeighborHandler handler) {
   if (!live()) return false;
   (this->*handler)();
   return true;
 }
 
-#define CORVEX_NEIGHBOR_ON(Attr, position, handler) \
-  void R::on##Attr() { runHandler(&R::handler); }
-#define CORVEX_NEIGHBOR_ON2(Attr, first, second)       \
-  void R::on##Attr() {                                 \
-    if (runHandler(&R::first)) runHandler(&R::second); \
-  }
-CORVEX_NEIGHBOR_CALLBACKS(CORVEX_NEIGHBOR_ON, CORVEX_NEIGHBOR_ON2)
-#undef CORVEX_NEIGHBOR_ON
-#undef CORVEX_NEIGHBOR_ON2
-
 // --- Life ---------------------------------------------------------------------
 
 R::VyrNeighborConfig(const Vyr::Ptr<const Routing::Bgp::PeerConfig>& config, BgpConfigSm* instance)
-    : Reactor(config, instance) {
+    : Dispatching(config, instance) {
   // The handlers hand out counted references to this reactor.
   const ConstructionHold hold(*this);
   if (watched()) {

@@ -14,21 +14,23 @@
 // trace, static fan-out to the group's members, the peer-group gate (a group
 // pushes for itself only while it is a dynamic peer group), tag choice, the
 // neighbor's own value else its group's else none, push or reset, execute,
-// commit. Which callback runs which handler, and the replay order, are one
-// table (neighbor/neighbor_callbacks.h).
+// commit. Which callback runs which handler is one table, and the replay
+// one list beside it (neighbor/neighbor_callbacks.cpp).
 #pragma once
 
 #include <cstdint>
 #include <span>
+#include <type_traits>
+#include <vector>
 
 #include "instance/bgp_config_sm.h"
 #include "model/maintenance_unit.h"
-#include "neighbor/neighbor_callbacks.h"
 #include "transport/update_src_ip_status_sm.h"
 
 namespace Corvex {
 
-class BgpConfigSm::VyrNeighborConfig : public Reactor<Routing::Bgp::PeerConfig> {
+class BgpConfigSm::VyrNeighborConfig
+    : public Routing::Bgp::PeerConfig::Dispatching<VyrNeighborConfig, Reactor<Routing::Bgp::PeerConfig>> {
  public:
   using NeighborHandler = void (VyrNeighborConfig::*)();
 
@@ -94,16 +96,56 @@ class BgpConfigSm::VyrNeighborConfig : public Reactor<Routing::Bgp::PeerConfig> 
   // an AS and the daemon serves the VRF. The instance's removal handler only.
   void deletePeer();
 
-  // --- Attribute handlers, in replay order --------------------------------
-  // The replay that the constructor (after addPeer) and a rebinding run.
+  // --- Attribute handlers, by the file that holds them ---------------------
+  // The replay that the constructor (after addPeer) and a rebinding run, in
+  // its order (neighbor/neighbor_callbacks.cpp).
   static std::span<const NeighborHandler> replayList();
-  void handleImportLocalPref();
-  void handleExportLocalPref();
-  void handleSoftReconfigInbound();
-  void handleLocalAs();
+  // The handlers the callbacks run, in the order of the callback table (one
+  // that several callbacks run as often).
+  static std::vector<NeighborHandler> callbackHandlers();
+  // Sessions (neighbor/session_handlers.cpp).
   void handleKeepaliveTime();
   void handleHoldTime();
   void handleIdleHoldTime();
+  void handleLocalAs();
+  void handlePassword();
+  void handleDescription();
+  void handleDontCapabilityNegotiate();
+  void handleStall();
+  void handleRouteToPeer();
+  void handleRemotePort();
+  void handleBfdEnabledState();
+  void handleSockFault();
+  void handleNeighborShutdown();
+  void handlePassive();
+  // Local and remote addresses (neighbor/address_handlers.cpp).
+  void handleLocalIp6Addr();
+  void handleRemoteIp6Addr();
+  void handleLocalIp4Addr();
+  void handleAutoLocalAddr();
+  // Multihop and TTL security (neighbor/ttl_security_handlers.cpp).
+  void handleEbgpMultiHop();
+  void handleBgpTtlSecMaxHop();
+  // Update source (neighbor/update_source_handlers.cpp).
+  void handleUpdateSrcIntf();
+  // Address families (neighbor/af_activation.cpp, af_graceful_restart.cpp,
+  // af_add_path_receive.cpp, af_add_path_send.cpp).
+  void handleAfV4Uni();
+  void handleAfV6Uni();
+  void handleAfV4UniLab();
+  void handleAfV6UniLab();
+  void handleV6NextHop();
+  void handleGracefulRestart();
+  void handleGrHelper();
+  void handleAPRecv();
+  void handleAPRecvIPv4Uni();
+  void handleAPRecvIPv6Uni();
+  void handleAPRecvIPv4LabeledUni();
+  void handleAPSend();
+  void handleAPSendIPv4Uni();
+  void handleAPSendIPv6Uni();
+  // Policy: names, default-originate and plain values
+  // (neighbor/policy_handlers.cpp).
   void handleRouteMapIn();
   void handleRouteMapOut();
   void handleRouteMapAfV4UniIn();
@@ -114,57 +156,31 @@ class BgpConfigSm::VyrNeighborConfig : public Reactor<Routing::Bgp::PeerConfig> 
   void handlePrefixListAfV4UniOut();
   void handlePrefixListAfV6UniIn();
   void handlePrefixListAfV6UniOut();
-  void handleMaxRoutes();
-  void handleMaxAcceptedRoutes();
-  void handlePassword();
+  void handleDefaultOriginate();
+  void handleDefaultOriginateV4Uni();
+  void handleDefaultOriginateV6Uni();
   void handleNextHopSelf();
   void handleNextHopPeer();
-  void handleUpdateSrcIntf();
-  void handleRouteToPeer();
-  void handleEbgpMultiHop();
-  void handleBgpTtlSecMaxHop();
+  void handleImportLocalPref();
+  void handleExportLocalPref();
   void handleRRClient();
-  void handleNeighborShutdown();
-  void handleDontCapabilityNegotiate();
-  void handleDescription();
-  void handleSendCommunity();
-  void handleSendCommunityLinkBandwidth();
-  void handleRemovePrivateAs();
-  void handleLocalIp6Addr();
-  void handleRemoteIp6Addr();
-  void handleLocalIp4Addr();
-  void handleAutoLocalAddr();
-  void handleAfV4Uni();
-  void handleAfV6Uni();
-  void handleAfV4UniLab();
-  void handleAfV6UniLab();
-  void handleGracefulRestart();
-  void handleGrHelper();
+  void handleSoftReconfigInbound();
   void handleOutDelay();
   void handleLinkBwDelay();
   void handleAllowAs();
   void handleWeight();
   void handleWeightV4();
   void handleWeightV6();
-  void handleAPRecv();
-  void handleAPRecvIPv4Uni();
-  void handleAPRecvIPv6Uni();
-  void handleAPRecvIPv4LabeledUni();
-  void handleAPSend();
-  void handleAPSendIPv4Uni();
-  void handleAPSendIPv6Uni();
-  void handleStall();
-  void handleSockFault();
-  void handlePassive();
-  void handleRemotePort();
-  void handleBfdEnabledState();
+  // Communities (neighbor/policy_communities.cpp).
+  void handleSendCommunity();
+  void handleSendCommunityLinkBandwidth();
   void handleLinkBw();
-  void handleDefaultOriginate();
-  void handleDefaultOriginateV4Uni();
-  void handleDefaultOriginateV6Uni();
+  // Limits and AS-path values (neighbor/policy_limits.cpp).
+  void handleMaxRoutes();
+  void handleMaxAcceptedRoutes();
+  void handleRemovePrivateAs();
   void handleEnforceFirstAs();
   void handleMetricOut();
-  void handleV6NextHop();
 
   // --- Shared pushes of the policy handlers --------------------------------
   // Trace, then one operation on the peer's path with the name under `tag`
@@ -207,20 +223,21 @@ class BgpConfigSm::VyrNeighborConfig : public Reactor<Routing::Bgp::PeerConfig> 
   // retiring an attached reactor runs the instance's removal handler.
   void vyrDoZombieReactors(bool zombie) override;
 
-  // --- Callbacks (neighbor/neighbor_callbacks.h) ---------------------------
-#define CORVEX_NEIGHBOR_DECLARE_ON(Attr, position, handler) void on##Attr() override;
-#define CORVEX_NEIGHBOR_DECLARE_ON2(Attr, first, second) void on##Attr() override;
-  CORVEX_NEIGHBOR_CALLBACKS(CORVEX_NEIGHBOR_DECLARE_ON, CORVEX_NEIGHBOR_DECLARE_ON2)
-#undef CORVEX_NEIGHBOR_DECLARE_ON
-#undef CORVEX_NEIGHBOR_DECLARE_ON2
-#define CORVEX_NEIGHBOR_DECLARE_KEYED(Coll, Key, handler) void on##Coll(const Key& key) override;
-  CORVEX_NEIGHBOR_KEYED_CALLBACKS(CORVEX_NEIGHBOR_DECLARE_KEYED)
-#undef CORVEX_NEIGHBOR_DECLARE_KEYED
+  // --- Callbacks (neighbor/neighbor_callbacks.cpp) --------------------------
+  // Whether the table has a row for the callback.
+  static bool vyrHears(Vyr::CallbackId id);
+  // Runs the callback's row.
+  void onCallback(Vyr::CallbackId id);
+  template <class K>
+  void onCallback(Vyr::CallbackId id, const K& key) {
+    if constexpr (std::is_same_v<K, Routing::Bgp::AddPathAppType>) onKeyedCallback(id, key);
+  }
 
  private:
   // Runs `handler` unless the reactor is marked or detached; false when it
   // did not run.
   bool runHandler(NeighborHandler handler);
+  void onKeyedCallback(Vyr::CallbackId id, Routing::Bgp::AddPathAppType app);
 
   Kavel::AutonomousSystem asNumberInUse_;
   Vyr::Ptr<const Routing::Bgp::PeerConfig> peerGroupConfigInUse_;

@@ -1,7 +1,7 @@
 // Neighbor policy: route maps and prefix lists, default-originate, and the
 // plain per-neighbor values (next hop, local preference, reflection, soft
-// reconfiguration, delays, allow-as and weights). Each is a row of a table;
-// the handlers only name their row.
+// reconfiguration, delays, allow-as and weights). Each is a row; the
+// handlers only name their row.
 #include <cstdint>
 
 #include "core/nuv_tags.h"
@@ -21,6 +21,8 @@ using NeighborShape::Present;
 using NeighborShape::Row;
 using NeighborShape::Site;
 using Routing::Bgp::PeerConfig;
+using Routing::Bgp::ReflectorClient;
+using Routing::Bgp::SoftReconfigInboundState;
 
 // --- Route maps and prefix lists ---------------------------------------------
 
@@ -59,18 +61,61 @@ void pushName(const R& r, const Vyr::String8& operation, const Vyr::String8& nam
   Rib::NuvCommit::doCommit();
 }
 
-// handler, operation, attribute (and its tag), shared push, name prefix.
-#define CORVEX_POLICY_NAME_ROWS(ROW)                                                                        \
-  ROW(handleRouteMapIn, "RouteMapIn", routeMapIn, handleRouteMap, asConfigured)                             \
-  ROW(handleRouteMapOut, "RouteMapOut", routeMapOut, handleRouteMap, asConfigured)                          \
-  ROW(handleRouteMapAfV4UniIn, "RouteMapV4UniIn", routeMapV4UniIn, handleRouteMap, asConfigured)            \
-  ROW(handleRouteMapAfV4UniOut, "RouteMapV4UniOut", routeMapV4UniOut, handleRouteMap, asConfigured)         \
-  ROW(handleRouteMapAfV6UniIn, "RouteMapV6UniIn", routeMapV6UniIn, handleRouteMap, asConfigured)            \
-  ROW(handleRouteMapAfV6UniOut, "RouteMapV6UniOut", routeMapV6UniOut, handleRouteMap, asConfigured)         \
-  ROW(handlePrefixListAfV4UniIn, "PrefixListV4UniIn", prefixListV4UniIn, handlePrefixList, asConfigured)    \
-  ROW(handlePrefixListAfV4UniOut, "PrefixListV4UniOut", prefixListV4UniOut, handlePrefixList, asConfigured) \
-  ROW(handlePrefixListAfV6UniIn, "PrefixListV6UniIn", prefixListV6UniIn, handlePrefixList, ipv6PrefixList)  \
-  ROW(handlePrefixListAfV6UniOut, "PrefixListV6UniOut", prefixListV6UniOut, handlePrefixList, ipv6PrefixList)
+// operation, tag, present flag, name, shared push, name prefix.
+constexpr NameRow kRouteMapIn{
+    "RouteMapIn",       Nuv::routeMapIn, &PeerConfig::routeMapInPresent, &PeerConfig::routeMapIn,
+    &R::handleRouteMap, asConfigured};
+constexpr NameRow kRouteMapOut{
+    "RouteMapOut",      Nuv::routeMapOut, &PeerConfig::routeMapOutPresent, &PeerConfig::routeMapOut,
+    &R::handleRouteMap, asConfigured};
+constexpr NameRow kRouteMapAfV4UniIn{"RouteMapV4UniIn",
+                                     Nuv::routeMapV4UniIn,
+                                     &PeerConfig::routeMapV4UniInPresent,
+                                     &PeerConfig::routeMapV4UniIn,
+                                     &R::handleRouteMap,
+                                     asConfigured};
+constexpr NameRow kRouteMapAfV4UniOut{"RouteMapV4UniOut",
+                                      Nuv::routeMapV4UniOut,
+                                      &PeerConfig::routeMapV4UniOutPresent,
+                                      &PeerConfig::routeMapV4UniOut,
+                                      &R::handleRouteMap,
+                                      asConfigured};
+constexpr NameRow kRouteMapAfV6UniIn{"RouteMapV6UniIn",
+                                     Nuv::routeMapV6UniIn,
+                                     &PeerConfig::routeMapV6UniInPresent,
+                                     &PeerConfig::routeMapV6UniIn,
+                                     &R::handleRouteMap,
+                                     asConfigured};
+constexpr NameRow kRouteMapAfV6UniOut{"RouteMapV6UniOut",
+                                      Nuv::routeMapV6UniOut,
+                                      &PeerConfig::routeMapV6UniOutPresent,
+                                      &PeerConfig::routeMapV6UniOut,
+                                      &R::handleRouteMap,
+                                      asConfigured};
+constexpr NameRow kPrefixListAfV4UniIn{"PrefixListV4UniIn",
+                                       Nuv::prefixListV4UniIn,
+                                       &PeerConfig::prefixListV4UniInPresent,
+                                       &PeerConfig::prefixListV4UniIn,
+                                       &R::handlePrefixList,
+                                       asConfigured};
+constexpr NameRow kPrefixListAfV4UniOut{"PrefixListV4UniOut",
+                                        Nuv::prefixListV4UniOut,
+                                        &PeerConfig::prefixListV4UniOutPresent,
+                                        &PeerConfig::prefixListV4UniOut,
+                                        &R::handlePrefixList,
+                                        asConfigured};
+constexpr NameRow kPrefixListAfV6UniIn{"PrefixListV6UniIn",
+                                       Nuv::prefixListV6UniIn,
+                                       &PeerConfig::prefixListV6UniInPresent,
+                                       &PeerConfig::prefixListV6UniIn,
+                                       &R::handlePrefixList,
+                                       ipv6PrefixList};
+constexpr NameRow kPrefixListAfV6UniOut{"PrefixListV6UniOut",
+                                        Nuv::prefixListV6UniOut,
+                                        &PeerConfig::prefixListV6UniOutPresent,
+                                        &PeerConfig::prefixListV6UniOut,
+                                        &R::handlePrefixList,
+                                        ipv6PrefixList};
 
 // --- Default-originate ----------------------------------------------------------
 
@@ -86,20 +131,30 @@ struct OriginateRow {
   bool (PeerConfig::*always)() const;
 };
 
-constexpr OriginateRow kOriginate[] = {
-    {"DefaultOriginate", Nuv::defaultOriginate, Nuv::defaultOriginateRouteMap, Nuv::defaultOriginateAlways,
-     &PeerConfig::defaultOriginatePresent, &PeerConfig::defaultOriginate,
-     &PeerConfig::defaultOriginateRouteMap, &PeerConfig::defaultOriginateAlways},
-    {"DefaultOriginateV4Uni", Nuv::defaultOriginateV4Uni, Nuv::defaultOriginateV4UniRouteMap,
-     Nuv::defaultOriginateV4UniAlways, &PeerConfig::defaultOriginateV4UniPresent,
-     &PeerConfig::defaultOriginateV4Uni, &PeerConfig::defaultOriginateV4UniRouteMap,
-     &PeerConfig::defaultOriginateV4UniAlways},
-    {"DefaultOriginateV6Uni", Nuv::defaultOriginateV6Uni, Nuv::defaultOriginateV6UniRouteMap,
-     Nuv::defaultOriginateV6UniAlways, &PeerConfig::defaultOriginateV6UniPresent,
-     &PeerConfig::defaultOriginateV6Uni, &PeerConfig::defaultOriginateV6UniRouteMap,
-     &PeerConfig::defaultOriginateV6UniAlways},
-};
-enum OriginateIndex { originateAll, originateV4Uni, originateV6Uni };
+constexpr OriginateRow kDefaultOriginate{"DefaultOriginate",
+                                         Nuv::defaultOriginate,
+                                         Nuv::defaultOriginateRouteMap,
+                                         Nuv::defaultOriginateAlways,
+                                         &PeerConfig::defaultOriginatePresent,
+                                         &PeerConfig::defaultOriginate,
+                                         &PeerConfig::defaultOriginateRouteMap,
+                                         &PeerConfig::defaultOriginateAlways};
+constexpr OriginateRow kDefaultOriginateV4Uni{"DefaultOriginateV4Uni",
+                                              Nuv::defaultOriginateV4Uni,
+                                              Nuv::defaultOriginateV4UniRouteMap,
+                                              Nuv::defaultOriginateV4UniAlways,
+                                              &PeerConfig::defaultOriginateV4UniPresent,
+                                              &PeerConfig::defaultOriginateV4Uni,
+                                              &PeerConfig::defaultOriginateV4UniRouteMap,
+                                              &PeerConfig::defaultOriginateV4UniAlways};
+constexpr OriginateRow kDefaultOriginateV6Uni{"DefaultOriginateV6Uni",
+                                              Nuv::defaultOriginateV6Uni,
+                                              Nuv::defaultOriginateV6UniRouteMap,
+                                              Nuv::defaultOriginateV6UniAlways,
+                                              &PeerConfig::defaultOriginateV6UniPresent,
+                                              &PeerConfig::defaultOriginateV6Uni,
+                                              &PeerConfig::defaultOriginateV6UniRouteMap,
+                                              &PeerConfig::defaultOriginateV6UniAlways};
 
 void runOriginate(R& r, const OriginateRow& row, Handler handler, const Site& site = Site::current()) {
   PolicyTrace::prefixed(r, site, "for ", r.key());
@@ -140,53 +195,88 @@ void runPlain(R& r, const PlainRow<V>& plain, Handler handler, const Site& site 
   if (NeighborShape::membersThenGate(r, handler)) NeighborShape::pushRow(r, plain.row, site);
 }
 
-// handler, value type, operation, attribute (and its tag), push, entry words.
-#define CORVEX_POLICY_PLAIN_ROWS(ROW)                                                                      \
-  ROW(handleNextHopSelf, bool, "NextHopSelf", nextHopSelf, NeighborShape::pushFlag, " to ")                \
-  ROW(handleNextHopPeer, bool, "NextHopPeer", nextHopPeer, NeighborShape::pushFlag, " to ")                \
-  ROW(handleImportLocalPref, uint32_t, "ImportLocalPref", importLocalPref, NeighborShape::pushU32, " to ") \
-  ROW(handleExportLocalPref, uint32_t, "ExportLocalPref", exportLocalPref, NeighborShape::pushU32, " to ") \
-  ROW(handleRRClient, Routing::Bgp::ReflectorClient, "RRClient", rrClient, pushNumber, " to ")             \
-  ROW(handleSoftReconfigInbound, Routing::Bgp::SoftReconfigInboundState, "SoftReconfigInbound",            \
-      softReconfigInbound, pushSoftReconfigInbound, " to ")                                                \
-  ROW(handleOutDelay, uint32_t, "OutDelay", outDelay, NeighborShape::pushU32, " to ")                      \
-  ROW(handleLinkBwDelay, uint32_t, "LinkbwDelay", linkbwDelay, NeighborShape::pushU32, " to ")             \
-  ROW(handleAllowAs, uint8_t, "AllowAs", allowAs, pushNumber, " to ")                                      \
-  ROW(handleWeight, uint32_t, "weight", weight, NeighborShape::pushU32, " weight set to ")                 \
-  ROW(handleWeightV4, uint32_t, "weightV4", weightV4, NeighborShape::pushU32, " weightV4 set to ")         \
-  ROW(handleWeightV6, uint32_t, "weightV6", weightV6, NeighborShape::pushU32, " weightV6 set to ")
+// {operation, tag, present flag, value, push}, entry words.
+constexpr PlainRow<bool> kNextHopSelf{{"NextHopSelf", Nuv::nextHopSelf, &PeerConfig::nextHopSelfPresent,
+                                       &PeerConfig::nextHopSelf, NeighborShape::pushFlag},
+                                      " to "};
+constexpr PlainRow<bool> kNextHopPeer{{"NextHopPeer", Nuv::nextHopPeer, &PeerConfig::nextHopPeerPresent,
+                                       &PeerConfig::nextHopPeer, NeighborShape::pushFlag},
+                                      " to "};
+constexpr PlainRow<uint32_t> kImportLocalPref{
+    {"ImportLocalPref", Nuv::importLocalPref, &PeerConfig::importLocalPrefPresent,
+     &PeerConfig::importLocalPref, NeighborShape::pushU32},
+    " to "};
+constexpr PlainRow<uint32_t> kExportLocalPref{
+    {"ExportLocalPref", Nuv::exportLocalPref, &PeerConfig::exportLocalPrefPresent,
+     &PeerConfig::exportLocalPref, NeighborShape::pushU32},
+    " to "};
+constexpr PlainRow<ReflectorClient> kRRClient{
+    {"RRClient", Nuv::rrClient, &PeerConfig::rrClientPresent, &PeerConfig::rrClient, pushNumber}, " to "};
+constexpr PlainRow<SoftReconfigInboundState> kSoftReconfigInbound{
+    {"SoftReconfigInbound", Nuv::softReconfigInbound, &PeerConfig::softReconfigInboundPresent,
+     &PeerConfig::softReconfigInbound, pushSoftReconfigInbound},
+    " to "};
+constexpr PlainRow<uint32_t> kOutDelay{
+    {"OutDelay", Nuv::outDelay, &PeerConfig::outDelayPresent, &PeerConfig::outDelay, NeighborShape::pushU32},
+    " to "};
+constexpr PlainRow<uint32_t> kLinkBwDelay{{"LinkbwDelay", Nuv::linkbwDelay, &PeerConfig::linkbwDelayPresent,
+                                           &PeerConfig::linkbwDelay, NeighborShape::pushU32},
+                                          " to "};
+constexpr PlainRow<uint8_t> kAllowAs{
+    {"AllowAs", Nuv::allowAs, &PeerConfig::allowAsPresent, &PeerConfig::allowAs, pushNumber}, " to "};
+constexpr PlainRow<uint32_t> kWeight{
+    {"weight", Nuv::weight, &PeerConfig::weightPresent, &PeerConfig::weight, NeighborShape::pushU32},
+    " weight set to "};
+constexpr PlainRow<uint32_t> kWeightV4{
+    {"weightV4", Nuv::weightV4, &PeerConfig::weightV4Present, &PeerConfig::weightV4, NeighborShape::pushU32},
+    " weightV4 set to "};
+constexpr PlainRow<uint32_t> kWeightV6{
+    {"weightV6", Nuv::weightV6, &PeerConfig::weightV6Present, &PeerConfig::weightV6, NeighborShape::pushU32},
+    " weightV6 set to "};
 
 }  // namespace
 
-// --- The handlers ----------------------------------------------------------------
+// --- Route maps and prefix lists ----------------------------------------------
 
-#define CORVEX_POLICY_NAME_HANDLER(handler, operation, attr, push, prefix)                 \
-  void R::handler() {                                                                      \
-    static constexpr NameRow row{operation,         Nuv::attr, &PeerConfig::attr##Present, \
-                                 &PeerConfig::attr, &R::push,  prefix};                    \
-    runName(*this, row, &R::handler);                                                      \
-  }
-CORVEX_POLICY_NAME_ROWS(CORVEX_POLICY_NAME_HANDLER)
-#undef CORVEX_POLICY_NAME_HANDLER
-
-#define CORVEX_POLICY_PLAIN_HANDLER(handler, V, operation, attr, push, words)                      \
-  void R::handler() {                                                                              \
-    static constexpr PlainRow<V> row{                                                              \
-        Row<V>{operation, Nuv::attr, &PeerConfig::attr##Present, &PeerConfig::attr, push}, words}; \
-    runPlain(*this, row, &R::handler);                                                             \
-  }
-CORVEX_POLICY_PLAIN_ROWS(CORVEX_POLICY_PLAIN_HANDLER)
-#undef CORVEX_POLICY_PLAIN_HANDLER
-
-void R::handleDefaultOriginate() {
-  runOriginate(*this, kOriginate[originateAll], &R::handleDefaultOriginate);
+void R::handleRouteMapIn() { runName(*this, kRouteMapIn, &R::handleRouteMapIn); }
+void R::handleRouteMapOut() { runName(*this, kRouteMapOut, &R::handleRouteMapOut); }
+void R::handleRouteMapAfV4UniIn() { runName(*this, kRouteMapAfV4UniIn, &R::handleRouteMapAfV4UniIn); }
+void R::handleRouteMapAfV4UniOut() { runName(*this, kRouteMapAfV4UniOut, &R::handleRouteMapAfV4UniOut); }
+void R::handleRouteMapAfV6UniIn() { runName(*this, kRouteMapAfV6UniIn, &R::handleRouteMapAfV6UniIn); }
+void R::handleRouteMapAfV6UniOut() { runName(*this, kRouteMapAfV6UniOut, &R::handleRouteMapAfV6UniOut); }
+void R::handlePrefixListAfV4UniIn() { runName(*this, kPrefixListAfV4UniIn, &R::handlePrefixListAfV4UniIn); }
+void R::handlePrefixListAfV4UniOut() {
+  runName(*this, kPrefixListAfV4UniOut, &R::handlePrefixListAfV4UniOut);
 }
+void R::handlePrefixListAfV6UniIn() { runName(*this, kPrefixListAfV6UniIn, &R::handlePrefixListAfV6UniIn); }
+void R::handlePrefixListAfV6UniOut() {
+  runName(*this, kPrefixListAfV6UniOut, &R::handlePrefixListAfV6UniOut);
+}
+
+// --- Default-originate ----------------------------------------------------------
+
+void R::handleDefaultOriginate() { runOriginate(*this, kDefaultOriginate, &R::handleDefaultOriginate); }
 void R::handleDefaultOriginateV4Uni() {
-  runOriginate(*this, kOriginate[originateV4Uni], &R::handleDefaultOriginateV4Uni);
+  runOriginate(*this, kDefaultOriginateV4Uni, &R::handleDefaultOriginateV4Uni);
 }
 void R::handleDefaultOriginateV6Uni() {
-  runOriginate(*this, kOriginate[originateV6Uni], &R::handleDefaultOriginateV6Uni);
+  runOriginate(*this, kDefaultOriginateV6Uni, &R::handleDefaultOriginateV6Uni);
 }
+
+// --- Plain values -------------------------------------------------------------------
+
+void R::handleNextHopSelf() { runPlain(*this, kNextHopSelf, &R::handleNextHopSelf); }
+void R::handleNextHopPeer() { runPlain(*this, kNextHopPeer, &R::handleNextHopPeer); }
+void R::handleImportLocalPref() { runPlain(*this, kImportLocalPref, &R::handleImportLocalPref); }
+void R::handleExportLocalPref() { runPlain(*this, kExportLocalPref, &R::handleExportLocalPref); }
+void R::handleRRClient() { runPlain(*this, kRRClient, &R::handleRRClient); }
+void R::handleSoftReconfigInbound() { runPlain(*this, kSoftReconfigInbound, &R::handleSoftReconfigInbound); }
+void R::handleOutDelay() { runPlain(*this, kOutDelay, &R::handleOutDelay); }
+void R::handleLinkBwDelay() { runPlain(*this, kLinkBwDelay, &R::handleLinkBwDelay); }
+void R::handleAllowAs() { runPlain(*this, kAllowAs, &R::handleAllowAs); }
+void R::handleWeight() { runPlain(*this, kWeight, &R::handleWeight); }
+void R::handleWeightV4() { runPlain(*this, kWeightV4, &R::handleWeightV4); }
+void R::handleWeightV6() { runPlain(*this, kWeightV6, &R::handleWeightV6); }
 
 // --- Shared pushes ------------------------------------------------------------------
 

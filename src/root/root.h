@@ -86,15 +86,38 @@ class Root : public Vyr::Entity {
 #undef CORVEX_ROOT_ATTR_ID
   };
 
-  // One callback per attribute, in declaration order; none for the handlers.
+  // One callback per attribute, in the order of CORVEX_ROOT_ATTRIBUTES; none
+  // for the handlers.
   class NotifieeConst : public Vyr::NotifieeBase {
    public:
     Vyr::Ptr<const Root> notifier() const;
     virtual void notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier);
-#define CORVEX_ROOT_CALLBACK(name, Name, ...) \
-  virtual void on##Name() {}
-    CORVEX_ROOT_ATTRIBUTES(CORVEX_ROOT_CALLBACK, CORVEX_ROOT_CALLBACK, CORVEX_ROOT_SKIP)
-#undef CORVEX_ROOT_CALLBACK
+    virtual void onConfig() {}
+    virtual void onIpStatus() {}
+    virtual void onIp6Status() {}
+    virtual void onRoutingConfig() {}
+    virtual void onRouting6Config() {}
+    virtual void onRoutingStatus() {}
+    virtual void onRouting6Status() {}
+    virtual void onRoutingHwStatus() {}
+    virtual void onRibReadyVrfConfigDir() {}
+    virtual void onRibReadyVrfStatusDir() {}
+    virtual void onBgpExportConfig() {}
+    virtual void onAclConfig() {}
+    virtual void onAclHwConfig() {}
+    virtual void onAclStatus() {}
+    virtual void onAclStatusDpDir() {}
+    virtual void onAsnConfig() {}
+    virtual void onBgpConfigSm() {}
+    virtual void onVrfRootSm() {}
+    virtual void onBgpProfileDir() {}
+    virtual void onDefaultBgpProfile() {}
+    virtual void onVrfNeighborToGroupDir() {}
+    virtual void onClearRequestDir() {}
+    virtual void onClearResponseDir() {}
+    virtual void onBgpClearSm() {}
+    virtual void onRequestMap() {}
+    virtual void onMaintenanceSm() {}
   };
 
   explicit Root(const Vyr::Name& name);

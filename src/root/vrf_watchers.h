@@ -89,40 +89,74 @@ class VrfRootSm::Watcher : public Observer {
 // The two routing configuration directories and the BGP configuration
 // directory pass one VRF's entry to a trigger, a whole-collection change and
 // a rebinding to its parameterless form.
-#define CORVEX_VRF_CONFIG_DIR_WATCHER(Class, Type, Base, trigger_)                                       \
-  class VrfRootSm::Class : public Watcher<Type, Base> {                                                  \
-   public:                                                                                               \
-    Class(const Vyr::Ptr<Type>& entity, VrfRootSm* vrfRootSm) : Watcher(entity, vrfRootSm) {}            \
-    void onVrfConfig(const Vyr::Name& name) override { trigger<Vyr::Name>(&VrfRootSm::trigger_, name); } \
-    void onVrfConfigvyrImmediate() override { trigger(&VrfRootSm::trigger_); }                           \
-                                                                                                         \
-   protected:                                                                                            \
-    void rebound() override { trigger(&VrfRootSm::trigger_); }                                           \
-  };
-CORVEX_VRF_CONFIG_DIR_WATCHER(VyrBgpVrfConfigDir, Routing::Bgp::VrfConfigDir,
-                              Routing::Bgp::VrfConfigDir::Notifiee, handleBgpVrfConfig)
-CORVEX_VRF_CONFIG_DIR_WATCHER(VyrRoutingVrfConfigDir, const Routing::VrfConfigDir,
-                              Routing::VrfConfigDir::NotifieeConst, handleVrfRoutingConfig)
-CORVEX_VRF_CONFIG_DIR_WATCHER(VyrRouting6VrfConfigDir, const Routing6::VrfConfigDir,
-                              Routing6::VrfConfigDir::NotifieeConst, handleVrfRoutingConfig)
-#undef CORVEX_VRF_CONFIG_DIR_WATCHER
+class VrfRootSm::VyrBgpVrfConfigDir
+    : public Watcher<Routing::Bgp::VrfConfigDir, Routing::Bgp::VrfConfigDir::Notifiee> {
+ public:
+  VyrBgpVrfConfigDir(const Vyr::Ptr<Routing::Bgp::VrfConfigDir>& entity, VrfRootSm* vrfRootSm)
+      : Watcher(entity, vrfRootSm) {}
+  void onVrfConfig(const Vyr::Name& name) override {
+    trigger<Vyr::Name>(&VrfRootSm::handleBgpVrfConfig, name);
+  }
+  void onVrfConfigvyrImmediate() override { trigger(&VrfRootSm::handleBgpVrfConfig); }
+
+ protected:
+  void rebound() override { trigger(&VrfRootSm::handleBgpVrfConfig); }
+};
+
+class VrfRootSm::VyrRoutingVrfConfigDir
+    : public Watcher<const Routing::VrfConfigDir, Routing::VrfConfigDir::NotifieeConst> {
+ public:
+  VyrRoutingVrfConfigDir(const Vyr::Ptr<const Routing::VrfConfigDir>& entity, VrfRootSm* vrfRootSm)
+      : Watcher(entity, vrfRootSm) {}
+  void onVrfConfig(const Vyr::Name& name) override {
+    trigger<Vyr::Name>(&VrfRootSm::handleVrfRoutingConfig, name);
+  }
+  void onVrfConfigvyrImmediate() override { trigger(&VrfRootSm::handleVrfRoutingConfig); }
+
+ protected:
+  void rebound() override { trigger(&VrfRootSm::handleVrfRoutingConfig); }
+};
+
+class VrfRootSm::VyrRouting6VrfConfigDir
+    : public Watcher<const Routing6::VrfConfigDir, Routing6::VrfConfigDir::NotifieeConst> {
+ public:
+  VyrRouting6VrfConfigDir(const Vyr::Ptr<const Routing6::VrfConfigDir>& entity, VrfRootSm* vrfRootSm)
+      : Watcher(entity, vrfRootSm) {}
+  void onVrfConfig(const Vyr::Name& name) override {
+    trigger<Vyr::Name>(&VrfRootSm::handleVrfRoutingConfig, name);
+  }
+  void onVrfConfigvyrImmediate() override { trigger(&VrfRootSm::handleVrfRoutingConfig); }
+
+ protected:
+  void rebound() override { trigger(&VrfRootSm::handleVrfRoutingConfig); }
+};
 
 // The two routing status directories: their entity pointers.
-#define CORVEX_VRF_STATUS_DIR_WATCHER(Class)                                                      \
-  class VrfRootSm::Class : public Watcher<Vyr::Dir, Vyr::Dir::Notifiee> {                         \
-   public:                                                                                        \
-    Class(const Vyr::Ptr<Vyr::Dir>& entity, VrfRootSm* vrfRootSm) : Watcher(entity, vrfRootSm) {} \
-    void onEntityPtr(const Vyr::Name& name) override {                                            \
-      trigger<Vyr::Name>(&VrfRootSm::handleVrfRoutingStatus, name);                               \
-    }                                                                                             \
-    void onEntityPtrvyrImmediate() override { trigger(&VrfRootSm::handleVrfRoutingStatus); }      \
-                                                                                                  \
-   protected:                                                                                     \
-    void rebound() override { trigger(&VrfRootSm::handleVrfRoutingStatus); }                      \
-  };
-CORVEX_VRF_STATUS_DIR_WATCHER(VyrRoutingVrfStatusDir)
-CORVEX_VRF_STATUS_DIR_WATCHER(VyrRouting6VrfStatusDir)
-#undef CORVEX_VRF_STATUS_DIR_WATCHER
+class VrfRootSm::VyrRoutingVrfStatusDir : public Watcher<Vyr::Dir, Vyr::Dir::Notifiee> {
+ public:
+  VyrRoutingVrfStatusDir(const Vyr::Ptr<Vyr::Dir>& entity, VrfRootSm* vrfRootSm)
+      : Watcher(entity, vrfRootSm) {}
+  void onEntityPtr(const Vyr::Name& name) override {
+    trigger<Vyr::Name>(&VrfRootSm::handleVrfRoutingStatus, name);
+  }
+  void onEntityPtrvyrImmediate() override { trigger(&VrfRootSm::handleVrfRoutingStatus); }
+
+ protected:
+  void rebound() override { trigger(&VrfRootSm::handleVrfRoutingStatus); }
+};
+
+class VrfRootSm::VyrRouting6VrfStatusDir : public Watcher<Vyr::Dir, Vyr::Dir::Notifiee> {
+ public:
+  VyrRouting6VrfStatusDir(const Vyr::Ptr<Vyr::Dir>& entity, VrfRootSm* vrfRootSm)
+      : Watcher(entity, vrfRootSm) {}
+  void onEntityPtr(const Vyr::Name& name) override {
+    trigger<Vyr::Name>(&VrfRootSm::handleVrfRoutingStatus, name);
+  }
+  void onEntityPtrvyrImmediate() override { trigger(&VrfRootSm::handleVrfRoutingStatus); }
+
+ protected:
+  void rebound() override { trigger(&VrfRootSm::handleVrfRoutingStatus); }
+};
 
 // A change of one VRF's clear-request directory decides for that VRF; the
 // whole collection and a rebinding run nothing.

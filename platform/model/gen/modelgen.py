@@ -70,7 +70,12 @@ Generated for an entity T (namespace as declared), deriving Vyr::Entity:
   empty virtual callback for each of the above, notifier() and a narrowing
   notifierIs(), and vyrCallbacksOf<D>(): which callbacks an observer class D
   overrides, so that a notification walks only the observers that have its
-  callback (vyr/entity.h); typeInfo()/typeInfoStatic() reflection, registered in
+  callback (vyr/entity.h); T::Callback::onX, each callback's id (CallbackId), and
+  T::Dispatching<D, Base>, an observer base (Base: NotifieeConst or derived) whose
+  every callback calls D::onCallback(id) (per key: onCallback(id, key)) and whose
+  vyrCallbacksOf<D>() has the callbacks D::vyrHears(id) names and those D
+  overrides, for a class that keeps its callbacks in a table of its own;
+  typeInfo()/typeInfoStatic() reflection, registered in
   Vyr::typeRegistry() when the library loads; each attribute's AttrInfo::deliver
   runs its callback (a collection's per key, or the whole-collection one) on
   chosen observers.
@@ -657,6 +662,7 @@ def emit_class(w, mf, e):
         w("  static constexpr Vyr::AttributeId attr%s = %d;" % (cap(a.name), i))
     if e.attrs:
         w()
+    emit_callback_ids(w, e)
     if e.key:
         w("  using Key = %s;" % e.key.cpp)
         w("  explicit %s(const Key& key);" % e.name)
@@ -737,6 +743,74 @@ def emit_class(w, mf, e):
     for a in e.attrs:
         names = [call.split("(")[0] for _, call in callbacks(a)]
         has = ["VYR_HAS_CALLBACK(D, NotifieeConst, %s)" % c for c in names]
+        if len(has) == 1:
+            has.append("false")
+        w("        %s," % ", ".join(has))
+    w("    };")
+    w("    return set;")
+    w("  }")
+    w("};")
+    w()
+    emit_dispatching(w, e)
+
+
+def callback_names(a):
+    """The names of attribute `a`'s callbacks, each with its id expression."""
+    C = cap(a.name)
+    if a.kind in ("value", "present", "ref"):
+        return [("on%s" % C, "Vyr::callbackOf(attr%s)" % C)]
+    return [("on%s" % C, "Vyr::callbackOf(attr%s)" % C),
+            ("on%svyrImmediate" % C, "Vyr::wholeCallbackOf(attr%s)" % C)]
+
+
+def emit_callback_ids(w, e):
+    w("  // The callbacks of a NotifieeConst by id, named as the callbacks are.")
+    w("  struct Callback {")
+    for a in e.attrs:
+        for name, expr in callback_names(a):
+            w("    static constexpr Vyr::CallbackId %s = %s;" % (name, expr))
+    w("    // One past the last id.")
+    w("    static constexpr Vyr::CallbackId count = %d;" % (2 * len(e.attrs)))
+    w("  };")
+    w("  template <class D, class Base = NotifieeConst>")
+    w("  class Dispatching;")
+    w()
+
+
+def emit_dispatching(w, e):
+    """T::Dispatching<D, Base>: every callback of T's observer handed to D by its
+    id, and the callbacks D hears taken from D's own answer."""
+    w("// An observer base for a class D that keeps its callbacks in a table: every")
+    w("// callback calls D's onCallback(id) (a collection's per-key one")
+    w("// onCallback(id, key)), and D hears the callbacks for which D::vyrHears(id)")
+    w("// is true, and those it overrides itself. Base is NotifieeConst or a class")
+    w("// derived from it; its constructors are D's base's.")
+    w("template <class D, class Base>")
+    w("class %s::Dispatching : public Base {" % e.name)
+    w("  static_assert(std::is_base_of_v<NotifieeConst, Base>);")
+    w()
+    w(" public:")
+    w("  using Base::Base;")
+    w("  using Callback = %s::Callback;" % e.name)
+    w()
+    for a in e.attrs:
+        C = cap(a.name)
+        if a.kind in ("value", "present", "ref"):
+            w("  void on%s() override { static_cast<D&>(*this).onCallback(Callback::on%s); }" % (C, C))
+        else:
+            w("  void on%s(const %s& key) override {" % (C, a.key.cpp))
+            w("    static_cast<D&>(*this).onCallback(Callback::on%s, key);" % C)
+            w("  }")
+            w("  void on%svyrImmediate() override {" % C)
+            w("    static_cast<D&>(*this).onCallback(Callback::on%svyrImmediate);" % C)
+            w("  }")
+    w()
+    w("  template <class X>")
+    w("  static const Vyr::CallbackSet& vyrCallbacksOf() {")
+    w("    static const Vyr::CallbackSet set{")
+    for a in e.attrs:
+        has = ["X::vyrHears(Callback::%s) || VYR_HAS_CALLBACK(X, Dispatching, %s)" % (n, n)
+               for n, _ in callback_names(a)]
         if len(has) == 1:
             has.append("false")
         w("        %s," % ", ".join(has))

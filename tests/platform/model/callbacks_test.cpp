@@ -145,6 +145,36 @@ TEST_F(GeneratedNotificationTest, WhatIsToldIsTheSameAsWhenEveryObserverIsWalked
   EXPECT_EQ(heard, (Log{"ThroughBase:holdTime", "Overloaded:holdTime", "PrivateOverride:holdTime"}));
 }
 
+// A class that keeps its callbacks in a table: it hears what its table names
+// and what it overrides itself, each handed over by id (a key with it).
+class Tabled : public Config::Dispatching<Tabled> {
+ public:
+  static bool vyrHears(Vyr::CallbackId id) {
+    return id == Callback::onHoldTime || id == Callback::onNeighborConfig;
+  }
+  void onCallback(Vyr::CallbackId id) { heard.push_back("Tabled:" + std::to_string(id)); }
+  template <class K>
+  void onCallback(Vyr::CallbackId id, const K& key) {
+    heard.push_back("Tabled:" + std::to_string(id) + ":" + Vyr::ValueTraits<K>::format(key));
+  }
+  void onKeepaliveTime() override { heard.push_back("Tabled:keepalive by hand"); }
+};
+
+TEST_F(GeneratedNotificationTest, ATabledClassHearsItsTableAndItsOwnOverrides) {
+  watch<Tabled>();
+  watch<Nothing>();
+  const std::uint64_t before = visited();
+  config->holdTimeIs(90);
+  config->keepaliveTimeIs(30);
+  config->neighborConfigIs(PeerConfigKey::fromString("10.0.0.1"));
+  config->neighborConfigDelAll();
+  config->defaultMetricPresentIs(true);
+  EXPECT_EQ(visited() - before, 3u);
+  EXPECT_EQ(heard, (Log{"Tabled:" + std::to_string(Config::Callback::onHoldTime), "Tabled:keepalive by hand",
+                        "Tabled:" + std::to_string(Config::Callback::onNeighborConfig) + ":10.0.0.1"}));
+  EXPECT_EQ(Config::Callback::onNeighborConfigvyrImmediate, Vyr::wholeCallbackOf(Config::attrNeighborConfig));
+}
+
 class RefOnly : public Vyr::Dir::NotifieeConst {
  public:
   void onEntityRef(const Vyr::Name& name) override { heard.push_back("RefOnly:" + name); }

@@ -2,6 +2,8 @@
 // the 68 handlers in their fixed order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <vector>
 
 #include "instance/bgp_config_sm.h"
@@ -86,6 +88,21 @@ TEST(NeighborReplayOrderTest, IsTheFixedListOfSixtyEightHandlers) {
   ASSERT_EQ(expected.size(), 68u);
   for (std::size_t i = 0; i < expected.size(); ++i)
     EXPECT_TRUE(replay[i] == expected[i]) << "position " << i + 1;
+}
+
+// A handler that a callback runs but the replay leaves out would never reach
+// a new neighbor; one replayed twice, or that no callback runs, is a slip of
+// the list.
+TEST(NeighborReplayOrderTest, HoldsEveryHandlerTheCallbacksRunOnceAndNoOther) {
+  const auto replay = R::replayList();
+  const std::vector<R::NeighborHandler> run = R::callbackHandlers();
+  auto count = [](const auto& list, R::NeighborHandler h) {
+    return std::count_if(list.begin(), list.end(), [h](R::NeighborHandler x) { return x == h; });
+  };
+  for (std::size_t i = 0; i < run.size(); ++i)
+    EXPECT_EQ(count(replay, run[i]), 1) << "handler of callback row " << i + 1;
+  for (std::size_t i = 0; i < replay.size(); ++i)
+    EXPECT_GE(count(run, replay[i]), 1) << "replay position " << i + 1 << " run by no callback";
 }
 
 }  // namespace
