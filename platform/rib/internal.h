@@ -16,6 +16,12 @@ void treeApply(const std::vector<NuvPathElement>& path, const std::vector<NuvVal
 // `secret`.
 std::string secretDatumText(const NuvDatum& value, bool secret);
 std::string secretTaggedText(uint32_t tag, const NuvDatum& value, bool secret);
+// The same forms (rib/nuv.h) appended to `out`: a datum, "TYPE:TAG=VALUE",
+// "[...]" and one value entry.
+void appendNumber(std::string& out, uint32_t v);
+void appendDatum(std::string& out, const NuvDatum& value, bool secret);
+void appendTagged(std::string& out, uint32_t tag, const NuvDatum& value, bool secret);
+void appendPath(std::string& out, const std::vector<NuvPathElement>& elements);
 // Forgets queued answers and pending queries; posted answers are dropped.
 void dgetReset();
 

@@ -225,8 +225,9 @@ class NuvOp : public Vyr::PtrInterface {
   // Commits what was executed since the last commit (either entry point).
   static void doCommit();
 
-  // The line doExecute() writes.
+  // The line doExecute() writes; textTo appends it to `out`.
   std::string text() const;
+  void textTo(std::string& out) const;
 
  private:
   NuvOp(Vyr::Name name, Vyr::Ptr<NuvTagArray> path);
