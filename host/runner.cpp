@@ -53,6 +53,15 @@ class Resetting {
   const Entity*& slot_;
 };
 
+// A transcript line straight onto the stream's buffer: plain text needs none
+// of a formatted insertion's checks (a sentry each), and a line is two.
+void writeLine(std::ostream& out, const std::string& l) {
+  const auto size = static_cast<std::streamsize>(l.size());
+  std::streambuf* buf = out.rdbuf();
+  if (!buf || buf->sputn(l.data(), size) != size || buf->sputc('\n') == std::char_traits<char>::eof())
+    out.setstate(std::ios::badbit);
+}
+
 bool isCollection(AttrKind k) { return k == AttrKind::ValueColl || k == AttrKind::EntityColl; }
 
 // The keys a collection holds, for a fault about one it lacks: all of them
@@ -201,15 +210,13 @@ int Runner::run(const std::string& text, const std::string& file, std::ostream& 
   if (options_.print)
     Rib::transcript().writerIs([this, &out](const std::string& l) {
       if (!header_.empty()) out << std::exchange(header_, {}) << '\n';
-      out.write(l.data(), static_cast<std::streamsize>(l.size())).put('\n');
+      writeLine(out, l);
       if (expectsLeft_ > 0) printed_.push_back(l);
     });
   else if (hasExpect)
     Rib::transcript().writerIs(nullptr);
   else
-    Rib::transcript().writerIs([&out](const std::string& l) {
-      out.write(l.data(), static_cast<std::streamsize>(l.size())).put('\n');
-    });
+    Rib::transcript().writerIs([&out](const std::string& l) { writeLine(out, l); });
   ScenarioReader reader(text);
   for (Command cmd; reader.next(cmd);) {
     line_ = cmd.line;
