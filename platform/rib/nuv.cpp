@@ -1,6 +1,6 @@
 #include "rib/nuv.h"
 
-#include <charconv>
+#include <algorithm>
 #include <vector>
 
 #include "rib/daemon.h"
@@ -11,8 +11,8 @@ namespace Rib {
 
 namespace {
 
-const char* typeName(const NuvDatum& v) {
-  static constexpr const char* names[] = {"u32", "flag", "str", "ip4", "ip6", "pfx4", "pfx6"};
+std::string_view typeName(const NuvDatum& v) {
+  static constexpr std::string_view names[] = {"u32", "flag", "str", "ip4", "ip6", "pfx4", "pfx6"};
   return names[v.index()];
 }
 
@@ -36,16 +36,21 @@ Kavel::Ip6Addr ip6Mask(uint8_t len) {
 
 }  // namespace detail
 
-// The line forms are appended to one string: a transcript line is built
+// The line forms are written into one buffer: a transcript line is built
 // once, without a string per element or value.
 namespace detail {
 
-void appendNumber(std::string& out, uint32_t v) {
-  char buf[10];
-  out.append(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
+void Text::grow(std::size_t need) {
+  const std::size_t capacity = std::max<std::size_t>(need, 2 * capacity_ + 64);
+  auto data = std::make_unique<char[]>(capacity);
+  if (size_ > 0) std::memcpy(data.get(), data_.get(), size_);
+  data_ = std::move(data);
+  capacity_ = capacity;
 }
 
-void appendIp4(std::string& out, const Kavel::IpAddr& a) {
+void appendNumber(Text& out, uint32_t v) { out.number(v); }
+
+void appendIp4(Text& out, const Kavel::IpAddr& a) {
   const uint32_t v = a.value();
   appendNumber(out, v >> 24);
   out += '.';
@@ -56,7 +61,7 @@ void appendIp4(std::string& out, const Kavel::IpAddr& a) {
   appendNumber(out, v & 0xff);
 }
 
-void appendQuoted(std::string& out, const std::string& s) {
+void appendQuoted(Text& out, const std::string& s) {
   out += '"';
   for (const char c : s) {
     const auto byte = static_cast<unsigned char>(c);
@@ -75,7 +80,7 @@ void appendQuoted(std::string& out, const std::string& s) {
   out += '"';
 }
 
-void appendDatum(std::string& out, const NuvDatum& value, bool secret) {
+void appendDatum(Text& out, const NuvDatum& value, bool secret) {
   std::visit(Overload{
                  [&](uint32_t v) { appendNumber(out, v); },
                  [&](bool v) { out += v ? '1' : '0'; },
@@ -96,7 +101,7 @@ void appendDatum(std::string& out, const NuvDatum& value, bool secret) {
              value);
 }
 
-void appendTagged(std::string& out, uint32_t tag, const NuvDatum& value, bool secret) {
+void appendTagged(Text& out, uint32_t tag, const NuvDatum& value, bool secret) {
   out += typeName(value);
   out += ':';
   appendNumber(out, tag);
@@ -104,7 +109,7 @@ void appendTagged(std::string& out, uint32_t tag, const NuvDatum& value, bool se
   appendDatum(out, value, secret);
 }
 
-void appendPath(std::string& out, const std::vector<NuvPathElement>& elements) {
+void appendPath(Text& out, const std::vector<NuvPathElement>& elements) {
   out += '[';
   bool first = true;
   for (const NuvPathElement& e : elements) {
@@ -120,7 +125,7 @@ void appendPath(std::string& out, const std::vector<NuvPathElement>& elements) {
   out += ']';
 }
 
-void appendEntry(std::string& out, const NuvValueEntry& e, bool secret) {
+void appendEntry(Text& out, const NuvValueEntry& e, bool secret) {
   using Kind = NuvValueEntry::Kind;
   auto tags = [&](const char* form) {
     out += form;
@@ -168,7 +173,7 @@ void appendEntry(std::string& out, const NuvValueEntry& e, bool secret) {
   }
 }
 
-void appendEntries(std::string& out, const std::vector<NuvValueEntry>& entries, bool secret) {
+void appendEntries(Text& out, const std::vector<NuvValueEntry>& entries, bool secret) {
   bool first = true;
   for (const NuvValueEntry& e : entries) {
     if (!first) out += ' ';
@@ -178,23 +183,35 @@ void appendEntries(std::string& out, const std::vector<NuvValueEntry>& entries, 
 }
 
 std::string secretDatumText(const NuvDatum& value, bool secret) {
-  std::string out;
+  Text out;
   appendDatum(out, value, secret);
-  return out;
+  return out.str();
 }
 
 std::string secretTaggedText(uint32_t tag, const NuvDatum& value, bool secret) {
-  std::string out;
+  Text out;
   appendTagged(out, tag, value, secret);
-  return out;
+  return out.str();
+}
+
+void appendOp(Text& out, const NuvOp& op) {
+  out += "exec ";
+  out += op.name();
+  out += ' ';
+  appendPath(out, op.path()->elements());
+  if (!op.value()->entries().empty()) {
+    out += ' ';
+    appendEntries(out, op.value()->entries(), secretOperation(op.name()));
+  }
+  if (op.deletion()) out += " delete";
 }
 
 }  // namespace detail
 
 std::string nuvQuoted(const std::string& s) {
-  std::string out;
+  detail::Text out;
   detail::appendQuoted(out, s);
-  return out;
+  return out.str();
 }
 
 std::string nuvDatumText(const NuvDatum& value) { return detail::secretDatumText(value, false); }
@@ -224,14 +241,14 @@ bool secretOperation(const Vyr::Name& name) {
 }
 
 std::string NuvPathElement::text() const {
-  std::string out;
+  detail::Text out;
   if (level) {
     out += '/';
-    detail::appendNumber(out, id);
+    out.number(id);
   } else {
     detail::appendTagged(out, id, value, false);
   }
-  return out;
+  return out.str();
 }
 
 bool operator<(const NuvPathElement& a, const NuvPathElement& b) {
@@ -241,9 +258,9 @@ bool operator<(const NuvPathElement& a, const NuvPathElement& b) {
 }
 
 std::string NuvValueEntry::text(bool secret) const {
-  std::string out;
+  detail::Text out;
   detail::appendEntry(out, *this, secret);
-  return out;
+  return out.str();
 }
 
 // --- paths
@@ -272,9 +289,9 @@ void NuvTagArray::doPushIp6Prefix(uint32_t tag, const Kavel::Ip6Prefix& value) {
 }
 
 std::string nuvPathText(const std::vector<NuvPathElement>& elements) {
-  std::string out;
+  detail::Text out;
   detail::appendPath(out, elements);
-  return out;
+  return out.str();
 }
 
 // --- value arrays
@@ -310,9 +327,9 @@ void NuvValueTagArray::doPushIp6PrefixMask(uint32_t addrTag, uint32_t maskTag,
 void NuvValueTagArray::doPushReset(uint32_t tag) { entryIs({Kind::reset, tag, 0, {}, {}}); }
 
 std::string NuvValueTagArray::text(bool secret) const {
-  std::string out;
+  detail::Text out;
   detail::appendEntries(out, entries_, secret);
-  return out;
+  return out.str();
 }
 
 nuv_value_tag_array_t* NuvValueTagArrayAccessor::get(const Vyr::Ptr<NuvValueTagArray>& array) {
@@ -350,21 +367,9 @@ void NuvOp::valueIs(Vyr::Ptr<NuvValueTagArray> value) {
 }
 
 std::string NuvOp::text() const {
-  std::string out;
-  textTo(out);
-  return out;
-}
-
-void NuvOp::textTo(std::string& out) const {
-  out += "exec ";
-  out += name_;
-  out += ' ';
-  detail::appendPath(out, path_->elements());
-  if (!value_->entries().empty()) {
-    out += ' ';
-    detail::appendEntries(out, value_->entries(), secretOperation(name_));
-  }
-  if (deletion_) out += " delete";
+  detail::Text out;
+  detail::appendOp(out, *this);
+  return out.str();
 }
 
 void NuvOp::doExecute() { daemonSink().executed(*this); }

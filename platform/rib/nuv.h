@@ -225,9 +225,8 @@ class NuvOp : public Vyr::PtrInterface {
   // Commits what was executed since the last commit (either entry point).
   static void doCommit();
 
-  // The line doExecute() writes; textTo appends it to `out`.
+  // The line doExecute() writes.
   std::string text() const;
-  void textTo(std::string& out) const;
 
  private:
   NuvOp(Vyr::Name name, Vyr::Ptr<NuvTagArray> path);

@@ -16,8 +16,9 @@ class RecordingSink : public DaemonSink {
  public:
   void executed(const NuvOp& op) override {
     // One buffer for every line: a streamed transcript keeps none of them.
-    line_.clear();
-    op.textTo(line_);
+    text_.clear();
+    detail::appendOp(text_, op);
+    line_.assign(text_.view());
     transcript().lineIs(line_);
     detail::treeApply(op.path()->elements(), op.value()->entries(), op.deletion(),
                       secretOperation(op.name()));
@@ -29,6 +30,7 @@ class RecordingSink : public DaemonSink {
   bool keeps() const override { return true; }
 
  private:
+  detail::Text text_;
   std::string line_;
 };
 

@@ -209,13 +209,13 @@ namespace {
 
 void treeLines(const Node& node, Path& path, std::vector<std::string>& lines) {
   if (node.present) {
-    std::string line;
+    detail::Text line;
     detail::appendPath(line, path);
     for (const Stored& value : node.values) {
       line += ' ';
       detail::appendTagged(line, value.tag(), value.datum(), value.secret());
     }
-    lines.push_back(std::move(line));
+    lines.push_back(line.str());
   }
   if (!node.children) return;
   std::vector<const std::pair<const NuvPathElement, Node>*> children;
