@@ -36,7 +36,7 @@ bool ScenarioReader::line(std::string& out) {
 }
 
 bool ScenarioReader::next(Command& cmd) {
-  std::string text;
+  std::string& text = line_;
   while (line(text)) {
     std::vector<std::string> tokens;
     try {

@@ -63,6 +63,7 @@ class ScenarioReader {
   const std::string& text_;
   std::size_t pos_ = 0;
   int lineNo_ = 0;
+  std::string line_;  // the line being read, its room kept from line to line
 };
 
 const std::vector<std::string>& commandWords();

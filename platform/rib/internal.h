@@ -58,11 +58,12 @@ class Text {
 };
 
 // The forms of rib/nuv.h appended to `out`: a datum, "TYPE:TAG=VALUE",
-// "[...]" and an execution's line.
+// "[...]" and an execution's line (`secret`: its operation's strings are
+// secrets).
 void appendDatum(Text& out, const NuvDatum& value, bool secret);
 void appendTagged(Text& out, uint32_t tag, const NuvDatum& value, bool secret);
 void appendPath(Text& out, const std::vector<NuvPathElement>& elements);
-void appendOp(Text& out, const NuvOp& op);
+void appendOp(Text& out, const NuvOp& op, bool secret);
 
 // Forgets queued answers and pending queries; posted answers are dropped.
 void dgetReset();

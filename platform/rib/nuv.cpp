@@ -194,14 +194,14 @@ std::string secretTaggedText(uint32_t tag, const NuvDatum& value, bool secret) {
   return out.str();
 }
 
-void appendOp(Text& out, const NuvOp& op) {
+void appendOp(Text& out, const NuvOp& op, bool secret) {
   out += "exec ";
   out += op.name();
   out += ' ';
   appendPath(out, op.path()->elements());
   if (!op.value()->entries().empty()) {
     out += ' ';
-    appendEntries(out, op.value()->entries(), secretOperation(op.name()));
+    appendEntries(out, op.value()->entries(), secret);
   }
   if (op.deletion()) out += " delete";
 }
@@ -368,7 +368,7 @@ void NuvOp::valueIs(Vyr::Ptr<NuvValueTagArray> value) {
 
 std::string NuvOp::text() const {
   detail::Text out;
-  detail::appendOp(out, *this);
+  detail::appendOp(out, *this, secretOperation(name_));
   return out.str();
 }
 

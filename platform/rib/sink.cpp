@@ -16,12 +16,12 @@ class RecordingSink : public DaemonSink {
  public:
   void executed(const NuvOp& op) override {
     // One buffer for every line: a streamed transcript keeps none of them.
+    const bool secret = secretOperation(op.name());
     text_.clear();
-    detail::appendOp(text_, op);
+    detail::appendOp(text_, op, secret);
     line_.assign(text_.view());
     transcript().lineIs(line_);
-    detail::treeApply(op.path()->elements(), op.value()->entries(), op.deletion(),
-                      secretOperation(op.name()));
+    detail::treeApply(op.path()->elements(), op.value()->entries(), op.deletion(), secret);
   }
   void committed() override {
     static const std::string commit = "commit";
