@@ -121,26 +121,75 @@ struct ElementHash {
 
 // The tree as a trie of path elements: a path's objects share the nodes of
 // their common prefix (a VRF's objects its VRF levels), so an execution looks
-// up each element among its siblings only, by hash (thousands of VRFs are
-// siblings), and a deletion drops one subtree. The dump walks siblings in
-// element order, which visits the paths in the order of the paths themselves:
-// a parent before its children.
+// up each element among its siblings only, and a deletion drops one subtree.
+// The dump walks siblings in element order, which visits the paths in the
+// order of the paths themselves: a parent before its children.
+class Children;
 struct Node {
-  using Children = std::unordered_map<NuvPathElement, Node, ElementHash>;
   bool present = false;  // an object: executed at this path, not only a prefix
   Values values;
   std::unique_ptr<Children> children;  // none for a leaf, as most objects are
 
-  Node* child(const NuvPathElement& e) {
-    if (!children) return nullptr;
-    const auto it = children->find(e);
-    return it == children->end() ? nullptr : &it->second;
-  }
-  Node& childIs(const NuvPathElement& e) {
-    if (!children) children = std::make_unique<Children>();
-    return (*children)[e];
-  }
+  Node* child(const NuvPathElement& e);
+  Node& childIs(const NuvPathElement& e);
 };
+
+// A node's children. Most nodes have a few, kept in a vector and compared in
+// turn, which is cheaper than hashing the element; a level that holds
+// thousands (the VRFs, the neighbors) keeps them hashed. At most one of the
+// two holds any.
+class Children {
+ public:
+  Node* find(const NuvPathElement& e) {
+    if (!many_.empty()) {
+      const auto it = many_.find(e);
+      return it == many_.end() ? nullptr : &it->second;
+    }
+    for (auto& [element, node] : few_)
+      if (element == e) return &node;
+    return nullptr;
+  }
+  Node& at(const NuvPathElement& e) {
+    if (Node* node = find(e)) return *node;
+    if (many_.empty() && few_.size() < fewest) return few_.emplace_back(e, Node()).second;
+    if (many_.empty()) {
+      for (auto& [element, node] : few_) many_.emplace(std::move(element), std::move(node));
+      few_.clear();
+      few_.shrink_to_fit();
+    }
+    return many_[e];
+  }
+  void erase(const NuvPathElement& e) {
+    if (!many_.empty()) {
+      many_.erase(e);
+      return;
+    }
+    const auto it =
+        std::find_if(few_.begin(), few_.end(), [&](const auto& child) { return child.first == e; });
+    if (it != few_.end()) few_.erase(it);
+  }
+  // The children in element order.
+  std::vector<std::pair<const NuvPathElement*, const Node*>> sorted() const {
+    std::vector<std::pair<const NuvPathElement*, const Node*>> out;
+    out.reserve(few_.size() + many_.size());
+    for (const auto& [element, node] : few_) out.emplace_back(&element, &node);
+    for (const auto& [element, node] : many_) out.emplace_back(&element, &node);
+    std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return *a.first < *b.first; });
+    return out;
+  }
+
+ private:
+  static constexpr std::size_t fewest = 8;  // more than this are hashed
+  std::vector<std::pair<NuvPathElement, Node>> few_;
+  std::unordered_map<NuvPathElement, Node, ElementHash> many_;
+};
+
+Node* Node::child(const NuvPathElement& e) { return children ? children->find(e) : nullptr; }
+
+Node& Node::childIs(const NuvPathElement& e) {
+  if (!children) children = std::make_unique<Children>();
+  return children->at(e);
+}
 
 Node& tree() {
   static Node theTree;
@@ -218,14 +267,9 @@ void treeLines(const Node& node, Path& path, std::vector<std::string>& lines) {
     lines.push_back(line.str());
   }
   if (!node.children) return;
-  std::vector<const std::pair<const NuvPathElement, Node>*> children;
-  children.reserve(node.children->size());
-  for (const auto& child : *node.children) children.push_back(&child);
-  std::sort(children.begin(), children.end(),
-            [](const auto* a, const auto* b) { return a->first < b->first; });
-  for (const auto* child : children) {
-    path.push_back(child->first);
-    treeLines(child->second, path, lines);
+  for (const auto& [element, child] : node.children->sorted()) {
+    path.push_back(*element);
+    treeLines(*child, path, lines);
     path.pop_back();
   }
 }
