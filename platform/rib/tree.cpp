@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -84,6 +85,10 @@ class Stored {
   };
 };
 static_assert(sizeof(Stored) == 16);
+// The alternatives that Stored keeps in its word, by their index.
+static_assert(std::is_same_v<std::variant_alternative_t<0, NuvDatum>, uint32_t> &&
+              std::is_same_v<std::variant_alternative_t<1, NuvDatum>, bool> &&
+              std::is_same_v<std::variant_alternative_t<3, NuvDatum>, Kavel::IpAddr>);
 
 // A node's values by tag, in tag order: a sorted vector, as an object holds a
 // few dozen values at most and a map's node per value would cost an
