@@ -1,4 +1,6 @@
 // corvex-host: plays the routing agent for the plug-in and runs one scenario.
+#include <unistd.h>
+
 #include <cstdlib>
 #include <iostream>
 #include <string>
@@ -39,6 +41,10 @@ int usageError(const std::string& reason) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Into a file or a pipe the transcript goes through the stream's own buffer
+  // rather than a call into C stdio per write; on a terminal it stays synced,
+  // which writes each line as it comes.
+  if (!isatty(STDOUT_FILENO)) std::ios::sync_with_stdio(false);
   std::string plugin = CorvexHost::defaultPluginPath();
   std::string scenario;
   CorvexHost::RunOptions options;

@@ -53,6 +53,15 @@ class Resetting {
   const Entity*& slot_;
 };
 
+// A transcript line straight onto the stream's buffer: plain text needs none
+// of a formatted insertion's checks (a sentry each), and a line is two.
+void writeLine(std::ostream& out, const std::string& l) {
+  const auto size = static_cast<std::streamsize>(l.size());
+  std::streambuf* buf = out.rdbuf();
+  if (!buf || buf->sputn(l.data(), size) != size || buf->sputc('\n') == std::char_traits<char>::eof())
+    out.setstate(std::ios::badbit);
+}
+
 bool isCollection(AttrKind k) { return k == AttrKind::ValueColl || k == AttrKind::EntityColl; }
 
 // The keys a collection holds, for a fault about one it lacks: all of them
@@ -146,9 +155,17 @@ int Runner::run(const std::string& text, const std::string& file, std::ostream& 
   Rib::daemonReset();
   Vyr::activityManager()->reset();
 
-  Scenario scenario;
+  // The whole text is read once before anything runs, so that a fault in it
+  // stops the run before its first command; the commands are then read again
+  // one at a time as they run, and none is held after it ran.
+  bool hasExpect = false;
   try {
-    scenario = parseScenario(text, file);
+    ScenarioReader reader(text);
+    for (Command cmd; reader.next(cmd);)
+      if (cmd.word == "expect") {
+        hasExpect = true;
+        ++expectsLeft_;
+      }
   } catch (const ScenarioError& e) {
     err << file << ":" << e.line() << ": " << shown(e.reason()) << "\n";
     return 2;
@@ -186,8 +203,6 @@ int Runner::run(const std::string& text, const std::string& file, std::ostream& 
   // The transcript streams: without expect blocks each line goes out as it
   // comes; with them the transcript holds the lines since the last block, and
   // after the last block it holds nothing.
-  expectsLeft_ = static_cast<std::size_t>(std::count_if(scenario.commands.begin(), scenario.commands.end(),
-                                                        [](const Command& c) { return c.word == "expect"; }));
   // With print every line goes out at once, after the header of the command
   // that made it, and is kept too while an expect block is still to come.
   header_.clear();
@@ -195,14 +210,15 @@ int Runner::run(const std::string& text, const std::string& file, std::ostream& 
   if (options_.print)
     Rib::transcript().writerIs([this, &out](const std::string& l) {
       if (!header_.empty()) out << std::exchange(header_, {}) << '\n';
-      out << l << '\n';
+      writeLine(out, l);
       if (expectsLeft_ > 0) printed_.push_back(l);
     });
-  else if (scenario.hasExpect)
+  else if (hasExpect)
     Rib::transcript().writerIs(nullptr);
   else
-    Rib::transcript().writerIs([&out](const std::string& l) { out << l << '\n'; });
-  for (const Command& cmd : scenario.commands) {
+    Rib::transcript().writerIs([&out](const std::string& l) { writeLine(out, l); });
+  ScenarioReader reader(text);
+  for (Command cmd; reader.next(cmd);) {
     line_ = cmd.line;
     if (options_.print) header_ = "# " + file + ":" + std::to_string(cmd.line) + ": " + shown(cmd.text);
     try {
@@ -870,10 +886,22 @@ int runFile(const std::string& path, const RunOptions& options, std::ostream& ou
         << "\n";
     return 2;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
+  // Read at its size in one piece, not through a growing stream buffer and a
+  // copy of it: the text is held while the scenario runs.
+  std::string text;
+  if (const std::uintmax_t size = std::filesystem::file_size(path, ec); !ec) {
+    text.resize(static_cast<std::size_t>(size));
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(in.gcount()));
+  }
+  if (in) {
+    // No size known (a pipe), or the file grew meanwhile: the rest.
+    std::ostringstream rest;
+    rest << in.rdbuf();
+    text += rest.str();
+  }
   Runner runner(options);
-  return runner.run(text.str(), path, out, err);
+  return runner.run(text, path, out, err);
 }
 
 }  // namespace CorvexHost

@@ -1,7 +1,7 @@
 #include "scenario.h"
 
 #include <algorithm>
-#include <sstream>
+#include <iterator>
 
 #include "text.h"
 
@@ -17,58 +17,65 @@ const std::vector<std::string>& commandWords() {
 Scenario parseScenario(const std::string& text, const std::string& file) {
   Scenario scenario;
   scenario.file = file;
-  std::istringstream in(text);
-  std::string line;
-  int lineNo = 0;
-  // The open expect block; nothing is added to the commands while it is open.
-  Command* block = nullptr;
-  std::vector<std::string> blockLines;
+  ScenarioReader reader(text);
+  for (Command cmd; reader.next(cmd);) {
+    if (cmd.word == "expect") scenario.hasExpect = true;
+    scenario.commands.push_back(std::move(cmd));
+  }
+  return scenario;
+}
 
-  while (std::getline(in, line)) {
-    ++lineNo;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (block) {
-      const std::string t = trim(line);
-      if (t == "end") {
-        block->expected = dedent(blockLines);
-        blockLines.clear();
-        block = nullptr;
-      } else if (!t.empty() && t[0] != '#') {
-        blockLines.push_back(line);
-      }
-      continue;
-    }
+bool ScenarioReader::line(std::string& out) {
+  if (pos_ >= text_.size()) return false;
+  const std::size_t end = std::min(text_.find('\n', pos_), text_.size());
+  out.assign(text_, pos_, end - pos_);
+  pos_ = end + 1;
+  ++lineNo_;
+  if (!out.empty() && out.back() == '\r') out.pop_back();
+  return true;
+}
+
+bool ScenarioReader::next(Command& cmd) {
+  std::string& text = line_;
+  while (line(text)) {
     std::vector<std::string> tokens;
     try {
-      tokens = tokenize(line);
+      tokens = tokenize(text);
     } catch (const std::invalid_argument& e) {
-      throw ScenarioError(lineNo, e.what());
+      throw ScenarioError(lineNo_, e.what());
     }
     if (tokens.empty()) continue;
-    Command cmd;
-    cmd.line = lineNo;
-    cmd.text = trim(line);
-    cmd.word = tokens[0];
-    cmd.args.assign(tokens.begin() + 1, tokens.end());
+    cmd.line = lineNo_;
+    cmd.text = trim(text);
+    cmd.word = std::move(tokens[0]);
+    cmd.args.assign(std::make_move_iterator(tokens.begin() + 1), std::make_move_iterator(tokens.end()));
+    cmd.subset = false;
+    cmd.expected.clear();
     const auto& words = commandWords();
     if (std::find(words.begin(), words.end(), cmd.word) == words.end()) {
-      if (cmd.word == "end") throw ScenarioError(lineNo, "'end' without 'expect'");
+      if (cmd.word == "end") throw ScenarioError(lineNo_, "'end' without 'expect'");
       const std::vector<std::string> near = nearest(cmd.word, words);
-      throw ScenarioError(lineNo,
+      throw ScenarioError(lineNo_,
                           "unknown command '" + cmd.word + "'" +
                               (near.empty() ? ": the commands are " + oneOf(words) : didYouMean(near)));
     }
-    if (cmd.word == "expect") {
-      if (cmd.args.size() > 1 || (cmd.args.size() == 1 && cmd.args[0] != "subset"))
-        throw ScenarioError(lineNo, "expect takes nothing or 'subset'");
-      cmd.subset = !cmd.args.empty();
-      scenario.hasExpect = true;
+    if (cmd.word != "expect") return true;
+    if (cmd.args.size() > 1 || (cmd.args.size() == 1 && cmd.args[0] != "subset"))
+      throw ScenarioError(lineNo_, "expect takes nothing or 'subset'");
+    cmd.subset = !cmd.args.empty();
+    // The block's lines are taken as written, up to its "end".
+    std::vector<std::string> blockLines;
+    while (line(text)) {
+      const std::string t = trim(text);
+      if (t == "end") {
+        cmd.expected = dedent(blockLines);
+        return true;
+      }
+      if (!t.empty() && t[0] != '#') blockLines.push_back(text);
     }
-    scenario.commands.push_back(std::move(cmd));
-    if (scenario.commands.back().word == "expect") block = &scenario.commands.back();
+    throw ScenarioError(cmd.line, "expect block without 'end'");
   }
-  if (block) throw ScenarioError(block->line, "expect block without 'end'");
-  return scenario;
+  return false;
 }
 
 }  // namespace CorvexHost

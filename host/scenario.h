@@ -48,6 +48,24 @@ struct Scenario {
 // Throws ScenarioError.
 Scenario parseScenario(const std::string& text, const std::string& file);
 
+// The same one command at a time, for a runner that holds no more of a long
+// scenario than the command it runs. The text must outlive the reader.
+class ScenarioReader {
+ public:
+  explicit ScenarioReader(const std::string& text) : text_(text) {}
+  // The next command into `cmd` (an expect block with its lines); false at
+  // the end. Throws ScenarioError.
+  bool next(Command& cmd);
+
+ private:
+  bool line(std::string& out);
+
+  const std::string& text_;
+  std::size_t pos_ = 0;
+  int lineNo_ = 0;
+  std::string line_;  // the line being read, its room kept from line to line
+};
+
 const std::vector<std::string>& commandWords();
 
 }  // namespace CorvexHost

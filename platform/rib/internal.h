@@ -1,7 +1,12 @@
 // Shared between the stand-in daemon's parts; not for the plug-in or the host.
 #pragma once
 
+#include <charconv>
+#include <cstddef>
+#include <cstring>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "rib/nuv.h"
@@ -16,6 +21,50 @@ void treeApply(const std::vector<NuvPathElement>& path, const std::vector<NuvVal
 // `secret`.
 std::string secretDatumText(const NuvDatum& value, bool secret);
 std::string secretTaggedText(uint32_t tag, const NuvDatum& value, bool secret);
+// A growing buffer that the daemon's lines are written into: plain stores,
+// where a std::string checks its room and writes its terminator on every
+// append (a line is some thirty pieces: numbers, tags, names).
+class Text {
+ public:
+  Text& operator+=(char c) {
+    room(1);
+    data_[size_++] = c;
+    return *this;
+  }
+  Text& operator+=(std::string_view s) {
+    room(s.size());
+    std::memcpy(data_.get() + size_, s.data(), s.size());
+    size_ += s.size();
+    return *this;
+  }
+  void number(uint32_t v) {
+    room(10);
+    size_ = static_cast<std::size_t>(std::to_chars(data_.get() + size_, data_.get() + size_ + 10, v).ptr -
+                                     data_.get());
+  }
+  void clear() { size_ = 0; }
+  std::string_view view() const { return {data_.get(), size_}; }
+  std::string str() const { return std::string(view()); }
+
+ private:
+  void room(std::size_t n) {
+    if (size_ + n > capacity_) grow(size_ + n);
+  }
+  void grow(std::size_t need);
+
+  std::unique_ptr<char[]> data_;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
+};
+
+// The forms of rib/nuv.h appended to `out`: a datum, "TYPE:TAG=VALUE",
+// "[...]" and an execution's line (`secret`: its operation's strings are
+// secrets).
+void appendDatum(Text& out, const NuvDatum& value, bool secret);
+void appendTagged(Text& out, uint32_t tag, const NuvDatum& value, bool secret);
+void appendPath(Text& out, const std::vector<NuvPathElement>& elements);
+void appendOp(Text& out, const NuvOp& op, bool secret);
+
 // Forgets queued answers and pending queries; posted answers are dropped.
 void dgetReset();
 

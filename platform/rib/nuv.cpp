@@ -1,7 +1,7 @@
 #include "rib/nuv.h"
 
-#include <cstdio>
-#include <set>
+#include <algorithm>
+#include <vector>
 
 #include "rib/daemon.h"
 #include "rib/internal.h"
@@ -11,8 +11,8 @@ namespace Rib {
 
 namespace {
 
-const char* typeName(const NuvDatum& v) {
-  static constexpr const char* names[] = {"u32", "flag", "str", "ip4", "ip6", "pfx4", "pfx6"};
+std::string_view typeName(const NuvDatum& v) {
+  static constexpr std::string_view names[] = {"u32", "flag", "str", "ip4", "ip6", "pfx4", "pfx6"};
   return names[v.index()];
 }
 
@@ -36,67 +36,219 @@ Kavel::Ip6Addr ip6Mask(uint8_t len) {
 
 }  // namespace detail
 
-std::string nuvQuoted(const std::string& s) {
-  std::string out = "\"";
+// The line forms are written into one buffer: a transcript line is built
+// once, without a string per element or value.
+namespace detail {
+
+void Text::grow(std::size_t need) {
+  const std::size_t capacity = std::max<std::size_t>(need, 2 * capacity_ + 64);
+  auto data = std::make_unique<char[]>(capacity);
+  if (size_ > 0) std::memcpy(data.get(), data_.get(), size_);
+  data_ = std::move(data);
+  capacity_ = capacity;
+}
+
+void appendNumber(Text& out, uint32_t v) { out.number(v); }
+
+void appendIp4(Text& out, const Kavel::IpAddr& a) {
+  const uint32_t v = a.value();
+  appendNumber(out, v >> 24);
+  out += '.';
+  appendNumber(out, (v >> 16) & 0xff);
+  out += '.';
+  appendNumber(out, (v >> 8) & 0xff);
+  out += '.';
+  appendNumber(out, v & 0xff);
+}
+
+void appendQuoted(Text& out, const std::string& s) {
+  out += '"';
   for (const char c : s) {
     const auto byte = static_cast<unsigned char>(c);
     if (c == '"' || c == '\\') {
       out += '\\';
       out += c;
     } else if (byte < 0x20 || byte > 0x7e) {
-      char buf[5];
-      std::snprintf(buf, sizeof buf, "\\x%02x", byte);
-      out += buf;
+      static const char hex[] = "0123456789abcdef";
+      out += "\\x";
+      out += hex[byte >> 4];
+      out += hex[byte & 0xf];
     } else {
       out += c;
     }
   }
-  return out + '"';
+  out += '"';
 }
 
-std::string nuvDatumText(const NuvDatum& value) {
-  return std::visit(Overload{
-                        [](uint32_t v) { return std::to_string(v); },
-                        [](bool v) { return std::string(v ? "1" : "0"); },
-                        [](const Vyr::String8& v) { return nuvQuoted(v); },
-                        [](const auto& v) { return v.stringValue(); },
-                    },
-                    value);
+void appendDatum(Text& out, const NuvDatum& value, bool secret) {
+  std::visit(Overload{
+                 [&](uint32_t v) { appendNumber(out, v); },
+                 [&](bool v) { out += v ? '1' : '0'; },
+                 [&](const Vyr::String8& v) {
+                   if (secret && !v.empty())
+                     out += "<set>";
+                   else
+                     appendQuoted(out, v);
+                 },
+                 [&](const Kavel::IpAddr& v) { appendIp4(out, v); },
+                 [&](const Kavel::IpPrefix& v) {
+                   appendIp4(out, v.addr());
+                   out += '/';
+                   appendNumber(out, v.len());
+                 },
+                 [&](const auto& v) { out += v.stringValue(); },
+             },
+             value);
 }
 
-std::string nuvTaggedText(uint32_t tag, const NuvDatum& value) {
-  return std::string(typeName(value)) + ":" + std::to_string(tag) + "=" + nuvDatumText(value);
+void appendTagged(Text& out, uint32_t tag, const NuvDatum& value, bool secret) {
+  out += typeName(value);
+  out += ':';
+  appendNumber(out, tag);
+  out += '=';
+  appendDatum(out, value, secret);
 }
 
-namespace detail {
+void appendPath(Text& out, const std::vector<NuvPathElement>& elements) {
+  out += '[';
+  bool first = true;
+  for (const NuvPathElement& e : elements) {
+    if (!first) out += ' ';
+    first = false;
+    if (e.level) {
+      out += '/';
+      appendNumber(out, e.id);
+    } else {
+      appendTagged(out, e.id, e.value, false);
+    }
+  }
+  out += ']';
+}
+
+void appendEntry(Text& out, const NuvValueEntry& e, bool secret) {
+  using Kind = NuvValueEntry::Kind;
+  auto tags = [&](const char* form) {
+    out += form;
+    appendNumber(out, e.tag);
+    out += '/';
+    appendNumber(out, e.secondTag);
+    out += '=';
+  };
+  switch (e.kind) {
+    case Kind::push:
+      appendTagged(out, e.tag, e.value, secret);
+      return;
+    case Kind::set:
+      appendTagged(out, e.tag, e.value, secret);
+      out += '|';
+      appendDatum(out, e.dflt, secret);
+      return;
+    case Kind::reset:
+      out += "reset:";
+      appendNumber(out, e.tag);
+      return;
+    case Kind::prefixLen:
+      if (const auto* p = std::get_if<Kavel::Ip6Prefix>(&e.value)) {
+        tags("plen6:");
+        out += p->stringValue();
+        return;
+      }
+      tags("plen4:");
+      appendDatum(out, e.value, false);
+      return;
+    case Kind::prefixMask:
+      if (const auto* p = std::get_if<Kavel::Ip6Prefix>(&e.value)) {
+        tags("pmask6:");
+        out += p->addr().stringValue();
+        out += '/';
+        out += detail::ip6Mask(p->len()).stringValue();
+        return;
+      }
+      const auto& p = std::get<Kavel::IpPrefix>(e.value);
+      tags("pmask4:");
+      appendIp4(out, p.addr());
+      out += '/';
+      appendIp4(out, p.mask());
+      return;
+  }
+}
+
+void appendEntries(Text& out, const std::vector<NuvValueEntry>& entries, bool secret) {
+  bool first = true;
+  for (const NuvValueEntry& e : entries) {
+    if (!first) out += ' ';
+    first = false;
+    appendEntry(out, e, secret);
+  }
+}
 
 std::string secretDatumText(const NuvDatum& value, bool secret) {
-  if (secret)
-    if (const auto* s = std::get_if<Vyr::String8>(&value); s && !s->empty()) return "<set>";
-  return nuvDatumText(value);
+  Text out;
+  appendDatum(out, value, secret);
+  return out.str();
 }
 
 std::string secretTaggedText(uint32_t tag, const NuvDatum& value, bool secret) {
-  return std::string(typeName(value)) + ":" + std::to_string(tag) + "=" + secretDatumText(value, secret);
+  Text out;
+  appendTagged(out, tag, value, secret);
+  return out.str();
+}
+
+void appendOp(Text& out, const NuvOp& op, bool secret) {
+  out += "exec ";
+  out += op.name();
+  out += ' ';
+  appendPath(out, op.path()->elements());
+  if (!op.value()->entries().empty()) {
+    out += ' ';
+    appendEntries(out, op.value()->entries(), secret);
+  }
+  if (op.deletion()) out += " delete";
 }
 
 }  // namespace detail
 
+std::string nuvQuoted(const std::string& s) {
+  detail::Text out;
+  detail::appendQuoted(out, s);
+  return out.str();
+}
+
+std::string nuvDatumText(const NuvDatum& value) { return detail::secretDatumText(value, false); }
+
+std::string nuvTaggedText(uint32_t tag, const NuvDatum& value) {
+  return detail::secretTaggedText(tag, value, false);
+}
+
 namespace {
 
-std::set<Vyr::Name>& secretOperations() {
-  static std::set<Vyr::Name> names;
+// A list, not a set: it holds one name or two, and every execution asks.
+std::vector<Vyr::Name>& secretOperations() {
+  static std::vector<Vyr::Name> names;
   return names;
 }
 
 }  // namespace
 
-void secretOperationIs(const Vyr::Name& name) { secretOperations().insert(name); }
-void secretOperationDel(const Vyr::Name& name) { secretOperations().erase(name); }
-bool secretOperation(const Vyr::Name& name) { return secretOperations().contains(name); }
+void secretOperationIs(const Vyr::Name& name) {
+  if (!secretOperation(name)) secretOperations().push_back(name);
+}
+void secretOperationDel(const Vyr::Name& name) { std::erase(secretOperations(), name); }
+bool secretOperation(const Vyr::Name& name) {
+  for (const Vyr::Name& n : secretOperations())
+    if (n == name) return true;
+  return false;
+}
 
 std::string NuvPathElement::text() const {
-  return level ? "/" + std::to_string(id) : nuvTaggedText(id, value);
+  detail::Text out;
+  if (level) {
+    out += '/';
+    out.number(id);
+  } else {
+    detail::appendTagged(out, id, value, false);
+  }
+  return out.str();
 }
 
 bool operator<(const NuvPathElement& a, const NuvPathElement& b) {
@@ -106,25 +258,9 @@ bool operator<(const NuvPathElement& a, const NuvPathElement& b) {
 }
 
 std::string NuvValueEntry::text(bool secret) const {
-  const std::string tags = std::to_string(tag) + "/" + std::to_string(secondTag) + "=";
-  switch (kind) {
-    case Kind::push:
-      return detail::secretTaggedText(tag, value, secret);
-    case Kind::set:
-      return detail::secretTaggedText(tag, value, secret) + "|" + detail::secretDatumText(dflt, secret);
-    case Kind::reset:
-      return "reset:" + std::to_string(tag);
-    case Kind::prefixLen:
-      if (const auto* p = std::get_if<Kavel::Ip6Prefix>(&value)) return "plen6:" + tags + p->stringValue();
-      return "plen4:" + tags + std::get<Kavel::IpPrefix>(value).stringValue();
-    case Kind::prefixMask:
-      if (const auto* p = std::get_if<Kavel::Ip6Prefix>(&value)) {
-        return "pmask6:" + tags + p->addr().stringValue() + "/" + detail::ip6Mask(p->len()).stringValue();
-      }
-      const auto& p = std::get<Kavel::IpPrefix>(value);
-      return "pmask4:" + tags + p.addr().stringValue() + "/" + p.mask().stringValue();
-  }
-  return {};
+  detail::Text out;
+  detail::appendEntry(out, *this, secret);
+  return out.str();
 }
 
 // --- paths
@@ -153,12 +289,9 @@ void NuvTagArray::doPushIp6Prefix(uint32_t tag, const Kavel::Ip6Prefix& value) {
 }
 
 std::string nuvPathText(const std::vector<NuvPathElement>& elements) {
-  std::string out = "[";
-  for (const NuvPathElement& e : elements) {
-    if (out.size() > 1) out += ' ';
-    out += e.text();
-  }
-  return out + "]";
+  detail::Text out;
+  detail::appendPath(out, elements);
+  return out.str();
 }
 
 // --- value arrays
@@ -194,12 +327,9 @@ void NuvValueTagArray::doPushIp6PrefixMask(uint32_t addrTag, uint32_t maskTag,
 void NuvValueTagArray::doPushReset(uint32_t tag) { entryIs({Kind::reset, tag, 0, {}, {}}); }
 
 std::string NuvValueTagArray::text(bool secret) const {
-  std::string out;
-  for (const NuvValueEntry& e : entries_) {
-    if (!out.empty()) out += ' ';
-    out += e.text(secret);
-  }
-  return out;
+  detail::Text out;
+  detail::appendEntries(out, entries_, secret);
+  return out.str();
 }
 
 nuv_value_tag_array_t* NuvValueTagArrayAccessor::get(const Vyr::Ptr<NuvValueTagArray>& array) {
@@ -237,10 +367,9 @@ void NuvOp::valueIs(Vyr::Ptr<NuvValueTagArray> value) {
 }
 
 std::string NuvOp::text() const {
-  std::string out = "exec " + name_ + " " + path_->text();
-  if (!value_->entries().empty()) out += " " + value_->text(secretOperation(name_));
-  if (deletion_) out += " delete";
-  return out;
+  detail::Text out;
+  detail::appendOp(out, *this, secretOperation(name_));
+  return out.str();
 }
 
 void NuvOp::doExecute() { daemonSink().executed(*this); }

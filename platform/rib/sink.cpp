@@ -1,6 +1,8 @@
 // The daemon sinks (rib/sink.h).
 #include "rib/sink.h"
 
+#include <string>
+
 #include "rib/daemon.h"
 #include "rib/internal.h"
 #include "rib/nuv.h"
@@ -13,12 +15,23 @@ namespace {
 class RecordingSink : public DaemonSink {
  public:
   void executed(const NuvOp& op) override {
-    transcript().lineIs(op.text());
-    detail::treeApply(op.path()->elements(), op.value()->entries(), op.deletion(),
-                      secretOperation(op.name()));
+    // One buffer for every line: a streamed transcript keeps none of them.
+    const bool secret = secretOperation(op.name());
+    text_.clear();
+    detail::appendOp(text_, op, secret);
+    line_.assign(text_.view());
+    transcript().lineIs(line_);
+    detail::treeApply(op.path()->elements(), op.value()->entries(), op.deletion(), secret);
   }
-  void committed() override { transcript().lineIs("commit"); }
+  void committed() override {
+    static const std::string commit = "commit";
+    transcript().lineIs(commit);
+  }
   bool keeps() const override { return true; }
+
+ private:
+  detail::Text text_;
+  std::string line_;
 };
 
 DaemonSink*& current() {

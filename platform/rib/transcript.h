@@ -23,12 +23,20 @@ class Transcript {
  public:
   using Writer = std::function<void(const std::string&)>;
 
-  void lineIs(std::string line) {
+  void lineIs(std::string&& line) {
     if (writer_) {
       writer_(line);
       return;
     }
     lines_.push_back(std::move(line));
+  }
+  // A line the caller keeps (a buffer it reuses): copied only when held.
+  void lineIs(const std::string& line) {
+    if (writer_) {
+      writer_(line);
+      return;
+    }
+    lines_.push_back(line);
   }
   // The lines held.
   const std::vector<std::string>& lines() const { return lines_; }

@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <functional>
+#include <memory>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -17,33 +19,102 @@ namespace Rib {
 namespace {
 
 using Path = std::vector<NuvPathElement>;
-struct Stored {
-  NuvDatum datum;
-  bool secret = false;  // set by an operation whose strings are secrets
+
+// One value of an object, in 16 bytes: nearly every value is a number, a flag
+// or an IPv4 address, kept in a word; a string, an IPv6 address or a prefix
+// is kept boxed. (A NuvDatum is 40 bytes, and thousands of objects of a few
+// dozen values each are kept.)
+class Stored {
+ public:
+  Stored(uint32_t tag, const NuvDatum& datum, bool secret)
+      : tag_(tag), index_(static_cast<uint8_t>(datum.index())), secret_(secret) {
+    if (const auto* u = std::get_if<uint32_t>(&datum))
+      word_ = *u;
+    else if (const auto* f = std::get_if<bool>(&datum))
+      word_ = *f;
+    else if (const auto* a = std::get_if<Kavel::IpAddr>(&datum))
+      word_ = a->value();
+    else
+      boxed_ = new NuvDatum(datum);
+  }
+  Stored(Stored&& o) noexcept : tag_(o.tag_), index_(o.index_), secret_(o.secret_) {
+    if (o.isBoxed()) {
+      boxed_ = o.boxed_;
+      o.index_ = wordIndex;
+      o.word_ = 0;
+    } else {
+      word_ = o.word_;
+    }
+  }
+  Stored& operator=(Stored&& o) noexcept {
+    if (this != &o) {
+      this->~Stored();
+      new (this) Stored(std::move(o));
+    }
+    return *this;
+  }
+  ~Stored() {
+    if (isBoxed()) delete boxed_;
+  }
+
+  uint32_t tag() const { return tag_; }
+  bool secret() const { return secret_; }
+  NuvDatum datum() const {
+    switch (index_) {
+      case 0:
+        return static_cast<uint32_t>(word_);
+      case 1:
+        return word_ != 0;
+      case 3:
+        return Kavel::IpAddr(static_cast<uint32_t>(word_));
+      default:
+        return *boxed_;
+    }
+  }
+
+ private:
+  static constexpr uint8_t wordIndex = 0;  // a moved-from value holds nothing
+  bool isBoxed() const { return index_ != 0 && index_ != 1 && index_ != 3; }
+
+  uint32_t tag_;
+  uint8_t index_;  // the datum's alternative
+  bool secret_;    // set by an operation whose strings are secrets
+  union {
+    uint64_t word_;
+    NuvDatum* boxed_;
+  };
 };
+static_assert(sizeof(Stored) == 16);
+// The alternatives that Stored keeps in its word, by their index.
+static_assert(std::is_same_v<std::variant_alternative_t<0, NuvDatum>, uint32_t> &&
+              std::is_same_v<std::variant_alternative_t<1, NuvDatum>, bool> &&
+              std::is_same_v<std::variant_alternative_t<3, NuvDatum>, Kavel::IpAddr>);
+
 // A node's values by tag, in tag order: a sorted vector, as an object holds a
 // few dozen values at most and a map's node per value would cost an
 // allocation each and scatter them (thousands of VRFs' objects are kept).
 class Values {
  public:
-  Stored& operator[](uint32_t tag) {
+  void set(uint32_t tag, const NuvDatum& datum, bool secret) {
     auto it = lowerBound(tag);
-    if (it == entries_.end() || it->first != tag) it = entries_.insert(it, {tag, Stored{}});
-    return it->second;
+    if (it != entries_.end() && it->tag() == tag)
+      *it = Stored(tag, datum, secret);
+    else
+      entries_.insert(it, Stored(tag, datum, secret));
   }
   void erase(uint32_t tag) {
     const auto it = lowerBound(tag);
-    if (it != entries_.end() && it->first == tag) entries_.erase(it);
+    if (it != entries_.end() && it->tag() == tag) entries_.erase(it);
   }
   auto begin() const { return entries_.begin(); }
   auto end() const { return entries_.end(); }
 
  private:
-  std::vector<std::pair<uint32_t, Stored>>::iterator lowerBound(uint32_t tag) {
+  std::vector<Stored>::iterator lowerBound(uint32_t tag) {
     return std::lower_bound(entries_.begin(), entries_.end(), tag,
-                            [](const auto& entry, uint32_t t) { return entry.first < t; });
+                            [](const Stored& entry, uint32_t t) { return entry.tag() < t; });
   }
-  std::vector<std::pair<uint32_t, Stored>> entries_;
+  std::vector<Stored> entries_;
 };
 
 struct ElementHash {
@@ -55,15 +126,75 @@ struct ElementHash {
 
 // The tree as a trie of path elements: a path's objects share the nodes of
 // their common prefix (a VRF's objects its VRF levels), so an execution looks
-// up each element among its siblings only, by hash (thousands of VRFs are
-// siblings), and a deletion drops one subtree. The dump walks siblings in
-// element order, which visits the paths in the order of the paths themselves:
-// a parent before its children.
+// up each element among its siblings only, and a deletion drops one subtree.
+// The dump walks siblings in element order, which visits the paths in the
+// order of the paths themselves: a parent before its children.
+class Children;
 struct Node {
   bool present = false;  // an object: executed at this path, not only a prefix
   Values values;
-  std::unordered_map<NuvPathElement, Node, ElementHash> children;
+  std::unique_ptr<Children> children;  // none for a leaf, as most objects are
+
+  Node* child(const NuvPathElement& e);
+  Node& childIs(const NuvPathElement& e);
 };
+
+// A node's children. Most nodes have a few, kept in a vector and compared in
+// turn, which is cheaper than hashing the element; a level that holds
+// thousands (the VRFs, the neighbors) keeps them hashed. At most one of the
+// two holds any.
+class Children {
+ public:
+  Node* find(const NuvPathElement& e) {
+    if (!many_.empty()) {
+      const auto it = many_.find(e);
+      return it == many_.end() ? nullptr : &it->second;
+    }
+    for (auto& [element, node] : few_)
+      if (element == e) return &node;
+    return nullptr;
+  }
+  Node& at(const NuvPathElement& e) {
+    if (Node* node = find(e)) return *node;
+    if (many_.empty() && few_.size() < fewest) return few_.emplace_back(e, Node()).second;
+    if (many_.empty()) {
+      for (auto& [element, node] : few_) many_.emplace(std::move(element), std::move(node));
+      few_.clear();
+      few_.shrink_to_fit();
+    }
+    return many_[e];
+  }
+  void erase(const NuvPathElement& e) {
+    if (!many_.empty()) {
+      many_.erase(e);
+      return;
+    }
+    const auto it =
+        std::find_if(few_.begin(), few_.end(), [&](const auto& child) { return child.first == e; });
+    if (it != few_.end()) few_.erase(it);
+  }
+  // The children in element order.
+  std::vector<std::pair<const NuvPathElement*, const Node*>> sorted() const {
+    std::vector<std::pair<const NuvPathElement*, const Node*>> out;
+    out.reserve(few_.size() + many_.size());
+    for (const auto& [element, node] : few_) out.emplace_back(&element, &node);
+    for (const auto& [element, node] : many_) out.emplace_back(&element, &node);
+    std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return *a.first < *b.first; });
+    return out;
+  }
+
+ private:
+  static constexpr std::size_t fewest = 8;  // more than this are hashed
+  std::vector<std::pair<NuvPathElement, Node>> few_;
+  std::unordered_map<NuvPathElement, Node, ElementHash> many_;
+};
+
+Node* Node::child(const NuvPathElement& e) { return children ? children->find(e) : nullptr; }
+
+Node& Node::childIs(const NuvPathElement& e) {
+  if (!children) children = std::make_unique<Children>();
+  return children->at(e);
+}
 
 Node& tree() {
   static Node theTree;
@@ -75,29 +206,29 @@ void apply(Values& values, const NuvValueEntry& e, bool secret) {
   switch (e.kind) {
     case Kind::push:
     case Kind::set:
-      values[e.tag] = {e.value, secret};
+      values.set(e.tag, e.value, secret);
       return;
     case Kind::reset:
       values.erase(e.tag);
       return;
     case Kind::prefixLen:
       if (const auto* p = std::get_if<Kavel::Ip6Prefix>(&e.value)) {
-        values[e.tag] = {p->addr()};
-        values[e.secondTag] = {uint32_t{p->len()}};
+        values.set(e.tag, p->addr(), false);
+        values.set(e.secondTag, uint32_t{p->len()}, false);
       } else {
         const auto& p4 = std::get<Kavel::IpPrefix>(e.value);
-        values[e.tag] = {p4.addr()};
-        values[e.secondTag] = {uint32_t{p4.len()}};
+        values.set(e.tag, p4.addr(), false);
+        values.set(e.secondTag, uint32_t{p4.len()}, false);
       }
       return;
     case Kind::prefixMask:
       if (const auto* p = std::get_if<Kavel::Ip6Prefix>(&e.value)) {
-        values[e.tag] = {p->addr()};
-        values[e.secondTag] = {detail::ip6Mask(p->len())};
+        values.set(e.tag, p->addr(), false);
+        values.set(e.secondTag, detail::ip6Mask(p->len()), false);
       } else {
         const auto& p4 = std::get<Kavel::IpPrefix>(e.value);
-        values[e.tag] = {p4.addr()};
-        values[e.secondTag] = {p4.mask()};
+        values.set(e.tag, p4.addr(), false);
+        values.set(e.secondTag, p4.mask(), false);
       }
       return;
   }
@@ -115,14 +246,13 @@ void treeApply(const Path& path, const std::vector<NuvValueEntry>& values, bool 
       return;
     }
     for (std::size_t i = 0; i + 1 < path.size(); ++i) {
-      const auto it = node->children.find(path[i]);
-      if (it == node->children.end()) return;
-      node = &it->second;
+      node = node->child(path[i]);
+      if (!node) return;
     }
-    node->children.erase(path.back());
+    if (node->children) node->children->erase(path.back());
     return;
   }
-  for (const NuvPathElement& e : path) node = &node->children[e];
+  for (const NuvPathElement& e : path) node = &node->childIs(e);
   node->present = true;
   for (const NuvValueEntry& e : values) apply(node->values, e, secret);
 }
@@ -133,19 +263,18 @@ namespace {
 
 void treeLines(const Node& node, Path& path, std::vector<std::string>& lines) {
   if (node.present) {
-    std::string line = nuvPathText(path);
-    for (const auto& [tag, value] : node.values)
-      line += " " + detail::secretTaggedText(tag, value.datum, value.secret);
-    lines.push_back(std::move(line));
+    detail::Text line;
+    detail::appendPath(line, path);
+    for (const Stored& value : node.values) {
+      line += ' ';
+      detail::appendTagged(line, value.tag(), value.datum(), value.secret());
+    }
+    lines.push_back(line.str());
   }
-  std::vector<const std::pair<const NuvPathElement, Node>*> children;
-  children.reserve(node.children.size());
-  for (const auto& child : node.children) children.push_back(&child);
-  std::sort(children.begin(), children.end(),
-            [](const auto* a, const auto* b) { return a->first < b->first; });
-  for (const auto* child : children) {
-    path.push_back(child->first);
-    treeLines(child->second, path, lines);
+  if (!node.children) return;
+  for (const auto& [element, child] : node.children->sorted()) {
+    path.push_back(*element);
+    treeLines(*child, path, lines);
     path.pop_back();
   }
 }

@@ -131,6 +131,33 @@ TEST_F(TreeTest, DeletionAtAPathThatIsNoObjectRemovesWhatIsBelowIt) {
   EXPECT_TRUE(Rib::daemonTreeLines().empty());
 }
 
+// A level that holds many objects (the neighbors, the VRFs) keeps each with
+// its own values, as one with a few does: a deletion takes only its object,
+// the dump stays in element order, and the level may shrink and grow again.
+TEST_F(TreeTest, ManySiblingsKeepTheirValuesAndTheirOrder) {
+  auto peer = [](int i) { return peerPath(("10.0.0." + std::to_string(i)).c_str()); };
+  for (int i = 20; i >= 1; --i) {
+    auto op = NuvOp::NuvOpIs("Peer", peer(i));
+    op->doSetU32(43, 65000 + i, 0);
+    op->doExecute();
+  }
+  for (int i = 1; i <= 20; i += 2) remove(peer(i));
+  auto change = NuvOp::NuvOpIs("Peer", peer(4));
+  change->doSetU32(43, 1, 0);
+  change->doExecute();
+  Lines expected;
+  for (int i = 2; i <= 20; i += 2)
+    expected.push_back("[/2304 ip4:2314=10.0.0." + std::to_string(i) +
+                       "] u32:43=" + std::to_string(i == 4 ? 1 : 65000 + i));
+  EXPECT_EQ(Rib::daemonTreeLines(), expected);
+
+  for (int i = 2; i <= 20; i += 2)
+    if (i != 10) remove(peer(i));
+  NuvOp::NuvOpIs("Peer", peer(3))->doExecute();
+  EXPECT_EQ(Rib::daemonTreeLines(),
+            (Lines{"[/2304 ip4:2314=10.0.0.3]", "[/2304 ip4:2314=10.0.0.10] u32:43=65010"}));
+}
+
 TEST_F(TreeTest, KeysOfDifferentTypeNameDifferentObjects) {
   auto v4 = path({2304});
   v4->doPushU32(2316, 10);
