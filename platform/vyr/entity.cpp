@@ -111,6 +111,25 @@ Entity::~Entity() {
   for (ObserverList* l = observers_.next; l;) delete std::exchange(l, l->next);
 }
 
+// Both are never destroyed: entities may outlive static destruction.
+const std::string& Entity::noAttr() {
+  static const std::string* none = new std::string;
+  return *none;
+}
+
+const std::string* Entity::attrName(std::string_view attr) {
+  if (attr.empty()) return &noAttr();
+  struct Hash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+  };
+  // Names stay where they are while the set grows.
+  static auto* names = new std::unordered_set<std::string, Hash, std::equal_to<>>;
+  auto it = names->find(attr);
+  if (it == names->end()) it = names->emplace(attr).first;
+  return &*it;
+}
+
 std::string Entity::fwkType() const {
   const TypeInfo* info = typeInfo();
   return info ? info->qualifiedName : std::string("Vyr::Entity");

@@ -57,6 +57,7 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -165,11 +166,12 @@ class Entity : public PtrInterface {
   Entity* parent() const noexcept { return parent_; }
   // The attribute of the parent that holds this entity (a collection member's
   // collection, say); with the name, which for a member is its key's text,
-  // it gives the entity's path.
-  const std::string& parentAttr() const noexcept { return parentAttr_; }
-  void parentIs(Entity* parent, std::string attr = {}) {
+  // it gives the entity's path. The few attribute names are kept once, for
+  // all entities.
+  const std::string& parentAttr() const noexcept { return *parentAttr_; }
+  void parentIs(Entity* parent, std::string_view attr = {}) {
     parent_ = parent;
-    parentAttr_ = parent ? std::move(attr) : std::string();
+    parentAttr_ = parent ? attrName(attr) : &noAttr();
   }
 
   // Reflection of generated and registered types; null for plain entities.
@@ -306,9 +308,12 @@ class Entity : public PtrInterface {
   static Departures* departures_;  // serials that left an entity during its walks
   static unsigned walksUnderWay_;
 
+  static const std::string& noAttr();
+  static const std::string* attrName(std::string_view attr);
+
   Name name_;
   Entity* parent_ = nullptr;
-  std::string parentAttr_;
+  const std::string* parentAttr_ = &noAttr();
   mutable ObserverList observers_;  // the first list; the others follow it
   mutable std::uint32_t count_ = 0;
   mutable std::uint32_t walks_ = 0;  // walks of this entity under way
