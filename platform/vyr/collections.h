@@ -12,7 +12,9 @@
 // A map that never held an entry is one pointer: its entries and index are
 // made with the first insertion (models have many collections, most of them
 // empty in every entity), and kept until clear(). A HashMap's index holds
-// positions in its list, not copies of the keys.
+// positions in its list, not copies of the keys. An RbTreeMap remembers the
+// entry it found or inserted last and compares a key with it before it walks
+// the tree.
 #pragma once
 
 #include <concepts>
@@ -48,42 +50,39 @@ class RbTreeMap {
   using const_iterator = typename Map::const_iterator;
 
   RbTreeMap() = default;
-  RbTreeMap(const RbTreeMap& o) : map_(o.map_ ? std::make_unique<Map>(*o.map_) : nullptr) {}
+  RbTreeMap(const RbTreeMap& o) : body_(o.body_ ? std::make_unique<Body>(o.body_->map) : nullptr) {}
   RbTreeMap& operator=(const RbTreeMap& o) {
     if (this != &o) {
       RbTreeMap copy(o);
-      map_.swap(copy.map_);
+      body_.swap(copy.body_);
     }
     return *this;
   }
   RbTreeMap(RbTreeMap&&) noexcept = default;
   RbTreeMap& operator=(RbTreeMap&&) noexcept = default;
 
-  const V* find(const K& k) const {
-    if (!map_) return nullptr;
-    auto it = map_->find(k);
-    return it == map_->end() ? nullptr : &it->second;
-  }
-  V* find(const K& k) {
-    if (!map_) return nullptr;
-    auto it = map_->find(k);
-    return it == map_->end() ? nullptr : &it->second;
-  }
-  bool contains(const K& k) const { return map_ && map_->contains(k); }
-  std::size_t size() const { return map_ ? map_->size() : 0; }
-  bool empty() const { return !map_ || map_->empty(); }
+  const V* find(const K& k) const { return body_ ? body_->find(k) : nullptr; }
+  V* find(const K& k) { return body_ ? body_->find(k) : nullptr; }
+  bool contains(const K& k) const { return find(k) != nullptr; }
+  std::size_t size() const { return body_ ? body_->map.size() : 0; }
+  bool empty() const { return !body_ || body_->map.empty(); }
 
   bool insertOrAssign(const K& k, V v) {
-    if (!map_) map_ = std::make_unique<Map>();
-    auto it = map_->lower_bound(k);
-    if (it != map_->end() && !(k < it->first)) return detail::assignIfChanged(it->second, std::move(v));
-    map_->emplace_hint(it, k, std::move(v));
+    if (!body_) body_ = std::make_unique<Body>();
+    Map& map = body_->map;
+    auto it = map.lower_bound(k);
+    if (it != map.end() && !(k < it->first)) return detail::assignIfChanged(it->second, std::move(v));
+    body_->last = map.emplace_hint(it, k, std::move(v));
     return true;
   }
   // The value is released after the map is consistent again, so its
   // destructor may look at the map.
-  bool erase(const K& k) { return map_ && !map_->extract(k).empty(); }
-  void clear() { const std::unique_ptr<Map> gone = std::move(map_); }
+  bool erase(const K& k) {
+    if (!body_) return false;
+    body_->last = body_->map.end();
+    return !body_->map.extract(k).empty();
+  }
+  void clear() { const std::unique_ptr<Body> gone = std::move(body_); }
 
   iterator begin() { return entries().begin(); }
   iterator end() { return entries().end(); }
@@ -99,14 +98,38 @@ class RbTreeMap {
   }
 
  private:
+  // The entries and the one found or inserted last: callers ask for the same
+  // key several times in a row (a VRF's inputs by its name, say), and a
+  // comparison with it costs one walk of the tree less.
+  struct Body {
+    Body() = default;
+    explicit Body(const Map& m) : map(m) {}
+    V* find(const K& k) {
+      if (last != map.end() && same(last->first, k)) return &last->second;
+      auto it = map.find(k);
+      if (it == map.end()) return nullptr;
+      last = it;
+      return &it->second;
+    }
+    static bool same(const K& a, const K& b) {
+      if constexpr (std::equality_comparable<K>)
+        return a == b;
+      else
+        return !(a < b) && !(b < a);
+    }
+
+    Map map;
+    iterator last = map.end();
+  };
+
   // The entries, or one empty map shared by all that have none.
-  Map& entries() const { return map_ ? *map_ : none(); }
+  Map& entries() const { return body_ ? body_->map : none(); }
   static Map& none() {
     static Map empty;
     return empty;
   }
 
-  std::unique_ptr<Map> map_;
+  std::unique_ptr<Body> body_;
 };
 
 template <class K, class V>
