@@ -123,11 +123,15 @@ const std::string* Entity::attrName(std::string_view attr) {
     using is_transparent = void;
     std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
   };
-  // Names stay where they are while the set grows.
+  // Names stay where they are while the set grows. Members go into one
+  // collection many times in a row, so the last name is tried first.
   static auto* names = new std::unordered_set<std::string, Hash, std::equal_to<>>;
+  static const std::string* last = &noAttr();
+  if (*last == attr) return last;
   auto it = names->find(attr);
   if (it == names->end()) it = names->emplace(attr).first;
-  return &*it;
+  last = &*it;
+  return last;
 }
 
 std::string Entity::fwkType() const {
