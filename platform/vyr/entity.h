@@ -151,10 +151,11 @@ class NotifieeBase : public PtrInterface {
   ObserverList* list_ = nullptr;
   NotifieeBase* prev_ = nullptr;
   NotifieeBase* next_ = nullptr;
-  std::uint64_t serial_ = 0;
-  bool suspended_ = false;
-  bool wasRegistered_ = false;
-  bool zombie_ = false;
+  // The serial and the three marks share a word (an observer is one of many).
+  std::uint64_t serial_ : 61 = 0;
+  bool suspended_ : 1 = false;
+  bool wasRegistered_ : 1 = false;
+  bool zombie_ : 1 = false;
 };
 
 class Entity : public PtrInterface {
