@@ -12,9 +12,9 @@
 // A map that never held an entry is one pointer: its entries and index are
 // made with the first insertion (models have many collections, most of them
 // empty in every entity), and kept until clear(). A HashMap's index holds
-// positions in its list, not copies of the keys. An RbTreeMap remembers the
-// entry it found or inserted last and compares a key with it before it walks
-// the tree.
+// positions in its list, not copies of the keys. Both remember the entry
+// they found or inserted last and compare a key with it before they look it
+// up (callers ask for one key several times in a row).
 #pragma once
 
 #include <concepts>
@@ -173,7 +173,8 @@ class HashMap {
     if (V* slot = find(k)) return detail::assignIfChanged(*slot, std::move(v));
     if (!body_) body_ = std::make_unique<Body>();
     body_->list.emplace_back(k, std::move(v));
-    body_->index.insert(std::prev(body_->list.end()));
+    body_->last = std::prev(body_->list.end());
+    body_->index.insert(body_->last);
     return true;
   }
   bool erase(const K& k) {
@@ -182,6 +183,7 @@ class HashMap {
     if (it == body_->index.end()) return false;
     const iterator at = *it;
     body_->index.erase(it);
+    if (body_->last == at) body_->last = body_->list.end();
     List gone;
     gone.splice(gone.end(), body_->list, at);
     return true;  // `gone` releases the value with the map consistent
@@ -212,15 +214,22 @@ class HashMap {
     bool operator()(const K& k, const iterator& at) const { return k == at->first; }
     bool operator()(const iterator& at, const K& k) const { return at->first == k; }
   };
+  // The entries, their index, and the entry found or inserted last, which a
+  // key is compared with first (as in RbTreeMap).
   struct Body {
     List list;
     std::unordered_set<iterator, ByKey, ByKey> index;
+    iterator last = list.end();
   };
 
   const iterator* position(const K& k) const {
     if (!body_) return nullptr;
-    auto it = body_->index.find(k);
-    return it == body_->index.end() ? nullptr : &*it;
+    Body& b = *body_;
+    if (b.last != b.list.end() && b.last->first == k) return &b.last;
+    auto it = b.index.find(k);
+    if (it == b.index.end()) return nullptr;
+    b.last = *it;
+    return &b.last;
   }
   // The entries, or one empty list shared by all that have none.
   List& entries() const { return body_ ? body_->list : none(); }
