@@ -74,6 +74,8 @@ Generated for an entity T (namespace as declared), deriving Vyr::Entity:
   Vyr::typeRegistry() when the library loads; each attribute's AttrInfo::deliver
   runs its callback (a collection's per key, or the whole-collection one) on
   chosen observers.
+Storage: a string attribute is held as a ModelGen::Text (one word; its getter
+returns the string), a flag as one bit, and the attributes widest first.
 """
 
 import argparse
