@@ -13,6 +13,7 @@
 // back as the std::string it was given.
 #pragma once
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
@@ -49,12 +50,17 @@ class Text {
   Text(std::string_view text) { assign(text); }             // NOLINT(google-explicit-constructor)
   Text(const char* text) : Text(std::string_view(text)) {}  // NOLINT(google-explicit-constructor)
   Text(const Text& o) : Text(o.view()) {}
+  Text(Text&& o) noexcept : word_(std::exchange(o.word_, 0)) {}
   Text& operator=(const Text& o) {
     if (this != &o) {
       const std::string copy(o.view());
       release();
       assign(copy);
     }
+    return *this;
+  }
+  Text& operator=(Text&& o) noexcept {
+    std::swap(word_, o.word_);
     return *this;
   }
   Text& operator=(std::string_view text) {
@@ -109,6 +115,7 @@ class Text {
   std::uintptr_t word_ = 0;
 };
 static_assert(sizeof(Text) == sizeof(void*));
+static_assert(std::endian::native == std::endian::little, "Text keeps its length in the word's first byte");
 
 inline bool same(const Text& a, const std::string& b) { return a == b; }
 
