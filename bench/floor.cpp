@@ -80,12 +80,17 @@ void CapturingSink::executed(const Rib::NuvOp& op) {
 void CapturingSink::committed() { stream_.push_back({true, {}, {}, {}, false}); }
 
 void replay(const Stream& stream) {
+  // A path is made with room for all its elements, as the interface allows
+  // (the plug-in's paths start from a prefix with room for their keys): grown
+  // element by element it would cost the floor allocations and moves that no
+  // caller needs to pay.
+  static const Rib::NuvTagArray noPrefix;
   for (const CapturedStep& step : stream) {
     if (step.commit) {
       Rib::NuvCommit::doCommit();
       continue;
     }
-    auto path = Vyr::make<Rib::NuvTagArray>();
+    auto path = Vyr::make<Rib::NuvTagArray>(noPrefix, step.path.size());
     for (const Rib::NuvPathElement& e : step.path) pushElement(*path, e);
     const Vyr::Ptr<Rib::NuvOp> op = Rib::NuvOp::NuvOpIs(step.name, path);
     Rib::NuvValueTagArray& values = *op->value();

@@ -1,7 +1,8 @@
 // The floor: the daemon operations of a run, captured once and replayed
 // straight through Rib::NuvOp and Rib::NuvCommit, with no plug-in logic. A
 // replay builds every path and operation anew through the value interface,
-// as the plug-in has to, and executes them into the daemon sink in use.
+// as the plug-in has to (each path made with room for its elements), and
+// executes them into the daemon sink in use.
 #pragma once
 
 #include <benchmark/benchmark.h>

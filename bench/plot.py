@@ -7,7 +7,8 @@ Each file is a pass (bench/refresh runs every benchmark once per pass, so a
 bring-up and its floor are measured next to each other in every pass); a file
 with repetitions (--benchmark_repetitions) counts each repetition, and a file
 that --json wrote holds its passes. Every figure is the median over the passes
-and repetitions, with their minimum and maximum; the plug-in/floor ratio is
+and repetitions, with their minimum and maximum, and a bring-up's spread is
+(maximum - minimum) / median, marked above 15 %; the plug-in/floor ratio is
 taken within each pass and repetition, then its median and range. Google
 Benchmark's own aggregates are used only where a run kept nothing else.
 Prints the tables of bench/README.md (bring-up against the floor, single
@@ -27,13 +28,15 @@ import sys
 
 UNIT_SECONDS = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
 
-# Targets: 10x the N in at most 12x the time; plug-in at most 2x the floor;
+# Targets: 10x the N in at most 12x the time; plug-in at most 2x the floor,
+# the spread of the runs (highest less lowest, over the median) at most 15 %;
 # plug-in memory per item; a single change flat in N (taken here as at most 2x
 # the time at 10x the N).
 GROWTH_TARGET = 12.0
 FLOOR_TARGET = 2.0
+SPREAD_TARGET = 0.15
 FLAT_TARGET = 2.0
-MEMORY_TARGET = {"vrfBringUp": 8192, "neighborBringUp/asLast": 4096, "neighborBringUp/oneByOne": 4096}
+MEMORY_TARGET = {"vrfBringUp": 6144, "neighborBringUp/asLast": 3072, "neighborBringUp/oneByOne": 3072}
 
 BRING_UPS = [
     ("vrfBringUp", "VRFs, each with its own instance"),
@@ -174,6 +177,22 @@ def ratio_range(spread, target):
     return text + ("" if median <= target else " (missed)")
 
 
+def spread(row):
+    """(highest - lowest) / median of a row's runs; None for a single run."""
+    if not row or len(row["runs"]) < 2 or row["seconds"] <= 0:
+        return None
+    return (row["hi"] - row["lo"]) / row["seconds"]
+
+
+def spreads(p, f):
+    """The plug-in's and the floor's spread, marked when either is above its target."""
+    values = [spread(p), spread(f)]
+    if all(v is None for v in values):
+        return "-"
+    text = ", ".join("-" if v is None else "%.0f %%" % (100 * v) for v in values)
+    return text + (" (missed)" if any(v is not None and v > SPREAD_TARGET for v in values) else "")
+
+
 def count(n):
     return "{:,}".format(n)
 
@@ -188,9 +207,9 @@ def growth(series, n):
 
 def bring_up_table(rows):
     out = [
-        "| bring-up | N | plug-in | floor | plug-in/floor | plug-in at N / at N/10 | per item | "
-        "memory per item | of which models | models alone | daemon operations |",
-        "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|",
+        "| bring-up | N | plug-in | floor | spread (plug-in, floor) | plug-in/floor | plug-in at N / at N/10 | "
+        "per item | memory per item | of which models | models alone | daemon operations |",
+        "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|",
     ]
     for family, title in BRING_UPS:
         plugin = rows.get((family, "plugin"), {})
@@ -212,12 +231,13 @@ def bring_up_table(rows):
             model_memory = m.get("bytes_per_item") if m else None
             ops = (p or f).get("executions")
             out.append(
-                "| %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |"
+                "| %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |"
                 % (
                     title,
                     count(n),
                     duration_range(p) if p else "-",
                     duration_range(f) if f else "-",
+                    spreads(p, f),
                     ratio_range(over, FLOOR_TARGET),
                     ratio(g, GROWTH_TARGET),
                     duration(p["seconds"] / n) if p else "-",

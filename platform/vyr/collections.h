@@ -8,6 +8,13 @@
 //
 // insertOrAssign(k, v) is true when it inserted or changed the stored value
 // (by ==); erase(k) is true when k was there.
+//
+// A map that never held an entry is one pointer: its entries and index are
+// made with the first insertion (models have many collections, most of them
+// empty in every entity), and kept until clear(). A HashMap's index holds
+// positions in its list, not copies of the keys. Both remember the entry
+// they found or inserted last and compare a key with it before they look it
+// up (callers ask for one key several times in a row).
 #pragma once
 
 #include <concepts>
@@ -15,7 +22,8 @@
 #include <functional>
 #include <list>
 #include <map>
-#include <unordered_map>
+#include <memory>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -41,44 +49,87 @@ class RbTreeMap {
   using iterator = typename Map::iterator;
   using const_iterator = typename Map::const_iterator;
 
-  const V* find(const K& k) const {
-    auto it = map_.find(k);
-    return it == map_.end() ? nullptr : &it->second;
+  RbTreeMap() = default;
+  RbTreeMap(const RbTreeMap& o) : body_(o.body_ ? std::make_unique<Body>(o.body_->map) : nullptr) {}
+  RbTreeMap& operator=(const RbTreeMap& o) {
+    if (this != &o) {
+      RbTreeMap copy(o);
+      body_.swap(copy.body_);
+    }
+    return *this;
   }
-  V* find(const K& k) {
-    auto it = map_.find(k);
-    return it == map_.end() ? nullptr : &it->second;
-  }
-  bool contains(const K& k) const { return map_.contains(k); }
-  std::size_t size() const { return map_.size(); }
-  bool empty() const { return map_.empty(); }
+  RbTreeMap(RbTreeMap&&) noexcept = default;
+  RbTreeMap& operator=(RbTreeMap&&) noexcept = default;
+
+  const V* find(const K& k) const { return body_ ? body_->find(k) : nullptr; }
+  V* find(const K& k) { return body_ ? body_->find(k) : nullptr; }
+  bool contains(const K& k) const { return find(k) != nullptr; }
+  std::size_t size() const { return body_ ? body_->map.size() : 0; }
+  bool empty() const { return !body_ || body_->map.empty(); }
 
   bool insertOrAssign(const K& k, V v) {
-    auto it = map_.lower_bound(k);
-    if (it != map_.end() && !(k < it->first)) return detail::assignIfChanged(it->second, std::move(v));
-    map_.emplace_hint(it, k, std::move(v));
+    if (!body_) body_ = std::make_unique<Body>();
+    Map& map = body_->map;
+    auto it = map.lower_bound(k);
+    if (it != map.end() && !(k < it->first)) return detail::assignIfChanged(it->second, std::move(v));
+    body_->last = map.emplace_hint(it, k, std::move(v));
     return true;
   }
   // The value is released after the map is consistent again, so its
   // destructor may look at the map.
-  bool erase(const K& k) { return !map_.extract(k).empty(); }
-  void clear() { Map().swap(map_); }
+  bool erase(const K& k) {
+    if (!body_) return false;
+    body_->last = body_->map.end();
+    return !body_->map.extract(k).empty();
+  }
+  void clear() { const std::unique_ptr<Body> gone = std::move(body_); }
 
-  iterator begin() { return map_.begin(); }
-  iterator end() { return map_.end(); }
-  const_iterator begin() const { return map_.begin(); }
-  const_iterator end() const { return map_.end(); }
-  const_iterator lowerBound(const K& k) const { return map_.lower_bound(k); }
+  iterator begin() { return entries().begin(); }
+  iterator end() { return entries().end(); }
+  const_iterator begin() const { return entries().begin(); }
+  const_iterator end() const { return entries().end(); }
+  const_iterator lowerBound(const K& k) const { return entries().lower_bound(k); }
 
   std::vector<K> keys() const {
     std::vector<K> out;
-    out.reserve(map_.size());
-    for (const auto& [k, v] : map_) out.push_back(k);
+    out.reserve(size());
+    for (const auto& [k, v] : *this) out.push_back(k);
     return out;
   }
 
  private:
-  Map map_;
+  // The entries and the one found or inserted last: callers ask for the same
+  // key several times in a row (a VRF's inputs by its name, say), and a
+  // comparison with it costs one walk of the tree less.
+  struct Body {
+    Body() = default;
+    explicit Body(const Map& m) : map(m) {}
+    V* find(const K& k) {
+      if (last != map.end() && same(last->first, k)) return &last->second;
+      auto it = map.find(k);
+      if (it == map.end()) return nullptr;
+      last = it;
+      return &it->second;
+    }
+    static bool same(const K& a, const K& b) {
+      if constexpr (std::equality_comparable<K>)
+        return a == b;
+      else
+        return !(a < b) && !(b < a);
+    }
+
+    Map map;
+    iterator last = map.end();
+  };
+
+  // The entries, or one empty map shared by all that have none.
+  Map& entries() const { return body_ ? body_->map : none(); }
+  static Map& none() {
+    static Map empty;
+    return empty;
+  }
+
+  std::unique_ptr<Body> body_;
 };
 
 template <class K, class V>
@@ -104,57 +155,90 @@ class HashMap {
   }
   HashMap(HashMap&&) noexcept = default;
   HashMap& operator=(HashMap&&) noexcept = default;
-  void swap(HashMap& o) noexcept {
-    list_.swap(o.list_);
-    index_.swap(o.index_);
-  }
+  void swap(HashMap& o) noexcept { body_.swap(o.body_); }
 
   const V* find(const K& k) const {
-    auto it = index_.find(k);
-    return it == index_.end() ? nullptr : &it->second->second;
+    const iterator* at = position(k);
+    return at ? &(*at)->second : nullptr;
   }
   V* find(const K& k) {
-    auto it = index_.find(k);
-    return it == index_.end() ? nullptr : &it->second->second;
+    const iterator* at = position(k);
+    return at ? &(*at)->second : nullptr;
   }
-  bool contains(const K& k) const { return index_.contains(k); }
-  std::size_t size() const { return list_.size(); }
-  bool empty() const { return list_.empty(); }
+  bool contains(const K& k) const { return position(k) != nullptr; }
+  std::size_t size() const { return body_ ? body_->list.size() : 0; }
+  bool empty() const { return !body_ || body_->list.empty(); }
 
   bool insertOrAssign(const K& k, V v) {
     if (V* slot = find(k)) return detail::assignIfChanged(*slot, std::move(v));
-    list_.emplace_back(k, std::move(v));
-    index_.emplace(k, std::prev(list_.end()));
+    if (!body_) body_ = std::make_unique<Body>();
+    body_->list.emplace_back(k, std::move(v));
+    body_->last = std::prev(body_->list.end());
+    body_->index.insert(body_->last);
     return true;
   }
   bool erase(const K& k) {
-    auto it = index_.find(k);
-    if (it == index_.end()) return false;
+    if (!body_) return false;
+    auto it = body_->index.find(k);
+    if (it == body_->index.end()) return false;
+    const iterator at = *it;
+    body_->index.erase(it);
+    if (body_->last == at) body_->last = body_->list.end();
     List gone;
-    gone.splice(gone.end(), list_, it->second);
-    index_.erase(it);
+    gone.splice(gone.end(), body_->list, at);
     return true;  // `gone` releases the value with the map consistent
   }
-  void clear() {
-    index_.clear();
-    List().swap(list_);
-  }
+  void clear() { const std::unique_ptr<Body> gone = std::move(body_); }
 
-  iterator begin() { return list_.begin(); }
-  iterator end() { return list_.end(); }
-  const_iterator begin() const { return list_.begin(); }
-  const_iterator end() const { return list_.end(); }
+  iterator begin() { return entries().begin(); }
+  iterator end() { return entries().end(); }
+  const_iterator begin() const { return entries().begin(); }
+  const_iterator end() const { return entries().end(); }
 
   std::vector<K> keys() const {
     std::vector<K> out;
-    out.reserve(list_.size());
-    for (const auto& [k, v] : list_) out.push_back(k);
+    out.reserve(size());
+    for (const auto& [k, v] : *this) out.push_back(k);
     return out;
   }
 
  private:
-  List list_;
-  std::unordered_map<K, iterator> index_;
+  // The index hashes and compares an entry's position by its key, and finds
+  // one by a key. The hash is kept in the index (the hasher is not noexcept),
+  // so a look-up compares keys only when their hashes are the same.
+  struct ByKey {
+    using is_transparent = void;
+    std::size_t operator()(const K& k) const { return std::hash<K>{}(k); }
+    std::size_t operator()(const iterator& at) const { return std::hash<K>{}(at->first); }
+    bool operator()(const iterator& a, const iterator& b) const { return a == b; }
+    bool operator()(const K& k, const iterator& at) const { return k == at->first; }
+    bool operator()(const iterator& at, const K& k) const { return at->first == k; }
+  };
+  // The entries, their index, and the entry found or inserted last, which a
+  // key is compared with first (as in RbTreeMap).
+  struct Body {
+    List list;
+    std::unordered_set<iterator, ByKey, ByKey> index;
+    iterator last = list.end();
+  };
+
+  const iterator* position(const K& k) const {
+    if (!body_) return nullptr;
+    Body& b = *body_;
+    if (b.last != b.list.end() && b.last->first == k) return &b.last;
+    auto it = b.index.find(k);
+    if (it == b.index.end()) return nullptr;
+    b.last = *it;
+    return &b.last;
+  }
+  // The entries, or one empty list shared by all that have none.
+  List& entries() const { return body_ ? body_->list : none(); }
+  static List& none() {
+    static List empty;
+    return empty;
+  }
+
+  std::unique_ptr<Body> body_;
 };
 
 }  // namespace Vyr

@@ -111,6 +111,29 @@ Entity::~Entity() {
   for (ObserverList* l = observers_.next; l;) delete std::exchange(l, l->next);
 }
 
+// Both are never destroyed: entities may outlive static destruction.
+const std::string& Entity::noAttr() {
+  static const std::string* none = new std::string;
+  return *none;
+}
+
+const std::string* Entity::attrName(std::string_view attr) {
+  if (attr.empty()) return &noAttr();
+  struct Hash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+  };
+  // Names stay where they are while the set grows. Members go into one
+  // collection many times in a row, so the last name is tried first.
+  static auto* names = new std::unordered_set<std::string, Hash, std::equal_to<>>;
+  static const std::string* last = &noAttr();
+  if (*last == attr) return last;
+  auto it = names->find(attr);
+  if (it == names->end()) it = names->emplace(attr).first;
+  last = &*it;
+  return last;
+}
+
 std::string Entity::fwkType() const {
   const TypeInfo* info = typeInfo();
   return info ? info->qualifiedName : std::string("Vyr::Entity");

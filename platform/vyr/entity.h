@@ -57,6 +57,7 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -150,10 +151,11 @@ class NotifieeBase : public PtrInterface {
   ObserverList* list_ = nullptr;
   NotifieeBase* prev_ = nullptr;
   NotifieeBase* next_ = nullptr;
-  std::uint64_t serial_ = 0;
-  bool suspended_ = false;
-  bool wasRegistered_ = false;
-  bool zombie_ = false;
+  // The serial and the three marks share a word (an observer is one of many).
+  std::uint64_t serial_ : 61 = 0;
+  bool suspended_ : 1 = false;
+  bool wasRegistered_ : 1 = false;
+  bool zombie_ : 1 = false;
 };
 
 class Entity : public PtrInterface {
@@ -165,11 +167,12 @@ class Entity : public PtrInterface {
   Entity* parent() const noexcept { return parent_; }
   // The attribute of the parent that holds this entity (a collection member's
   // collection, say); with the name, which for a member is its key's text,
-  // it gives the entity's path.
-  const std::string& parentAttr() const noexcept { return parentAttr_; }
-  void parentIs(Entity* parent, std::string attr = {}) {
+  // it gives the entity's path. The few attribute names are kept once, for
+  // all entities.
+  const std::string& parentAttr() const noexcept { return *parentAttr_; }
+  void parentIs(Entity* parent, std::string_view attr = {}) {
     parent_ = parent;
-    parentAttr_ = parent ? std::move(attr) : std::string();
+    parentAttr_ = parent ? attrName(attr) : &noAttr();
   }
 
   // Reflection of generated and registered types; null for plain entities.
@@ -306,9 +309,12 @@ class Entity : public PtrInterface {
   static Departures* departures_;  // serials that left an entity during its walks
   static unsigned walksUnderWay_;
 
+  static const std::string& noAttr();
+  static const std::string* attrName(std::string_view attr);
+
   Name name_;
   Entity* parent_ = nullptr;
-  std::string parentAttr_;
+  const std::string* parentAttr_ = &noAttr();
   mutable ObserverList observers_;  // the first list; the others follow it
   mutable std::uint32_t count_ = 0;
   mutable std::uint32_t walks_ = 0;  // walks of this entity under way

@@ -79,6 +79,8 @@ Generated for an entity T (namespace as declared), deriving Vyr::Entity:
   Vyr::typeRegistry() when the library loads; each attribute's AttrInfo::deliver
   runs its callback (a collection's per key, or the whole-collection one) on
   chosen observers.
+Storage: a string attribute is held as a ModelGen::Text (one word; its getter
+returns the string), a flag as one bit, and the attributes widest first.
 """
 
 import argparse
@@ -368,7 +370,9 @@ class Model:
             for name, header, line in mf.values:
                 self.add(mf, line, Type("value", ns + "::" + name, ns + "::" + name, mf.stem, header))
             for e in mf.enums:
-                self.add(mf, e.line, Type("enum", ns + "::" + e.name, ns + "::" + e.name, mf.stem))
+                t = Type("enum", ns + "::" + e.name, ns + "::" + e.name, mf.stem)
+                t.decl_base = e.base
+                self.add(mf, e.line, t)
             for s in mf.structs:
                 t = Type("struct", ns + "::" + s.name, ns + "::" + s.name, mf.stem)
                 t.decl = s
@@ -649,6 +653,35 @@ def emit_header(model, mf):
     return w.text()
 
 
+# Storage of an entity's attributes: the widest first, so that no padding is
+# left between them, and the flags as single bits at the end. Within a width
+# they keep their declaration order (references and collections among them).
+WIDTH = {"u64": 8, "i64": 8, "double": 8, "u32": 4, "i32": 4, "float": 4, "u16": 2, "u8": 1}
+ENUM_WIDTH = {"u8": 1, "u16": 2, "u32": 4}
+
+
+def storage_rank(a):
+    """0: a word (pointers, strings, 8-byte numbers); 1: a value of another
+    type, whose alignment the generator does not know; then 4, 2 and 1 byte
+    wide; last the flags."""
+    if a.kind not in ("value", "present"):
+        return 0
+    t = a.type
+    if t.qname == "bool":
+        return 6
+    if t.is_string:
+        return 0
+    if t.kind == "builtin":
+        return {8: 0, 4: 2, 2: 3, 1: 4}[WIDTH[t.qname]]
+    if t.kind == "enum":
+        return {4: 2, 2: 3, 1: 4}[ENUM_WIDTH[t.decl_base]]
+    return 1
+
+
+def storage_order(e):
+    return sorted(e.attrs, key=storage_rank)  # stable: declaration order within a rank
+
+
 def emit_class(w, mf, e):
     w("class %s : public Vyr::Entity {" % e.name)
     w(" public:")
@@ -714,9 +747,14 @@ def emit_class(w, mf, e):
     w(" private:")
     if e.key:
         w("  Key key_;")
-    for a in e.attrs:
+    for a in storage_order(e):
         if a.kind in ("value", "present"):
-            w("  %s %s_%s;" % (a.type.cpp, a.name, cpp_default(a.type, a.default)))
+            if a.type.is_string:
+                w("  ModelGen::Text %s_%s;" % (a.name, cpp_default(a.type, a.default)))
+            elif a.type.qname == "bool":
+                w("  bool %s_ : 1 %s;" % (a.name, cpp_default(a.type, a.default)))
+            else:
+                w("  %s %s_%s;" % (a.type.cpp, a.name, cpp_default(a.type, a.default)))
         elif a.kind == "ref":
             w("  Vyr::Ptr<%s%s> %s_;" % ("" if a.mutable else "const ", a.type.cpp, a.name))
         else:

@@ -131,6 +131,34 @@ TEST(ModelPeerConfigTest, SharedPresentFlagAndReferenceIdentity) {
   EXPECT_EQ(peer->peerGroupAttr(), nullptr);
 }
 
+// Strings are stored in one word (up to seven bytes inline, longer in a block
+// of their own) and flags as bits: every text reads back whole, on either side
+// of the inline limit, and a flag changes alone.
+TEST(ModelPeerConfigTest, StoredStringsAndFlagsReadBackAsGiven) {
+  auto peer = Vyr::make<PeerConfig>(key("10.0.0.1"));
+  const std::string texts[] = {"",
+                               "a",
+                               "seven b",
+                               "eight by",
+                               "a description much longer than a word",
+                               std::string("nul\0in", 6),
+                               "\xff\x01"};
+  for (const std::string& text : texts) {
+    peer->descriptionIs(text);
+    EXPECT_EQ(peer->description(), text);
+  }
+
+  peer->passiveIs(true);
+  peer->passivePresentIs(true);
+  peer->neighborShutdownPresentIs(true);
+  peer->passiveIs(false);
+  EXPECT_FALSE(peer->passive());
+  EXPECT_TRUE(peer->passivePresent());
+  EXPECT_TRUE(peer->neighborShutdownPresent());
+  EXPECT_FALSE(peer->neighborShutdown());
+  EXPECT_FALSE(peer->autoLocalAddr());
+}
+
 TEST_F(ModelEntityTest, OrderedCollectionWalksInKeyOrder) {
   for (const char* k : {"group:b", "10.0.0.2", "2001:db8::1", "10.0.0.1", "group:a"})
     config->neighborConfigIs(key(k));

@@ -40,6 +40,7 @@ TYPED_TEST(MapTest, InsertAssignEraseReportWhatChanged) {
   EXPECT_EQ(*std::as_const(m).find("a"), 5);
   EXPECT_FALSE(m.erase("b"));
   EXPECT_TRUE(m.erase("a"));
+  EXPECT_FALSE(m.contains("a"));  // the entry found last is gone with it
   EXPECT_FALSE(m.erase("a"));
   EXPECT_EQ(m.size(), 0u);
   m.insertOrAssign("x", 1);
