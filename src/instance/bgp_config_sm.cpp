@@ -117,7 +117,7 @@ void BgpConfigSm::inputIs(Vyr::Ptr<R>& slot, const Vyr::Ptr<const typename R::Wa
     const Vyr::Ptr<R> old = std::move(slot);
     old->vyrDoZombieReactors(true);
     if (afterChange) (this->*afterChange)();
-    old->bgpConfigSmIs(nullptr);
+    old->ownerIs(nullptr);
     return;
   }
   if (!slot) slot = (this->*factory)(nullptr);
@@ -135,7 +135,7 @@ Vyr::Ptr<const typename R::Watched> BgpConfigSm::inputDel(Vyr::Ptr<R>& slot, Han
   Vyr::Ptr<const typename R::Watched> watched(old->watched());
   old->vyrDoZombieReactors(true);
   if (afterChange) (this->*afterChange)();
-  old->bgpConfigSmIs(nullptr);
+  old->ownerIs(nullptr);
   old->hasNotificationActiveIs(false);
   return watched;
 }

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "core/reactor.h"
 #include "instance/bgp_config_sm_inputs.h"
 #include "instance/config_callbacks.h"
 #include "kavel/as.h"
@@ -50,9 +51,6 @@
 namespace Corvex {
 
 class BgpTtlSecAclSm;
-
-// Level-1 trace of an exception that left a reactor's callback (reactors.cpp).
-void traceNotificationException(const std::string& reactor, Vyr::AttributeId attr);
 
 // The inputs watched by a reactor, in constructor order: attribute, its
 // capitalised form (VyrName is the reactor class, newName its factory),
@@ -512,77 +510,22 @@ class BgpConfigSm : public Vyr::PtrInterface {
   bool replaced_ = false;
 };
 
-// What every reactor of the instance shares: it observes one entity of type T
-// and holds a plain back reference to its instance (null once detached).
+// What every reactor of the instance shares: the kit's reactor (core/reactor.h)
+// with the instance as its owner, named after the instance's VRF.
 template <class T>
-class BgpConfigSm::Reactor : public T::NotifieeConst {
+class BgpConfigSm::Reactor : public Corvex::Reactor<T, BgpConfigSm> {
  public:
-  using Watched = T;
-
-  BgpConfigSm* bgpConfigSm() const noexcept { return bgpConfigSm_; }
-  void bgpConfigSmIs(BgpConfigSm* instance) noexcept { bgpConfigSm_ = instance; }
-  // The watched entity; null while unbound.
-  const T* watched() const noexcept { return static_cast<const T*>(this->notifierEntity()); }
   // The class and the instance's VRF ("VyrRealConfig@default"); the class
   // alone once detached.
   std::string notifieeName() const override {
     std::string name = T::NotifieeConst::notifieeName();
-    if (bgpConfigSm_) name += "@" + bgpConfigSm_->vrfName().name();
+    if (this->owner()) name += "@" + this->owner()->vrfName().name();
     return name;
-  }
-  // A handler that threw out of a callback: the framework goes on with the
-  // other observers; the error must not go unnoticed.
-  void onNotificationException(Vyr::AttributeId attr) override {
-    traceNotificationException(notifieeName(), attr);
   }
 
  protected:
-  // Binds to `entity` through the framework's binding (no replay) and
-  // registers with it.
-  Reactor(const Vyr::Ptr<const T>& entity, BgpConfigSm* instance) : bgpConfigSm_(instance) {
-    this->notifierBaseIs(entity);
-  }
-
-  // Attached and not being deleted: callbacks may call handlers.
-  bool live() const noexcept { return bgpConfigSm_ != nullptr && !this->vyrZombie(); }
-  // Whether marking with `zombie` retires the attached reactor now: the one
-  // moment its removal handler runs.
-  bool retiring(bool zombie) const noexcept { return zombie && live(); }
-  // Runs the handler on the instance unless the reactor is marked or
-  // detached; false when it did not run.
-  bool run(Handler handler) {
-    if (!live()) return false;
-    (bgpConfigSm_->*handler)();
-    return true;
-  }
-  // Two handlers: the mark is read again before the second.
-  void run(Handler first, Handler second) {
-    if (run(first)) run(second);
-  }
-  template <class A, class K>
-  void runKeyed(void (BgpConfigSm::*handler)(A), const K& key) {
-    if (live()) (bgpConfigSm_->*handler)(key);
-  }
-  void runList(std::span<const Handler> handlers) {
-    for (Handler handler : handlers)
-      if (!run(handler)) return;
-  }
-
-  // Rebinding with a replay: `notifier` taken as a T; the entity watched now
-  // does nothing; null unbinds; any other entity is bound, `replay` runs and
-  // the reactor registers again.
-  template <class F>
-  void rebind(const Vyr::Ptr<const Vyr::PtrInterface>& notifier, F&& replay) {
-    Vyr::Ptr<const T> entity = Vyr::ptr_cast<const T>(notifier);
-    if (entity.ptr() == watched()) return;
-    this->notifierBaseIs(entity);
-    if (!entity) return;
-    replay();
-    this->isRegisteredNotifieeIs(true);
-  }
-
- private:
-  BgpConfigSm* bgpConfigSm_;
+  Reactor(const Vyr::Ptr<const T>& entity, BgpConfigSm* instance)
+      : Corvex::Reactor<T, BgpConfigSm>(entity, instance) {}
 };
 
 // The callbacks of the three reactors on a Routing::Bgp::Config are the rows

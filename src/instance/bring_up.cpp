@@ -277,17 +277,17 @@ BgpConfigSm::~BgpConfigSm() {
 
   // The single reactors, in the order of the inputs.
 #define CORVEX_INSTANCE_DETACH(name, Name, Type) \
-  if (name##_) name##_->bgpConfigSmIs(nullptr);
+  if (name##_) name##_->ownerIs(nullptr);
   CORVEX_INSTANCE_WATCHED_INPUTS(CORVEX_INSTANCE_DETACH)
 #undef CORVEX_INSTANCE_DETACH
-  for (auto& [key, member] : dynamicPeerGroup_) member->bgpConfigSmIs(nullptr);
-  for (auto& [key, member] : listenRange_) member->bgpConfigSmIs(nullptr);
-  if (realConfig_) realConfig_->bgpConfigSmIs(nullptr);
-  for (auto& [key, member] : peerConfig_) member->bgpConfigSmIs(nullptr);
-  for (auto& [key, member] : neighborConfig_) member->bgpConfigSmIs(nullptr);
-  for (auto& [key, member] : peerGroupPeerConfig_) member->bgpConfigSmIs(nullptr);
-  for (auto& [key, member] : neighborAsConfig_) member->bgpConfigSmIs(nullptr);
-  for (auto& [key, member] : defaultNeighborAsConfig_) member->bgpConfigSmIs(nullptr);
+  for (auto& [key, member] : dynamicPeerGroup_) member->ownerIs(nullptr);
+  for (auto& [key, member] : listenRange_) member->ownerIs(nullptr);
+  if (realConfig_) realConfig_->ownerIs(nullptr);
+  for (auto& [key, member] : peerConfig_) member->ownerIs(nullptr);
+  for (auto& [key, member] : neighborConfig_) member->ownerIs(nullptr);
+  for (auto& [key, member] : peerGroupPeerConfig_) member->ownerIs(nullptr);
+  for (auto& [key, member] : neighborAsConfig_) member->ownerIs(nullptr);
+  for (auto& [key, member] : defaultNeighborAsConfig_) member->ownerIs(nullptr);
 
   bgpTtlSecConfigBacklogDel();
   if (replaced_ && bgpTtlSecAclSm_) bgpTtlSecAclSm_->handedOverIs(true);

@@ -116,7 +116,7 @@ CORVEX_REPLAYING_NOTIFIER_IS(VyrDefaultBgpProfile)
 // The gates' upkeep is part of the replay but not stopped by the mark.
 void Sm::VyrRealConfig::notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) {
   rebind(notifier, [this] {
-    if (Sm* sm = bgpConfigSm()) sm->neighborAsConfigUpkeep(*watched());
+    if (Sm* sm = owner()) sm->neighborAsConfigUpkeep(*watched());
     runList(replayList());
   });
 }
@@ -124,7 +124,7 @@ void Sm::VyrRealConfig::notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& noti
 void Sm::VyrDefaultVrfConfig::notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) {
   rebind(notifier, [this] {
     runList(replayBeforeUpkeep());
-    if (Sm* sm = bgpConfigSm()) sm->defaultNeighborAsConfigUpkeep(*watched());
+    if (Sm* sm = owner()) sm->defaultNeighborAsConfigUpkeep(*watched());
     runList(replayAfterUpkeep());
   });
 }
@@ -172,25 +172,25 @@ void Sm::VyrDefaultBgpProfile::onProfileName() { run(&Sm::handleDefaultBgpProfil
 // The neighbor collections: the gate for a key exists exactly while the key is
 // in the watched collection, and before the handler for that key runs.
 void Sm::VyrRealConfig::onNeighborConfig(const Routing::Bgp::PeerConfigKey& key) {
-  Sm* sm = bgpConfigSm();
+  Sm* sm = owner();
   if (sm && watched()) sm->neighborAsConfigUpkeep(*watched(), key);
   runKeyed(&Sm::handleNeighborConfig, key);
 }
 
 void Sm::VyrRealConfig::onNeighborConfigvyrImmediate() {
-  Sm* sm = bgpConfigSm();
+  Sm* sm = owner();
   if (sm && watched()) sm->neighborAsConfigUpkeep(*watched());
   run(&Sm::handleNeighborConfig);
 }
 
 void Sm::VyrDefaultVrfConfig::onNeighborConfig(const Routing::Bgp::PeerConfigKey& key) {
-  Sm* sm = bgpConfigSm();
+  Sm* sm = owner();
   if (sm && watched()) sm->defaultNeighborAsConfigUpkeep(*watched(), key);
   runKeyed(&Sm::handleDefaultNeighborConfig, key);
 }
 
 void Sm::VyrDefaultVrfConfig::onNeighborConfigvyrImmediate() {
-  Sm* sm = bgpConfigSm();
+  Sm* sm = owner();
   if (sm && watched()) sm->defaultNeighborAsConfigUpkeep(*watched());
   run(&Sm::handleDefaultNeighborConfig);
 }
@@ -243,11 +243,6 @@ void Sm::defaultNeighborAsConfigUpkeep(const Routing::Bgp::Config& config,
 void Sm::defaultNeighborAsConfigUpkeep(const Routing::Bgp::Config& config) {
   upkeepAll(*this, config, defaultNeighborAsConfig_, &Sm::defaultNeighborAsConfigIs,
             &Sm::defaultNeighborAsConfigDel);
-}
-
-void traceNotificationException(const std::string& reactor, Vyr::AttributeId attr) {
-  CORVEX_TRACE_TEXT(
-      1, reactor << ": a callback for attribute " << attr << " failed; the change was not handled");
 }
 
 }  // namespace Corvex

@@ -187,7 +187,7 @@ Vyr::Ptr<const IntfMaintenance::IntfToGroup> Sm::intfToGroupDel(const Kavel::Int
   if (!r) return nullptr;
   intfToGroup_.erase(intfId);
   r->vyrDoZombieReactors(true);
-  r->maintenanceSmIs(nullptr);
+  r->ownerIs(nullptr);
   r->hasNotificationActiveIs(false);
   return r->watchedPtr();
 }
@@ -224,7 +224,7 @@ void Sm::VyrIntfToGroupDir::resync() {
 
 Sm::VyrIntfToGroup::VyrIntfToGroup(const Vyr::Ptr<const IntfMaintenance::IntfToGroup>& entry,
                                    MaintenanceSm* sm)
-    : MaintWatcher(entry, sm) {
+    : Reactor(entry, sm) {
   handleInitialized();
 }
 

@@ -180,7 +180,7 @@ Vyr::Ptr<const Ip::VrfIpIntfStatus> Sm::vrfIpIntfStatusDel(const L3::VrfName& vr
   Vyr::Ptr<VyrVrfIpIntfStatus> r = *held;
   vrfIpIntfStatus_.erase(vrfName);
   r->vyrDoZombieReactors(true);
-  r->maintenanceSmIs(nullptr);
+  r->ownerIs(nullptr);
   r->hasNotificationActiveIs(false);
   const Vyr::Ptr<const Ip::VrfIpIntfStatus> status = r->vrfIpIntfStatus();
   exitIntfsOfVrf(*this, status);
@@ -193,7 +193,7 @@ Vyr::Ptr<const Ip6::VrfIp6IntfStatus> Sm::vrfIp6IntfStatusDel(const L3::VrfName&
   Vyr::Ptr<VyrVrfIp6IntfStatus> r = *held;
   vrfIp6IntfStatus_.erase(vrfName);
   r->vyrDoZombieReactors(true);
-  r->maintenanceSmIs(nullptr);
+  r->ownerIs(nullptr);
   r->hasNotificationActiveIs(false);
   const Vyr::Ptr<const Ip6::VrfIp6IntfStatus> status = r->vrfIp6IntfStatus();
   exitIntfsOfVrf(*this, status);

@@ -14,11 +14,10 @@ namespace Corvex {
 // --- Input directories ----------------------------------------------------------
 
 // Keeps the interface reactors in step with intfToGroupDir.
-class MaintenanceSm::VyrIntfToGroupDir : public MaintWatcher<IntfMaintenance::IntfToGroupDir, MaintenanceSm> {
+class MaintenanceSm::VyrIntfToGroupDir : public Reactor<IntfMaintenance::IntfToGroupDir, MaintenanceSm> {
  public:
   VyrIntfToGroupDir(const Vyr::Ptr<const IntfMaintenance::IntfToGroupDir>& dir, MaintenanceSm* sm)
-      : MaintWatcher(dir, sm) {}
-  void maintenanceSmIs(MaintenanceSm* sm) noexcept { ownerIs(sm); }
+      : Reactor(dir, sm) {}
   void notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) override;
   void onIntfToGroup(const Kavel::IntfId& intfId) override;
   void onIntfToGroupvyrImmediate() override;
@@ -29,12 +28,11 @@ class MaintenanceSm::VyrIntfToGroupDir : public MaintWatcher<IntfMaintenance::In
 
 // Keeps the per-VRF peer reactors in step with vrfNeighborToGroupDir.
 class MaintenanceSm::VyrVrfNeighborToGroupDir
-    : public MaintWatcher<BgpMaintenance::VrfBgpNeighborToGroupDir, MaintenanceSm> {
+    : public Reactor<BgpMaintenance::VrfBgpNeighborToGroupDir, MaintenanceSm> {
  public:
   VyrVrfNeighborToGroupDir(const Vyr::Ptr<const BgpMaintenance::VrfBgpNeighborToGroupDir>& dir,
                            MaintenanceSm* sm)
-      : MaintWatcher(dir, sm) {}
-  void maintenanceSmIs(MaintenanceSm* sm) noexcept { ownerIs(sm); }
+      : Reactor(dir, sm) {}
   void notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) override;
   void onVrfBgpNeighborToGroup(const L3::VrfName& vrfName) override;
   void onVrfBgpNeighborToGroupvyrImmediate() override;
@@ -42,11 +40,10 @@ class MaintenanceSm::VyrVrfNeighborToGroupDir
 };
 
 // Keeps the profile reactors in step with bgpProfileDir.
-class MaintenanceSm::VyrBgpProfileDir : public MaintWatcher<BgpMaintenanceProfile::ConfigDir, MaintenanceSm> {
+class MaintenanceSm::VyrBgpProfileDir : public Reactor<BgpMaintenanceProfile::ConfigDir, MaintenanceSm> {
  public:
   VyrBgpProfileDir(const Vyr::Ptr<const BgpMaintenanceProfile::ConfigDir>& dir, MaintenanceSm* sm)
-      : MaintWatcher(dir, sm) {}
-  void maintenanceSmIs(MaintenanceSm* sm) noexcept { ownerIs(sm); }
+      : Reactor(dir, sm) {}
   void notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) override;
   void onConfig(const Vyr::String8& name) override;
   void onConfigvyrImmediate() override;
@@ -54,20 +51,18 @@ class MaintenanceSm::VyrBgpProfileDir : public MaintWatcher<BgpMaintenanceProfil
 };
 
 // Keeps the per-VRF IPv4 status reactors in step with ipStatus.
-class MaintenanceSm::VyrIpStatus : public MaintWatcher<Ip::Status, MaintenanceSm> {
+class MaintenanceSm::VyrIpStatus : public Reactor<Ip::Status, MaintenanceSm> {
  public:
-  VyrIpStatus(const Vyr::Ptr<const Ip::Status>& status, MaintenanceSm* sm) : MaintWatcher(status, sm) {}
-  void maintenanceSmIs(MaintenanceSm* sm) noexcept { ownerIs(sm); }
+  VyrIpStatus(const Vyr::Ptr<const Ip::Status>& status, MaintenanceSm* sm) : Reactor(status, sm) {}
   void notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) override;
   void onVrfIpIntfStatus(const L3::VrfName& vrfName) override;
   void onVrfIpIntfStatusvyrImmediate() override;
   void resync();
 };
 
-class MaintenanceSm::VyrIp6Status : public MaintWatcher<Ip6::Status, MaintenanceSm> {
+class MaintenanceSm::VyrIp6Status : public Reactor<Ip6::Status, MaintenanceSm> {
  public:
-  VyrIp6Status(const Vyr::Ptr<const Ip6::Status>& status, MaintenanceSm* sm) : MaintWatcher(status, sm) {}
-  void maintenanceSmIs(MaintenanceSm* sm) noexcept { ownerIs(sm); }
+  VyrIp6Status(const Vyr::Ptr<const Ip6::Status>& status, MaintenanceSm* sm) : Reactor(status, sm) {}
   void notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) override;
   void onVrfIp6IntfStatus(const L3::VrfName& vrfName) override;
   void onVrfIp6IntfStatusvyrImmediate() override;
@@ -77,13 +72,12 @@ class MaintenanceSm::VyrIp6Status : public MaintWatcher<Ip6::Status, Maintenance
 // --- Interfaces -------------------------------------------------------------------
 
 // One interface's group entry: its selected profiles and change cause.
-class MaintenanceSm::VyrIntfToGroup : public MaintWatcher<IntfMaintenance::IntfToGroup, MaintenanceSm> {
+class MaintenanceSm::VyrIntfToGroup : public Reactor<IntfMaintenance::IntfToGroup, MaintenanceSm> {
  public:
   // Binds, then handles the entry's selected profiles (handleInitialized).
   VyrIntfToGroup(const Vyr::Ptr<const IntfMaintenance::IntfToGroup>& entry, MaintenanceSm* sm);
   ~VyrIntfToGroup() override;
 
-  void maintenanceSmIs(MaintenanceSm* sm) noexcept { ownerIs(sm); }
   Kavel::IntfId intfId() const { return watched() ? watched()->intfId() : Kavel::IntfId(); }
   Kavel::IntfId fwkKey() const { return intfId(); }
   bool initialized() const noexcept { return initialized_; }
@@ -113,11 +107,10 @@ class MaintenanceSm::VyrIntfToGroup : public MaintWatcher<IntfMaintenance::IntfT
 
 // The interfaces of one VRF in one family's status.
 template <class Status, class IntfStatus>
-class MaintVrfIntfStatus : public MaintWatcher<Status, MaintenanceSm> {
+class MaintVrfIntfStatus : public Reactor<Status, MaintenanceSm> {
  public:
   MaintVrfIntfStatus(const Vyr::Ptr<const Status>& status, MaintenanceSm* sm)
-      : MaintWatcher<Status, MaintenanceSm>(status, sm) {}
-  void maintenanceSmIs(MaintenanceSm* sm) noexcept { this->ownerIs(sm); }
+      : Reactor<Status, MaintenanceSm>(status, sm) {}
   L3::VrfName vrfName() const { return this->watched() ? this->watched()->vrfName() : L3::VrfName(); }
   L3::VrfName fwkKey() const { return vrfName(); }
   bool initialized() const noexcept { return initialized_; }
@@ -176,7 +169,7 @@ class MaintenanceSm::VyrVrfIp6IntfStatus : public MaintVrfIntfStatus<Ip6::VrfIp6
 
 // The peers of one VRF: one reactor per peer entry.
 class MaintenanceSm::VyrVrfNeighborToGroup
-    : public MaintWatcher<BgpMaintenance::BgpNeighborToGroupDir, MaintenanceSm> {
+    : public Reactor<BgpMaintenance::BgpNeighborToGroupDir, MaintenanceSm> {
  public:
   using VyrBgpNeighborToGroup = MaintenanceSm::VyrBgpNeighborToGroup;
   using BgpNeighborToGroupColl = Vyr::RbTreeMap<Routing::Bgp::PeerConfigKey, Vyr::Ptr<VyrBgpNeighborToGroup>>;
@@ -186,8 +179,6 @@ class MaintenanceSm::VyrVrfNeighborToGroup
   VyrVrfNeighborToGroup(const Vyr::Ptr<const BgpMaintenance::BgpNeighborToGroupDir>& dir, MaintenanceSm* sm);
   ~VyrVrfNeighborToGroup() override;
 
-  void maintenanceSmIs(MaintenanceSm* sm) noexcept { ownerIs(sm); }
-  MaintenanceSm* maintenanceSm() const noexcept { return owner(); }
   L3::VrfName vrfName() const { return watched() ? watched()->vrfName() : L3::VrfName(); }
   L3::VrfName fwkKey() const { return vrfName(); }
 
@@ -214,7 +205,7 @@ class MaintenanceSm::VyrVrfNeighborToGroup
 
 // One peer's entry, and the peer's maintenance record.
 class MaintenanceSm::VyrBgpNeighborToGroup
-    : public MaintWatcher<BgpMaintenance::BgpNeighborToGroup, MaintenanceSm::VyrVrfNeighborToGroup> {
+    : public Reactor<BgpMaintenance::BgpNeighborToGroup, MaintenanceSm::VyrVrfNeighborToGroup> {
  public:
   // Binds the entry; its owner runs the start-up (handleInitialized) once
   // the reactor is in its collection.
@@ -222,8 +213,6 @@ class MaintenanceSm::VyrBgpNeighborToGroup
                         VyrVrfNeighborToGroup* owner);
   ~VyrBgpNeighborToGroup() override;
 
-  VyrVrfNeighborToGroup* vyrVrfNeighborToGroup() const noexcept { return owner(); }
-  void vyrVrfNeighborToGroupIs(VyrVrfNeighborToGroup* owner) noexcept { ownerIs(owner); }
   Routing::Bgp::PeerConfigKey peerKey() const {
     return watched() ? watched()->peerKey() : Routing::Bgp::PeerConfigKey();
   }
@@ -253,9 +242,9 @@ class MaintenanceSm::VyrBgpNeighborToGroup
   void handleBgpNeighborToGroupDel();
 
  private:
-  // The VRF of the owner; empty once detached.
+  // The VRF of the owner; empty once detached. The machine is the owner's.
   L3::VrfName vrfName() const { return owner() ? owner()->vrfName() : L3::VrfName(); }
-  MaintenanceSm* maintenanceSm() const { return owner() ? owner()->maintenanceSm() : nullptr; }
+  MaintenanceSm* machine() const { return owner() ? owner()->owner() : nullptr; }
 
   bool maintRouteMapPresent_ = false;
   Vyr::String8 maintRouteMap_;
@@ -267,12 +256,11 @@ class MaintenanceSm::VyrBgpNeighborToGroup
 
 // One BGP maintenance profile: its coming, route-map changes and going make
 // the instances and the members that select it run again.
-class MaintenanceSm::VyrBgpProfile : public MaintWatcher<BgpMaintenanceProfile::Config, MaintenanceSm> {
+class MaintenanceSm::VyrBgpProfile : public Reactor<BgpMaintenanceProfile::Config, MaintenanceSm> {
  public:
   VyrBgpProfile(const Vyr::Ptr<const BgpMaintenanceProfile::Config>& profile, MaintenanceSm* sm);
   ~VyrBgpProfile() override;
 
-  void maintenanceSmIs(MaintenanceSm* sm) noexcept { ownerIs(sm); }
   Vyr::String8 profileName() const { return watched() ? watched()->name() : Vyr::String8(); }
   Vyr::String8 fwkKey() const { return profileName(); }
   bool initialized() const noexcept { return initialized_; }

@@ -20,7 +20,7 @@ constexpr Brisklog::LevelSizes maintLogSizes = {192, 0, 128, 0, 512, 256, 0, 0, 
 
 template <class R>
 void detach(const Vyr::Ptr<R>& reactor) {
-  if (reactor) reactor->maintenanceSmIs(nullptr);
+  if (reactor) reactor->ownerIs(nullptr);
 }
 
 template <class R>
@@ -29,10 +29,6 @@ void switchOn(const Vyr::Ptr<R>& reactor, bool active) {
 }
 
 }  // namespace
-
-void traceMaintNotificationException(const std::string& reactor, Vyr::AttributeId attr) {
-  traceNotificationException(reactor, attr);
-}
 
 const Brisklog::File* maintLogFile() { return theMaintLogFile; }
 
@@ -112,11 +108,11 @@ MaintenanceSm::~MaintenanceSm() {
   detach(vyrIntfGroupDir_);
   detach(vyrBgpGroupDir_);
   detach(vyrBgpProfileDir_);
-  for (auto& [k, r] : intfToGroup_) r->maintenanceSmIs(nullptr);
-  for (auto& [k, r] : vrfIpIntfStatus_) r->maintenanceSmIs(nullptr);
-  for (auto& [k, r] : vrfIp6IntfStatus_) r->maintenanceSmIs(nullptr);
-  for (auto& [k, r] : vrfNeighborToGroup_) r->maintenanceSmIs(nullptr);
-  for (auto& [k, r] : bgpProfile_) r->maintenanceSmIs(nullptr);
+  for (auto& [k, r] : intfToGroup_) r->ownerIs(nullptr);
+  for (auto& [k, r] : vrfIpIntfStatus_) r->ownerIs(nullptr);
+  for (auto& [k, r] : vrfIp6IntfStatus_) r->ownerIs(nullptr);
+  for (auto& [k, r] : vrfNeighborToGroup_) r->ownerIs(nullptr);
+  for (auto& [k, r] : bgpProfile_) r->ownerIs(nullptr);
   maintEnterStageHelperDel();
   maintExitStageHelperDel();
   intfsUnderMaintenanceDelAll();

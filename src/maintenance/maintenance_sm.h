@@ -27,8 +27,8 @@
 #include <string>
 
 #include "core/input_lists.h"
+#include "core/reactor.h"
 #include "kavel/intf.h"
-#include "maintenance/maint_watcher.h"
 #include "model/bgp_group.h"
 #include "model/bgp_maintenance.h"
 #include "model/bgp_maintenance_profile.h"
@@ -145,10 +145,10 @@ class MaintenanceSm : public Vyr::PtrInterface {
   class VyrBgpProfile;
   // The four directories the stage processing reads directly: held and
   // observed, with the framework's empty callbacks.
-  using VyrGroupToUnitDir = MaintHolder<Maintenance::GroupToUnitDir, MaintenanceSm>;
-  using VyrUnitStatusDir = MaintHolder<Maintenance::Unit::StatusDir, MaintenanceSm>;
-  using VyrIntfGroupDir = MaintHolder<IntfGroup::StatusDir, MaintenanceSm>;
-  using VyrBgpGroupDir = MaintHolder<BgpGroup::StatusDir, MaintenanceSm>;
+  using VyrGroupToUnitDir = Holder<Maintenance::GroupToUnitDir, MaintenanceSm>;
+  using VyrUnitStatusDir = Holder<Maintenance::Unit::StatusDir, MaintenanceSm>;
+  using VyrIntfGroupDir = Holder<IntfGroup::StatusDir, MaintenanceSm>;
+  using VyrBgpGroupDir = Holder<BgpGroup::StatusDir, MaintenanceSm>;
 
   using IntfsUnderMaintenanceColl = Vyr::RbTreeMap<L3::VrfName, Vyr::Ptr<VrfIntf>>;
   using IntfToGroupColl = Vyr::RbTreeMap<Kavel::IntfId, Vyr::Ptr<VyrIntfToGroup>>;

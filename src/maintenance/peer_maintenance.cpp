@@ -146,7 +146,7 @@ Vyr::Ptr<const BgpMaintenance::BgpNeighborToGroupDir> Sm::vrfNeighborToGroupDel(
   Vyr::Ptr<VyrVrfNeighborToGroup> r = *held;
   vrfNeighborToGroup_.erase(vrfName);
   r->vyrDoZombieReactors(true);
-  r->maintenanceSmIs(nullptr);
+  r->ownerIs(nullptr);
   r->hasNotificationActiveIs(false);
   return r->watchedPtr();
 }
@@ -183,11 +183,11 @@ void Sm::VyrVrfNeighborToGroupDir::resync() {
 
 Sm::VyrVrfNeighborToGroup::VyrVrfNeighborToGroup(
     const Vyr::Ptr<const BgpMaintenance::BgpNeighborToGroupDir>& dir, MaintenanceSm* sm)
-    : MaintWatcher(dir, sm) {}
+    : Reactor(dir, sm) {}
 
 Sm::VyrVrfNeighborToGroup::~VyrVrfNeighborToGroup() {
   vyrDoZombieReactors(true);
-  for (auto& [k, r] : bgpNeighborToGroup_) r->vyrVrfNeighborToGroupIs(nullptr);
+  for (auto& [k, r] : bgpNeighborToGroup_) r->ownerIs(nullptr);
   bgpNeighborToGroup_.clear();
 }
 
@@ -217,7 +217,7 @@ void Sm::VyrVrfNeighborToGroup::vyrDoZombieReactors(bool zombie) {
 }
 
 void Sm::VyrVrfNeighborToGroup::hasNotificationActiveIs(bool active) {
-  MaintWatcher::hasNotificationActiveIs(active);
+  Reactor::hasNotificationActiveIs(active);
   for (auto& [k, r] : bgpNeighborToGroup_) r->hasNotificationActiveIs(active);
 }
 
@@ -262,7 +262,7 @@ Vyr::Ptr<const BgpMaintenance::BgpNeighborToGroup> Sm::VyrVrfNeighborToGroup::bg
   if (!r) return nullptr;
   bgpNeighborToGroup_.erase(peerKey);
   r->vyrDoZombieReactors(true);
-  r->vyrVrfNeighborToGroupIs(nullptr);
+  r->ownerIs(nullptr);
   r->hasNotificationActiveIs(false);
   return r->watchedPtr();
 }
@@ -275,7 +275,7 @@ void Sm::VyrVrfNeighborToGroup::bgpNeighborToGroupDelAll() {
 
 Peer::VyrBgpNeighborToGroup(const Vyr::Ptr<const BgpMaintenance::BgpNeighborToGroup>& entry,
                             VyrVrfNeighborToGroup* owner)
-    : MaintWatcher(entry, owner) {}
+    : Reactor(entry, owner) {}
 
 Peer::~VyrBgpNeighborToGroup() { vyrDoZombieReactors(true); }
 
@@ -326,7 +326,7 @@ void Peer::handleSelectedProfile(Maintenance::Profile::ProfileType type) {
                    ({"VyrVrfNeighborToGroup::VyrBgpNeighborToGroup::", "handleSelectedProfile",
                      " peerKey=", Brisklog::arg, " vrfName=", Brisklog::arg}),
                    peerLogText(peerKey()), vrf);
-  MaintenanceSm* sm = maintenanceSm();
+  MaintenanceSm* sm = machine();
   if (!watched() || !sm) return;
   const Maintenance::Profile::ProfileKey key = watched()->selectedProfile(type);
   if (watched()->profileChangeCause() == Maint::causeStage) {
@@ -370,7 +370,7 @@ void Peer::handleBgpNeighborToGroupDel() {
   CORVEX_MAINT_LOG(
       4, ({"handleBgpNeighborToGroupDel", " vrfName: ", Brisklog::arg, " peerKey: ", Brisklog::arg}),
       vrfName(), peerLogText(peerKey()));
-  MaintenanceSm* sm = maintenanceSm();
+  MaintenanceSm* sm = machine();
   if (!sm) return;
   const L3::VrfName vrf = vrfName();
   if (const Vyr::Ptr<MaintenanceSm>& next = sm->successor()) {

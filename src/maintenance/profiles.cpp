@@ -55,7 +55,7 @@ Vyr::Ptr<const BgpMaintenanceProfile::Config> Sm::bgpProfileDel(const Vyr::Strin
   if (!r) return nullptr;
   bgpProfile_.erase(name);
   r->vyrDoZombieReactors(true);
-  r->maintenanceSmIs(nullptr);
+  r->ownerIs(nullptr);
   r->hasNotificationActiveIs(false);
   return r->watchedPtr();
 }
@@ -95,7 +95,7 @@ void Sm::VyrBgpProfileDir::resync() {
 // --- The profile reactors ----------------------------------------------------------------------
 
 Profile::VyrBgpProfile(const Vyr::Ptr<const BgpMaintenanceProfile::Config>& profile, MaintenanceSm* sm)
-    : MaintWatcher(profile, sm) {
+    : Reactor(profile, sm) {
   handleInitialized();
 }
 

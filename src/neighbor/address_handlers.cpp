@@ -55,7 +55,7 @@ void R::handleAutoLocalAddr() {
           NeighborShape::source(*this, &PeerConfig::autoLocalAddrPresent)) {
     enabled = from->autoLocalAddr();
   } else {
-    enabled = bgpConfigSm()->vrfSwitch(&Routing::Bgp::Config::autoLocalAddr, false);
+    enabled = owner()->vrfSwitch(&Routing::Bgp::Config::autoLocalAddr, false);
   }
   CORVEX_TRACE(5, this, "ALA enabled is " << enabled << " for " << key());
   if (enabled) {

@@ -56,7 +56,7 @@ bool activeV4Uni(const Reactor& r) {
   if (const Vyr::Ptr<const PeerConfig> from = quietSource(r, &PeerConfig::afV4UniPresent);
       activationSet(from, &PeerConfig::afV4Uni))
     return from->afV4Uni() == activationOn;
-  const BgpConfigSm& sm = *r.bgpConfigSm();
+  const BgpConfigSm& sm = *r.owner();
   switch (r.key().kind()) {
     case Routing::Bgp::peerIpv4:
       return onByDefault(sm, &Routing::Bgp::Config::defaultV4Uni);
@@ -72,7 +72,7 @@ bool activeV6Uni(const Reactor& r) {
   if (const Vyr::Ptr<const PeerConfig> from = quietSource(r, &PeerConfig::afV6UniPresent);
       activationSet(from, &PeerConfig::afV6Uni))
     return from->afV6Uni() == activationOn;
-  return offByDefault(*r.bgpConfigSm(), &Routing::Bgp::Config::defaultV6Uni);
+  return offByDefault(*r.owner(), &Routing::Bgp::Config::defaultV6Uni);
 }
 
 bool activeV4UniLab(const Reactor& r) {
@@ -93,7 +93,7 @@ void R::handleAfV4Uni() {
   if (!NeighborShape::membersThenGate(*this, &R::handleAfV4Uni)) return;
   const NeighborShape::Operation o(*this, "afV4Uni", Nuv::afV4Uni);
   const Routing::Bgp::PeerConfigKey k = key();
-  const BgpConfigSm& sm = *bgpConfigSm();
+  const BgpConfigSm& sm = *owner();
   if (const Vyr::Ptr<const PeerConfig> from = NeighborShape::source(*this, &PeerConfig::afV4UniPresent);
       activationSet(from, &PeerConfig::afV4Uni)) {
     const bool active = from->afV4Uni() == activationOn;
@@ -128,7 +128,7 @@ void R::handleAfV6Uni() {
   const Vyr::Ptr<const PeerConfig> from = NeighborShape::source(*this, &PeerConfig::afV6UniPresent);
   const bool active = activationSet(from, &PeerConfig::afV6Uni)
                           ? from->afV6Uni() == activationOn
-                          : NeighborShape::offByDefault(*bgpConfigSm(), &Config::defaultV6Uni);
+                          : NeighborShape::offByDefault(*owner(), &Config::defaultV6Uni);
   o.values().doPushFlag(o.tag(), active);
   o.executeAndCommit();
 }
@@ -219,7 +219,7 @@ void R::handleV6NextHop() {
     value = named->v6NextHopAfV4Uni();
   } else if (gateSource) {
     value = gateSource->v6NextHopAfV4Uni();
-  } else if (const Vyr::Ptr<const Config> real = bgpConfigSm()->realConfig()) {
+  } else if (const Vyr::Ptr<const Config> real = owner()->realConfig()) {
     value = real->v6NextHopAfV4Uni();
   }
   o.values().doPushU32(o.tag(), value);

@@ -93,7 +93,7 @@ bool findRecord(const R& r, const Family& f, AddPathAppType app, AddPathSendConf
     out = at->apSend(app);
     return true;
   }
-  const Vyr::Ptr<const Config> real = r.bgpConfigSm()->realConfig();
+  const Vyr::Ptr<const Config> real = r.owner()->realConfig();
   if (!real) return false;
   if (((*real).*f.vrfHas)(app)) {
     out = ((*real).*f.vrfRecord)(app);

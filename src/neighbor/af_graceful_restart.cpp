@@ -43,7 +43,7 @@ bool familyValue(const R& r, const Family& f, const Vyr::Ptr<const PeerConfig>& 
 void R::handleGracefulRestart() {
   CORVEX_TRACE(8, this, "for " << key());
   if (!NeighborShape::membersThenGate(*this, &R::handleGracefulRestart)) return;
-  Sm& sm = *bgpConfigSm();
+  Sm& sm = *owner();
   const Vyr::Ptr<const PeerConfig> general =
       NeighborShape::source(*this, &PeerConfig::gracefulRestartPresent);
   const Vyr::Ptr<const PeerConfig> v4Source = NeighborShape::source(*this, kIPv4.present);
@@ -78,8 +78,8 @@ void R::handleGrHelper() {
   if (!NeighborShape::membersThenGate(*this, &R::handleGrHelper)) return;
   const NeighborShape::Operation o(*this, "grHelper", Nuv::grHelper);
   const Vyr::Ptr<const PeerConfig> from = NeighborShape::source(*this, &PeerConfig::grHelperPresent);
-  o.values().doPushFlag(o.tag(), from ? from->grHelper()
-                                      : NeighborShape::onByDefaultRunning(*bgpConfigSm(), &Config::grHelper));
+  o.values().doPushFlag(
+      o.tag(), from ? from->grHelper() : NeighborShape::onByDefaultRunning(*owner(), &Config::grHelper));
   o.executeAndCommit();
 }
 

@@ -61,7 +61,7 @@ void fanOut(Reactor& r, Handler handler);
 template <class F>
 void forEachMember(Reactor& r, F&& visit) {
   if (!r.isStaticPeerGroup()) return;
-  BgpConfigSm& sm = *r.bgpConfigSm();
+  BgpConfigSm& sm = *r.owner();
   const std::vector<Routing::Bgp::PeerConfigKey> members =
       sm.vyrDefaultNeighborAsConfig(r.key())->peerGroupPeerColl().keys();
   for (const Routing::Bgp::PeerConfigKey& member : members)

@@ -116,7 +116,7 @@ void R::vyrDoZombieReactors(bool zombie) {
   if (zombie == vyrZombie()) return;
   const bool retire = retiring(zombie);
   if (watched()) hasNotificationActiveIs(!zombie);
-  if (retire) bgpConfigSm()->vyr_handleNeighborConfig(this);
+  if (retire) owner()->vyr_handleNeighborConfig(this);
   Reactor::vyrDoZombieReactors(zombie);
 }
 
@@ -132,7 +132,7 @@ Routing::Bgp::PeerConfigKey R::key() const {
 }
 
 Vyr::Ptr<Rib::NuvTagArray> R::nuvPath() const {
-  Vyr::Ptr<Rib::NuvTagArray> path = bgpConfigSm()->nuvPath();
+  Vyr::Ptr<Rib::NuvTagArray> path = owner()->nuvPath();
   static const Routing::Bgp::PeerConfigKey unbound;
   const Routing::Bgp::PeerConfigKey& k = watched() ? watched()->key() : unbound;
   switch (k.kind()) {
@@ -159,14 +159,14 @@ bool R::isStaticPeerGroup() const {
   if (!watched()) return false;
   const Routing::Bgp::PeerConfigKey& k = watched()->key();
   if (k.kind() != Routing::Bgp::peerGroup) return false;
-  const Vyr::Ptr<VyrDefaultNeighborAsConfig> group = bgpConfigSm()->vyrDefaultNeighborAsConfig(k);
+  const Vyr::Ptr<VyrDefaultNeighborAsConfig> group = owner()->vyrDefaultNeighborAsConfig(k);
   return group && !group->peerGroupPeerColl().empty();
 }
 
 bool R::isDynamicPeerGroup() const {
   if (!watched()) return false;
   const Routing::Bgp::PeerConfigKey& k = watched()->key();
-  return k.kind() == Routing::Bgp::peerGroup && bgpConfigSm()->vyrListenRange(k.name()) != nullptr;
+  return k.kind() == Routing::Bgp::peerGroup && owner()->vyrListenRange(k.name()) != nullptr;
 }
 
 // --- The peer in the daemon -----------------------------------------------------
@@ -201,7 +201,7 @@ void R::addPeer() {
 
   peerGroupConfigInUseIs(group);
   if (group) op->value()->doPushString(Nuv::Peer::peerGroup, group->key().name());
-  op->doSetFlag(Nuv::Peer::logNeighborChanges, bgpConfigSm()->logNeighborChangesEnabled(), false);
+  op->doSetFlag(Nuv::Peer::logNeighborChanges, owner()->logNeighborChangesEnabled(), false);
   op->doSetFlag(Nuv::Peer::active, true, false);
   op->doExecute();
   Rib::NuvCommit::doCommit();
@@ -215,7 +215,7 @@ void R::deletePeer() {
   const Routing::Bgp::PeerConfigKey k = key();
   CORVEX_TRACE(8, this, "for " << k);
   removeBgpTtlSecServiceAcl();
-  BgpConfigSm& sm = *bgpConfigSm();
+  BgpConfigSm& sm = *owner();
   if (gracefulRestartConfigured_ && sm.numGrPeersCfged() > 0) sm.numGrPeersCfgedIs(sm.numGrPeersCfged() - 1);
 
   // A dynamic peer group leaves the daemon with its listen range; the

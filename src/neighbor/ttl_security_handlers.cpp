@@ -79,7 +79,7 @@ void R::configureBgpTtlSecAcl(bool create, uint32_t ttl, bool noTtl) {
   const Routing::Bgp::PeerConfigKey k = key();
   CORVEX_TRACE_TEXT(8, __PRETTY_FUNCTION__ << " for " << k << " with ttl " << ttl << " , create as " << create
                                            << " and noTtl flag as " << noTtl);
-  BgpConfigSm& sm = *bgpConfigSm();
+  BgpConfigSm& sm = *owner();
   if (!isDynamicPeerGroup()) {
     Kavel::IpGenAddrWithMask addr;
     if (k.kind() == Routing::Bgp::peerIpv4) {

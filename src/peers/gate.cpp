@@ -38,7 +38,7 @@ PeerConfigKey Sm::VyrNeighborAsConfig::key() const { return watched() ? watched(
 
 Sm* Sm::VyrNeighborAsConfig::actingInstance() const {
   if (!initialized_) return nullptr;
-  Sm* sm = bgpConfigSm();
+  Sm* sm = owner();
   if (!sm || vyrZombie()) return nullptr;
   if (!watched()) {
     CORVEX_TRACE(1, this, "remote-AS gate bound to no configuration in VRF " << sm->vrfName());
@@ -206,7 +206,7 @@ bool Sm::VyrNeighborAsConfig::joinPeerGroup(BgpConfigSm& sm, const PeerConfigKey
 void Sm::VyrNeighborAsConfig::deletePeer() {
   const PeerConfigKey k = key();
   CORVEX_TRACE(8, this, "for " << k);
-  Sm* sm = bgpConfigSm();
+  Sm* sm = owner();
   if (!sm) return;
   if (peerGroupConfig_) {
     const PeerConfigKey group = peerGroupConfig_->key();
@@ -241,9 +241,7 @@ void Sm::VyrNeighborAsConfig::onPeerGroupAttr() {
 }
 
 void Sm::VyrNeighborAsConfig::vyrDoZombieReactors(bool zombie) {
-  const bool retire = retiring(zombie);
-  Reactor::vyrDoZombieReactors(zombie);
-  if (retire) bgpConfigSm()->vyr_handleNeighborAsConfig(this);
+  if (retire(zombie) && owner()) owner()->vyr_handleNeighborAsConfig(this);
 }
 
 }  // namespace Corvex

@@ -120,7 +120,7 @@ void Sm::VyrListenRange::prefixToSeqnoDel(const Kavel::IpGenPrefix& prefix) { pr
 void Sm::VyrListenRange::prefixToSeqnoDelAll() { prefixToSeqno_.clear(); }
 
 void Sm::VyrListenRange::handleInitialized() {
-  Sm* sm = bgpConfigSm();
+  Sm* sm = owner();
   if (!sm) return;
   const Vyr::String8 name = key();
   CORVEX_TRACE(8, this, "for VRF " << sm->vrfName() << " for peer-group " << name);
@@ -131,7 +131,7 @@ void Sm::VyrListenRange::handleInitialized() {
 }
 
 void Sm::VyrListenRange::handleListenRangePrefix() {
-  Sm* sm = bgpConfigSm();
+  Sm* sm = owner();
   if (!sm) return;
   CORVEX_TRACE(8, this, "for VRF " << sm->vrfName());
   if (!watched()) return;
@@ -139,7 +139,7 @@ void Sm::VyrListenRange::handleListenRangePrefix() {
 }
 
 void Sm::VyrListenRange::handleListenRangePrefix(const Kavel::IpGenPrefix& prefix) {
-  Sm* sm = bgpConfigSm();
+  Sm* sm = owner();
   if (!sm) return;
   const Vyr::String8 name = key();
   const Vyr::String8 text = prefix.stringValue();
@@ -203,7 +203,7 @@ void Sm::VyrListenRange::handleListenRangePrefix(const Kavel::IpGenPrefix& prefi
 
 void Sm::VyrListenRange::deleteListenRange() {
   if (!initialized_) return;
-  Sm* sm = bgpConfigSm();
+  Sm* sm = owner();
   if (!sm) return;
   const Vyr::String8 name = key();
   CORVEX_TRACE(8, this, "for VRF " << sm->vrfName() << " for peer-group " << name);
@@ -265,9 +265,7 @@ void Sm::VyrListenRange::onPrefixListvyrImmediate() {
 }
 
 void Sm::VyrListenRange::vyrDoZombieReactors(bool zombie) {
-  const bool retire = retiring(zombie);
-  Reactor::vyrDoZombieReactors(zombie);
-  if (retire) bgpConfigSm()->vyr_handleListenRange(this);
+  if (retire(zombie) && owner()) owner()->vyr_handleListenRange(this);
 }
 
 }  // namespace Corvex

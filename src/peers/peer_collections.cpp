@@ -62,7 +62,7 @@ Watched<R> entryDel(Coll& coll, const Key key, F&& linked) {
   Watched<R> watched(reactor->watched());
   reactor->vyrDoZombieReactors(true);
   linked();
-  reactor->bgpConfigSmIs(nullptr);
+  reactor->ownerIs(nullptr);
   reactor->hasNotificationActiveIs(false);
   return watched;
 }
