@@ -38,6 +38,11 @@ class Reactor : public Observer {
   using Watched = T;
   using Handler = void (Owner::*)();
 
+  // Binds to `entity` through the framework's binding (no replay) and
+  // registers with it. A reactor with no callbacks of its own is a plain
+  // Reactor: it holds the entity for its owner.
+  Reactor(const Vyr::Ptr<const T>& entity, Owner* owner) : owner_(owner) { this->notifierBaseIs(entity); }
+
   Owner* owner() const noexcept { return owner_; }
   void ownerIs(Owner* owner) noexcept { owner_ = owner; }
   // The watched entity; null while unbound.
@@ -49,10 +54,6 @@ class Reactor : public Observer {
   }
 
  protected:
-  // Binds to `entity` through the framework's binding (no replay) and
-  // registers with it.
-  Reactor(const Vyr::Ptr<const T>& entity, Owner* owner) : owner_(owner) { this->notifierBaseIs(entity); }
-
   bool live() const noexcept { return owner_ != nullptr && !this->vyrZombie(); }
 
   // Runs the owner's handler while live; false when it did not run.
@@ -103,13 +104,6 @@ class Reactor : public Observer {
 
  private:
   Owner* owner_;
-};
-
-// A reactor that only holds its entity: the framework's empty callbacks.
-template <class T, class Owner>
-class Holder : public Reactor<T, Owner> {
- public:
-  Holder(const Vyr::Ptr<const T>& entity, Owner* owner) : Reactor<T, Owner>(entity, owner) {}
 };
 
 }  // namespace Corvex

@@ -145,10 +145,10 @@ class MaintenanceSm : public Vyr::PtrInterface {
   class VyrBgpProfile;
   // The four directories the stage processing reads directly: held and
   // observed, with the framework's empty callbacks.
-  using VyrGroupToUnitDir = Holder<Maintenance::GroupToUnitDir, MaintenanceSm>;
-  using VyrUnitStatusDir = Holder<Maintenance::Unit::StatusDir, MaintenanceSm>;
-  using VyrIntfGroupDir = Holder<IntfGroup::StatusDir, MaintenanceSm>;
-  using VyrBgpGroupDir = Holder<BgpGroup::StatusDir, MaintenanceSm>;
+  using VyrGroupToUnitDir = Reactor<Maintenance::GroupToUnitDir, MaintenanceSm>;
+  using VyrUnitStatusDir = Reactor<Maintenance::Unit::StatusDir, MaintenanceSm>;
+  using VyrIntfGroupDir = Reactor<IntfGroup::StatusDir, MaintenanceSm>;
+  using VyrBgpGroupDir = Reactor<BgpGroup::StatusDir, MaintenanceSm>;
 
   using IntfsUnderMaintenanceColl = Vyr::RbTreeMap<L3::VrfName, Vyr::Ptr<VrfIntf>>;
   using IntfToGroupColl = Vyr::RbTreeMap<Kavel::IntfId, Vyr::Ptr<VyrIntfToGroup>>;
