@@ -61,7 +61,7 @@ VrfRootSm::VrfRootSm(CORVEX_VRF_ROOT_SM_PARAMS)
     if (allVrfStatusLocal) vrfStatusLocalUpkeep(*allVrfStatusLocal);
   } catch (...) {
     // No VRF root is made: its watchers go without deciding for it.
-    forEachWatcher([](auto& watcher) { watcher.vrfRootSmIs(nullptr); });
+    forEachWatcher([](auto& watcher) { watcher.ownerIs(nullptr); });
     throw;
   }
 }
@@ -70,7 +70,7 @@ VrfRootSm::~VrfRootSm() {
   // Each VRF status watcher decides for its VRF once more, against the
   // inputs as they stand.
   vyrDoZombieReactors(true);
-  forEachWatcher([](auto& watcher) { watcher.vrfRootSmIs(nullptr); });
+  forEachWatcher([](auto& watcher) { watcher.ownerIs(nullptr); });
   // Released without any clean-up of ours.
   bgpConfigSmDelAll();
   bgpClearSmDelAll();
@@ -107,7 +107,7 @@ void VrfRootSm::inputIs(Vyr::Ptr<W>& slot, const Vyr::Ptr<typename W::Watched>& 
       const Vyr::Ptr<W> gone = std::move(slot);
       slot = nullptr;
       gone->vyrDoZombieReactors(true);
-      gone->vrfRootSmIs(nullptr);
+      gone->ownerIs(nullptr);
       return;
     }
   } else {
@@ -126,7 +126,7 @@ Vyr::Ptr<typename W::Watched> VrfRootSm::inputDel(Vyr::Ptr<W>& slot) {
   const Vyr::Ptr<W> gone = std::move(slot);
   slot = nullptr;
   gone->vyrDoZombieReactors(true);
-  gone->vrfRootSmIs(nullptr);
+  gone->ownerIs(nullptr);
   gone->hasNotificationActiveIs(false);
   return gone->entity();
 }

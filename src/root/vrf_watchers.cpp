@@ -14,40 +14,40 @@ namespace Corvex {
 
 void VrfRootSm::VyrRibReadyVrfConfigDir::onVrfConfig(const Vyr::Name& name) {
   trigger<Vyr::Name>(&VrfRootSm::handleRibReadyVrfConfig, name);
-  if (upkeepDue()) vrfRootSm()->ribReadyVrfConfigUpkeep(*entity(), name);
+  if (upkeepDue()) owner()->ribReadyVrfConfigUpkeep(*entity(), name);
 }
 
 void VrfRootSm::VyrRibReadyVrfConfigDir::onVrfConfigvyrImmediate() {
   trigger(&VrfRootSm::handleRibReadyVrfConfig);
-  if (upkeepDue()) vrfRootSm()->ribReadyVrfConfigUpkeep(*entity());
+  if (upkeepDue()) owner()->ribReadyVrfConfigUpkeep(*entity());
 }
 
 void VrfRootSm::VyrRibReadyVrfConfigDir::rebound() { onVrfConfigvyrImmediate(); }
 
 void VrfRootSm::VyrRibReadyVrfStatusDir::onEntityRef(const Vyr::Name& name) {
-  if (upkeepDue()) vrfRootSm()->ribReadyVrfStatusUpkeep(*entity(), name);
+  if (upkeepDue()) owner()->ribReadyVrfStatusUpkeep(*entity(), name);
 }
 
 void VrfRootSm::VyrRibReadyVrfStatusDir::onEntityRefvyrImmediate() {
-  if (upkeepDue()) vrfRootSm()->ribReadyVrfStatusUpkeep(*entity());
+  if (upkeepDue()) owner()->ribReadyVrfStatusUpkeep(*entity());
 }
 
 void VrfRootSm::VyrAllVrfStatusLocal::onVrf(const L3::VrfName& vrfName) {
-  if (upkeepDue()) vrfRootSm()->vrfStatusLocalUpkeep(*entity(), vrfName);
+  if (upkeepDue()) owner()->vrfStatusLocalUpkeep(*entity(), vrfName);
 }
 
 void VrfRootSm::VyrAllVrfStatusLocal::onVrfvyrImmediate() {
-  if (upkeepDue()) vrfRootSm()->vrfStatusLocalUpkeep(*entity());
+  if (upkeepDue()) owner()->vrfStatusLocalUpkeep(*entity());
 }
 
 void VrfRootSm::VyrAllVrfStatusLocal::rebound() { onVrfvyrImmediate(); }
 
 void VrfRootSm::VyrAllVrfNuvStatusLocal::onVrf(const L3::VrfName& vrfName) {
-  if (upkeepDue()) vrfRootSm()->vrfNuvStatusLocalUpkeep(*entity(), vrfName);
+  if (upkeepDue()) owner()->vrfNuvStatusLocalUpkeep(*entity(), vrfName);
 }
 
 void VrfRootSm::VyrAllVrfNuvStatusLocal::onVrfvyrImmediate() {
-  if (upkeepDue()) vrfRootSm()->vrfNuvStatusLocalUpkeep(*entity());
+  if (upkeepDue()) owner()->vrfNuvStatusLocalUpkeep(*entity());
 }
 
 void VrfRootSm::VyrAllVrfNuvStatusLocal::rebound() { onVrfvyrImmediate(); }
@@ -68,7 +68,7 @@ VrfRootSm::VyrVrfStatusLocal::~VyrVrfStatusLocal() {
 }
 
 void VrfRootSm::VyrVrfStatusLocal::retiring() {
-  if (vrfRootSm()) vrfRootSm()->vyr_handleVrfStatusLocal(this);
+  if (owner()) owner()->vyr_handleVrfStatusLocal(this);
 }
 
 VrfRootSm::VyrVrfNuvStatusLocal::VyrVrfNuvStatusLocal(
@@ -190,7 +190,7 @@ auto VrfRootSm::entryDel(Coll& coll, const typename Coll::value_type::first_type
   const auto watcher = *held;
   coll.erase(typename Coll::value_type::first_type(key));
   watcher->vyrDoZombieReactors(true);
-  watcher->vrfRootSmIs(nullptr);
+  watcher->ownerIs(nullptr);
   watcher->hasNotificationActiveIs(false);
   return Vyr::Ptr<Entity>(watcher->entity());
 }
