@@ -228,33 +228,63 @@ class BgpConfigSm : public Vyr::PtrInterface {
 
   // --- Reactor collections (peers/peer_collections.cpp) --------------------
   // xIs(e): null throws Vyr::RangeException; an entry on e: nothing; an entry
-  // on another entity under e's key: rebound; else newX(e). xDel(key) takes
-  // the entry out, retires it (its removal handler runs), detaches it and
-  // returns the entity it watched (null: none). xDelAll() removes every entry
-  // in collection order.
-#define CORVEX_INSTANCE_COLLECTION_OPS(name, Name, Key, Type)        \
-  Vyr::Ptr<const Type> name(const Key& key) const;                   \
-  Vyr::Ptr<Vyr##Name> vyr##Name(const Key& key) const;               \
-  const Name##Coll& name##Coll() const noexcept { return name##_; }  \
-  std::size_t name##Size() const noexcept { return name##_.size(); } \
-  Vyr::Ptr<Vyr##Name> new##Name(const Vyr::Ptr<const Type>& entity); \
-  void name##Is(const Vyr::Ptr<const Type>& entity);                 \
-  Vyr::Ptr<const Type> name##Del(const Key& key);                    \
-  Vyr::Ptr<const Type> name##Del(Name##Coll::const_iterator it);     \
-  void name##DelAll();
-  CORVEX_INSTANCE_COLLECTION_OPS(dynamicPeerGroup, DynamicPeerGroup, Vyr::String8, Routing::Bgp::ListenRange)
-  CORVEX_INSTANCE_COLLECTION_OPS(listenRange, ListenRange, Vyr::String8, Routing::Bgp::ListenRange)
-  CORVEX_INSTANCE_COLLECTION_OPS(peerConfig, PeerConfig, Routing::Bgp::PeerConfigKey,
-                                 Routing::Bgp::PeerConfig)
-  CORVEX_INSTANCE_COLLECTION_OPS(neighborConfig, NeighborConfig, Routing::Bgp::PeerConfigKey,
-                                 Routing::Bgp::PeerConfig)
-  CORVEX_INSTANCE_COLLECTION_OPS(peerGroupPeerConfig, PeerGroupPeerConfig, Routing::Bgp::PeerConfigKey,
-                                 Routing::Bgp::PeerConfig)
-  CORVEX_INSTANCE_COLLECTION_OPS(neighborAsConfig, NeighborAsConfig, Routing::Bgp::PeerConfigKey,
-                                 Routing::Bgp::PeerConfig)
-  CORVEX_INSTANCE_COLLECTION_OPS(defaultNeighborAsConfig, DefaultNeighborAsConfig,
-                                 Routing::Bgp::PeerConfigKey, Routing::Bgp::PeerConfig)
-#undef CORVEX_INSTANCE_COLLECTION_OPS
+  // on another entity under e's key: rebound; else a new entry. xDel(key)
+  // takes the entry out, retires it (its removal handler runs), detaches it
+  // and returns the entity it watched (null: none). xDelAll() removes every
+  // entry in collection order. Stamped from core/keyed_collection.h.
+  Vyr::Ptr<const Routing::Bgp::ListenRange> dynamicPeerGroup(const Vyr::String8& key) const;
+  Vyr::Ptr<VyrDynamicPeerGroup> vyrDynamicPeerGroup(const Vyr::String8& key) const;
+  const DynamicPeerGroupColl& dynamicPeerGroupColl() const noexcept { return dynamicPeerGroup_; }
+  std::size_t dynamicPeerGroupSize() const noexcept { return dynamicPeerGroup_.size(); }
+  void dynamicPeerGroupIs(const Vyr::Ptr<const Routing::Bgp::ListenRange>& entity);
+  Vyr::Ptr<const Routing::Bgp::ListenRange> dynamicPeerGroupDel(const Vyr::String8& key);
+  void dynamicPeerGroupDelAll();
+  Vyr::Ptr<const Routing::Bgp::ListenRange> listenRange(const Vyr::String8& key) const;
+  Vyr::Ptr<VyrListenRange> vyrListenRange(const Vyr::String8& key) const;
+  const ListenRangeColl& listenRangeColl() const noexcept { return listenRange_; }
+  std::size_t listenRangeSize() const noexcept { return listenRange_.size(); }
+  void listenRangeIs(const Vyr::Ptr<const Routing::Bgp::ListenRange>& entity);
+  Vyr::Ptr<const Routing::Bgp::ListenRange> listenRangeDel(const Vyr::String8& key);
+  void listenRangeDelAll();
+  Vyr::Ptr<const Routing::Bgp::PeerConfig> peerConfig(const Routing::Bgp::PeerConfigKey& key) const;
+  Vyr::Ptr<VyrPeerConfig> vyrPeerConfig(const Routing::Bgp::PeerConfigKey& key) const;
+  const PeerConfigColl& peerConfigColl() const noexcept { return peerConfig_; }
+  std::size_t peerConfigSize() const noexcept { return peerConfig_.size(); }
+  void peerConfigIs(const Vyr::Ptr<const Routing::Bgp::PeerConfig>& entity);
+  Vyr::Ptr<const Routing::Bgp::PeerConfig> peerConfigDel(const Routing::Bgp::PeerConfigKey& key);
+  void peerConfigDelAll();
+  Vyr::Ptr<const Routing::Bgp::PeerConfig> neighborConfig(const Routing::Bgp::PeerConfigKey& key) const;
+  Vyr::Ptr<VyrNeighborConfig> vyrNeighborConfig(const Routing::Bgp::PeerConfigKey& key) const;
+  const NeighborConfigColl& neighborConfigColl() const noexcept { return neighborConfig_; }
+  std::size_t neighborConfigSize() const noexcept { return neighborConfig_.size(); }
+  void neighborConfigIs(const Vyr::Ptr<const Routing::Bgp::PeerConfig>& entity);
+  Vyr::Ptr<const Routing::Bgp::PeerConfig> neighborConfigDel(const Routing::Bgp::PeerConfigKey& key);
+  void neighborConfigDelAll();
+  Vyr::Ptr<const Routing::Bgp::PeerConfig> peerGroupPeerConfig(const Routing::Bgp::PeerConfigKey& key) const;
+  Vyr::Ptr<VyrPeerGroupPeerConfig> vyrPeerGroupPeerConfig(const Routing::Bgp::PeerConfigKey& key) const;
+  const PeerGroupPeerConfigColl& peerGroupPeerConfigColl() const noexcept { return peerGroupPeerConfig_; }
+  std::size_t peerGroupPeerConfigSize() const noexcept { return peerGroupPeerConfig_.size(); }
+  void peerGroupPeerConfigIs(const Vyr::Ptr<const Routing::Bgp::PeerConfig>& entity);
+  Vyr::Ptr<const Routing::Bgp::PeerConfig> peerGroupPeerConfigDel(const Routing::Bgp::PeerConfigKey& key);
+  void peerGroupPeerConfigDelAll();
+  Vyr::Ptr<const Routing::Bgp::PeerConfig> neighborAsConfig(const Routing::Bgp::PeerConfigKey& key) const;
+  Vyr::Ptr<VyrNeighborAsConfig> vyrNeighborAsConfig(const Routing::Bgp::PeerConfigKey& key) const;
+  const NeighborAsConfigColl& neighborAsConfigColl() const noexcept { return neighborAsConfig_; }
+  std::size_t neighborAsConfigSize() const noexcept { return neighborAsConfig_.size(); }
+  void neighborAsConfigIs(const Vyr::Ptr<const Routing::Bgp::PeerConfig>& entity);
+  Vyr::Ptr<const Routing::Bgp::PeerConfig> neighborAsConfigDel(const Routing::Bgp::PeerConfigKey& key);
+  void neighborAsConfigDelAll();
+  Vyr::Ptr<const Routing::Bgp::PeerConfig> defaultNeighborAsConfig(
+      const Routing::Bgp::PeerConfigKey& key) const;
+  Vyr::Ptr<VyrDefaultNeighborAsConfig> vyrDefaultNeighborAsConfig(
+      const Routing::Bgp::PeerConfigKey& key) const;
+  const DefaultNeighborAsConfigColl& defaultNeighborAsConfigColl() const noexcept {
+    return defaultNeighborAsConfig_;
+  }
+  std::size_t defaultNeighborAsConfigSize() const noexcept { return defaultNeighborAsConfig_.size(); }
+  void defaultNeighborAsConfigIs(const Vyr::Ptr<const Routing::Bgp::PeerConfig>& entity);
+  Vyr::Ptr<const Routing::Bgp::PeerConfig> defaultNeighborAsConfigDel(const Routing::Bgp::PeerConfigKey& key);
+  void defaultNeighborAsConfigDelAll();
 
   // Removal handlers of the retired collection members (peers/peer_handlers.cpp).
   void vyr_handleNeighborConfig(const Vyr::Ptr<VyrNeighborConfig>& reactor);

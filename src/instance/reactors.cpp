@@ -2,8 +2,8 @@
 // lists run when a reactor is bound to another entity, and the upkeep of the
 // remote-AS gates that the neighbor-collection callbacks do first.
 #include <array>
-#include <vector>
 
+#include "core/keyed_collection.h"
 #include "core/trace.h"
 #include "instance/bgp_config_sm.h"
 
@@ -199,50 +199,43 @@ void Sm::VyrDefaultVrfConfig::onNeighborConfigvyrImmediate() {
 
 namespace {
 
-// One key of the neighbor collection of `config`: its member is added if the
-// key is there, else removed.
-void upkeepOne(Sm& sm, const Routing::Bgp::Config& config, const Routing::Bgp::PeerConfigKey& key,
-               void (Sm::*add)(const Vyr::Ptr<const Routing::Bgp::PeerConfig>&),
-               Vyr::Ptr<const Routing::Bgp::PeerConfig> (Sm::*del)(const Routing::Bgp::PeerConfigKey&)) {
-  if (const Vyr::Ptr<Routing::Bgp::PeerConfig>* entry = config.neighborConfigColl().find(key))
-    (sm.*add)(*entry);
-  else
-    (sm.*del)(key);
-}
+using Key = Routing::Bgp::PeerConfigKey;
 
-// The whole collection in two passes: every entry in key order, then every
-// member whose key is gone.
-template <class Coll>
-void upkeepAll(Sm& sm, const Routing::Bgp::Config& config, const Coll& coll,
-               void (Sm::*add)(const Vyr::Ptr<const Routing::Bgp::PeerConfig>&),
-               Vyr::Ptr<const Routing::Bgp::PeerConfig> (Sm::*del)(const Routing::Bgp::PeerConfigKey&)) {
-  const auto& neighbors = config.neighborConfigColl();
-  for (const auto& [key, entry] : neighbors) (sm.*add)(entry);
-  // Collected first: a removal may change the collection beyond the entry.
-  std::vector<Routing::Bgp::PeerConfigKey> gone;
-  for (const auto& [key, member] : coll)
-    if (!neighbors.contains(key)) gone.push_back(key);
-  for (const Routing::Bgp::PeerConfigKey& key : gone) (sm.*del)(key);
+// The entry of the neighbor collection of `config` under a key; null: none.
+auto neighborOf(const Routing::Bgp::Config& config) {
+  return [&config](const Key& key) {
+    const Vyr::Ptr<Routing::Bgp::PeerConfig>* entry = config.neighborConfigColl().find(key);
+    return entry ? Vyr::Ptr<const Routing::Bgp::PeerConfig>(*entry) : nullptr;
+  };
 }
 
 }  // namespace
 
-void Sm::neighborAsConfigUpkeep(const Routing::Bgp::Config& config, const Routing::Bgp::PeerConfigKey& key) {
-  upkeepOne(*this, config, key, &Sm::neighborAsConfigIs, &Sm::neighborAsConfigDel);
+void Sm::neighborAsConfigUpkeep(const Routing::Bgp::Config& config, const Key& key) {
+  upkeepKey(
+      key, neighborOf(config), [this](const auto& entry) { neighborAsConfigIs(entry); },
+      [this](const Key& k) { neighborAsConfigDel(k); });
 }
 
 void Sm::neighborAsConfigUpkeep(const Routing::Bgp::Config& config) {
-  upkeepAll(*this, config, neighborAsConfig_, &Sm::neighborAsConfigIs, &Sm::neighborAsConfigDel);
+  upkeepAll(
+      config.neighborConfigColl().keys(), neighborOf(config),
+      [this](const auto& entry) { neighborAsConfigIs(entry); }, [this] { return neighborAsConfig_.keys(); },
+      [this](const Key& k) { neighborAsConfigDel(k); });
 }
 
-void Sm::defaultNeighborAsConfigUpkeep(const Routing::Bgp::Config& config,
-                                       const Routing::Bgp::PeerConfigKey& key) {
-  upkeepOne(*this, config, key, &Sm::defaultNeighborAsConfigIs, &Sm::defaultNeighborAsConfigDel);
+void Sm::defaultNeighborAsConfigUpkeep(const Routing::Bgp::Config& config, const Key& key) {
+  upkeepKey(
+      key, neighborOf(config), [this](const auto& entry) { defaultNeighborAsConfigIs(entry); },
+      [this](const Key& k) { defaultNeighborAsConfigDel(k); });
 }
 
 void Sm::defaultNeighborAsConfigUpkeep(const Routing::Bgp::Config& config) {
-  upkeepAll(*this, config, defaultNeighborAsConfig_, &Sm::defaultNeighborAsConfigIs,
-            &Sm::defaultNeighborAsConfigDel);
+  upkeepAll(
+      config.neighborConfigColl().keys(), neighborOf(config),
+      [this](const auto& entry) { defaultNeighborAsConfigIs(entry); },
+      [this] { return defaultNeighborAsConfig_.keys(); },
+      [this](const Key& k) { defaultNeighborAsConfigDel(k); });
 }
 
 }  // namespace Corvex
