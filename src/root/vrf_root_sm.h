@@ -163,19 +163,29 @@ class VrfRootSm : public Vyr::PtrInterface {
 #undef CORVEX_VRF_ROOT_SM_WATCHED_OPS
 
   // --- Per-VRF watcher collections (vrf_watchers.cpp) ----------------------
-#define CORVEX_VRF_ROOT_SM_ENTRY_OPS(name, Name, Key, Type)          \
-  const Name##Coll& name##Coll() const noexcept { return name##_; }  \
-  void name##Is(const Vyr::Ptr<const Type>& entity);                 \
-  Vyr::Ptr<const Type> name##Del(Key key);                           \
-  Vyr::Ptr<const Type> name##Del(Name##Coll::iterator& it);          \
-  void name##DelAll();                                               \
-  Vyr::Ptr<Vyr##Name> new##Name(const Vyr::Ptr<const Type>& entity); \
-  void name##Notify(Key) {}
-  CORVEX_VRF_ROOT_SM_ENTRY_OPS(ribReadyVrfConfig, RibReadyVrfConfig, Vyr::Name, RibReady::VrfConfig)
-  CORVEX_VRF_ROOT_SM_ENTRY_OPS(ribReadyVrfStatus, RibReadyVrfStatus, Vyr::Name, RibReady::VrfStatus)
-  CORVEX_VRF_ROOT_SM_ENTRY_OPS(vrfNuvStatusLocal, VrfNuvStatusLocal, L3::VrfName, Ip::VrfNuvRelayStatusLocal)
-  CORVEX_VRF_ROOT_SM_ENTRY_OPS(vrfStatusLocal, VrfStatusLocal, L3::VrfName, Ip::VrfStatusLocal)
-#undef CORVEX_VRF_ROOT_SM_ENTRY_OPS
+  // The kit's keyed collection (core/keyed_collection.h); newX makes a
+  // watcher and enters it.
+  const RibReadyVrfConfigColl& ribReadyVrfConfigColl() const noexcept { return ribReadyVrfConfig_; }
+  void ribReadyVrfConfigIs(const Vyr::Ptr<const RibReady::VrfConfig>& entity);
+  Vyr::Ptr<const RibReady::VrfConfig> ribReadyVrfConfigDel(Vyr::Name key);
+  void ribReadyVrfConfigDelAll();
+  Vyr::Ptr<VyrRibReadyVrfConfig> newRibReadyVrfConfig(const Vyr::Ptr<const RibReady::VrfConfig>& entity);
+  const RibReadyVrfStatusColl& ribReadyVrfStatusColl() const noexcept { return ribReadyVrfStatus_; }
+  void ribReadyVrfStatusIs(const Vyr::Ptr<const RibReady::VrfStatus>& entity);
+  Vyr::Ptr<const RibReady::VrfStatus> ribReadyVrfStatusDel(Vyr::Name key);
+  void ribReadyVrfStatusDelAll();
+  Vyr::Ptr<VyrRibReadyVrfStatus> newRibReadyVrfStatus(const Vyr::Ptr<const RibReady::VrfStatus>& entity);
+  const VrfNuvStatusLocalColl& vrfNuvStatusLocalColl() const noexcept { return vrfNuvStatusLocal_; }
+  void vrfNuvStatusLocalIs(const Vyr::Ptr<const Ip::VrfNuvRelayStatusLocal>& entity);
+  Vyr::Ptr<const Ip::VrfNuvRelayStatusLocal> vrfNuvStatusLocalDel(L3::VrfName key);
+  void vrfNuvStatusLocalDelAll();
+  Vyr::Ptr<VyrVrfNuvStatusLocal> newVrfNuvStatusLocal(
+      const Vyr::Ptr<const Ip::VrfNuvRelayStatusLocal>& entity);
+  const VrfStatusLocalColl& vrfStatusLocalColl() const noexcept { return vrfStatusLocal_; }
+  void vrfStatusLocalIs(const Vyr::Ptr<const Ip::VrfStatusLocal>& entity);
+  Vyr::Ptr<const Ip::VrfStatusLocal> vrfStatusLocalDel(L3::VrfName key);
+  void vrfStatusLocalDelAll();
+  Vyr::Ptr<VyrVrfStatusLocal> newVrfStatusLocal(const Vyr::Ptr<const Ip::VrfStatusLocal>& entity);
 
   // The relay status of the VRF's entry (the watched entity), or null.
   Vyr::Ptr<const Ip::VrfNuvRelayStatusLocal> vrfNuvStatusLocal(L3::VrfName vrf) const;
@@ -246,16 +256,9 @@ class VrfRootSm : public Vyr::PtrInterface {
   // The mutators over one per-VRF watcher collection.
   template <class W, class Coll>
   void entryIs(Coll& coll, const Vyr::Ptr<typename W::Watched>& entity,
-               Vyr::Ptr<W> (VrfRootSm::*factory)(const Vyr::Ptr<typename W::Watched>&),
-               const char* nullParameterText);
+               Vyr::Ptr<W> (VrfRootSm::*factory)(const Vyr::Ptr<typename W::Watched>&), const char* name);
   template <class W, class Coll>
   Vyr::Ptr<W> entryNew(Coll& coll, const Vyr::Ptr<typename W::Watched>& entity);
-  template <class Coll>
-  auto entryDel(Coll& coll, const typename Coll::value_type::first_type& key);
-  template <class Coll>
-  auto entryDel(Coll& coll, typename Coll::iterator& it);
-  template <class Coll>
-  void entryDelAll(Coll& coll);
 
   // Upkeep of the per-VRF collections from their directories: one key, or
   // the whole directory (every entry set, then every watcher whose entry is
