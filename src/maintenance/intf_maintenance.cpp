@@ -2,6 +2,7 @@
 // interfaces under maintenance and the daemon's "MAINTENANCE_IF" entry.
 #include <cctype>
 
+#include "core/keyed_collection.h"
 #include "core/nuv_root_path.h"
 #include "core/nuv_tags.h"
 #include "core/trace.h"
@@ -159,37 +160,26 @@ Vyr::Ptr<VrfIntf> Sm::intfsUnderMaintenanceDel(const L3::VrfName& vrfName) {
 // --- The interface reactors ------------------------------------------------------------
 
 Vyr::Ptr<Sm::VyrIntfToGroup> Sm::vyrIntfToGroup(const Kavel::IntfId& intfId) const {
-  const Vyr::Ptr<VyrIntfToGroup>* r = intfToGroup_.find(intfId);
-  return r ? *r : nullptr;
+  return member(intfToGroup_, intfId);
 }
 
 Vyr::Ptr<const IntfMaintenance::IntfToGroup> Sm::intfToGroup(const Kavel::IntfId& intfId) const {
-  Vyr::Ptr<VyrIntfToGroup> r = vyrIntfToGroup(intfId);
-  return r ? r->watchedPtr() : nullptr;
+  return memberEntity(intfToGroup_, intfId);
 }
 
 void Sm::intfToGroupIs(const Vyr::Ptr<const IntfMaintenance::IntfToGroup>& entry) {
-  if (!entry) {
-    throw Vyr::RangeException(
-        "null _intfToGroup parameter to mutator for Corvex::MaintenanceSm::intfToGroup not allowed\"");
-  }
-  if (Vyr::Ptr<VyrIntfToGroup> held = vyrIntfToGroup(entry->intfId())) {
-    held->notifierIs(entry);
-    return;
-  }
-  Vyr::Ptr<VyrIntfToGroup> r = Vyr::make<VyrIntfToGroup>(entry, this);
-  r->hasNotificationActiveIs(notificationActive_);
-  intfToGroup_.insertOrAssign(entry->intfId(), r);
+  memberIs(
+      intfToGroup_, entry, [](const IntfMaintenance::IntfToGroup& e) { return e.intfId(); },
+      [this](const Vyr::Ptr<const IntfMaintenance::IntfToGroup>& e) {
+        Vyr::Ptr<VyrIntfToGroup> r = Vyr::make<VyrIntfToGroup>(e, this);
+        r->hasNotificationActiveIs(notificationActive_);
+        return memberEnter(intfToGroup_, e->intfId(), r);
+      },
+      "MaintenanceSm", "intfToGroup");
 }
 
 Vyr::Ptr<const IntfMaintenance::IntfToGroup> Sm::intfToGroupDel(const Kavel::IntfId& intfId) {
-  Vyr::Ptr<VyrIntfToGroup> r = vyrIntfToGroup(intfId);
-  if (!r) return nullptr;
-  intfToGroup_.erase(intfId);
-  r->vyrDoZombieReactors(true);
-  r->ownerIs(nullptr);
-  r->hasNotificationActiveIs(false);
-  return r->watchedPtr();
+  return memberDel(intfToGroup_, intfId);
 }
 
 void Sm::intfToGroupDelAll() {
@@ -197,29 +187,37 @@ void Sm::intfToGroupDelAll() {
 }
 
 void Sm::VyrIntfToGroupDir::notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) {
-  if (rebound(notifier) && owner()) resync();
+  if (rebound(notifier) && owner()) upkeep();
 }
+
+namespace {
+
+auto intfToGroupOf(const IntfMaintenance::IntfToGroupDir& dir) {
+  return [&dir](const Kavel::IntfId& id) { return dir.intfToGroup(id); };
+}
+
+}  // namespace
 
 void Sm::VyrIntfToGroupDir::onIntfToGroup(const Kavel::IntfId& intfId) {
   if (!live() || !watched()) return;
-  if (Vyr::Ptr<const IntfMaintenance::IntfToGroup> entry = watched()->intfToGroup(intfId))
-    owner()->intfToGroupIs(entry);
-  else
-    owner()->intfToGroupDel(intfId);
+  MaintenanceSm* sm = owner();
+  upkeepKey(
+      intfId, intfToGroupOf(*watched()), [sm](const auto& entry) { sm->intfToGroupIs(entry); },
+      [sm](const Kavel::IntfId& id) { sm->intfToGroupDel(id); });
 }
 
 void Sm::VyrIntfToGroupDir::onIntfToGroupvyrImmediate() {
-  if (live()) resync();
+  if (live()) upkeep();
 }
 
-void Sm::VyrIntfToGroupDir::resync() {
+void Sm::VyrIntfToGroupDir::upkeep() {
   if (!watched() || !owner()) return;
+  MaintenanceSm* sm = owner();
   const Vyr::Ptr<const IntfMaintenance::IntfToGroupDir> dir = watchedPtr();
-  for (const Kavel::IntfId& id : dir->intfToGroupColl().keys())
-    if (Vyr::Ptr<const IntfMaintenance::IntfToGroup> entry = dir->intfToGroup(id))
-      owner()->intfToGroupIs(entry);
-  for (const Kavel::IntfId& id : owner()->intfToGroupColl().keys())
-    if (!dir->intfToGroup(id)) owner()->intfToGroupDel(id);
+  upkeepAll(
+      dir->intfToGroupColl().keys(), intfToGroupOf(*dir),
+      [sm](const auto& entry) { sm->intfToGroupIs(entry); }, [sm] { return sm->intfToGroupColl().keys(); },
+      [sm](const Kavel::IntfId& id) { sm->intfToGroupDel(id); });
 }
 
 Sm::VyrIntfToGroup::VyrIntfToGroup(const Vyr::Ptr<const IntfMaintenance::IntfToGroup>& entry,

@@ -2,6 +2,7 @@
 // interfaces listed in that VRF's status; an interface added there has its
 // selection applied again, one removed leaves maintenance in that VRF once
 // neither family lists it there.
+#include "core/keyed_collection.h"
 #include "core/trace.h"
 #include "maintenance/maint_log.h"
 #include "maintenance/maintenance_reactors.h"
@@ -36,14 +37,12 @@ void exitIntfsOfVrf(MaintenanceSm& sm, const Vyr::Ptr<const Status>& status) {
     if (listsIntf(*status, intfId)) sm.maintExitOnVrfDelete(intfId, status->vrfName());
 }
 
-// Adds or rebinds the reactor of every VRF of the status, then drops the
-// reactors whose VRF the status no longer holds.
-template <class StatusColl, class Coll, class Is, class Del>
-void resyncVrfs(const StatusColl& statusColl, const Coll& reactors, Is is, Del del) {
-  for (const L3::VrfName& vrf : statusColl.keys())
-    if (const auto* entry = statusColl.find(vrf)) is(*entry);
-  for (const L3::VrfName& vrf : reactors.keys())
-    if (!statusColl.find(vrf)) del(vrf);
+// The family's status of one VRF in the whole status; null: none.
+auto vrfsOf(const Ip::Status& status) {
+  return [&status](const L3::VrfName& vrf) { return status.vrfIpIntfStatus(vrf); };
+}
+auto vrfsOf(const Ip6::Status& status) {
+  return [&status](const L3::VrfName& vrf) { return status.vrfIp6IntfStatus(vrf); };
 }
 
 }  // namespace
@@ -145,57 +144,35 @@ Sm::VyrVrfIp6IntfStatus::VyrVrfIp6IntfStatus(const Vyr::Ptr<const Ip6::VrfIp6Int
 // --- The collections ------------------------------------------------------------------------
 
 void Sm::vrfIpIntfStatusIs(const Vyr::Ptr<const Ip::VrfIpIntfStatus>& status) {
-  if (!status) {
-    throw Vyr::RangeException(
-        "null _vrfIpIntfStatus parameter to mutator for Corvex::MaintenanceSm::vrfIpIntfStatus not "
-        "allowed\"");
-  }
-  if (Vyr::Ptr<VyrVrfIpIntfStatus>* held = vrfIpIntfStatus_.find(status->vrfName())) {
-    (*held)->notifierIs(status);
-    return;
-  }
-  Vyr::Ptr<VyrVrfIpIntfStatus> r = Vyr::make<VyrVrfIpIntfStatus>(status, this);
-  r->hasNotificationActiveIs(notificationActive_);
-  vrfIpIntfStatus_.insertOrAssign(status->vrfName(), r);
+  memberIs(
+      vrfIpIntfStatus_, status, [](const Ip::VrfIpIntfStatus& e) { return e.vrfName(); },
+      [this](const Vyr::Ptr<const Ip::VrfIpIntfStatus>& e) {
+        Vyr::Ptr<VyrVrfIpIntfStatus> r = Vyr::make<VyrVrfIpIntfStatus>(e, this);
+        r->hasNotificationActiveIs(notificationActive_);
+        return memberEnter(vrfIpIntfStatus_, e->vrfName(), r);
+      },
+      "MaintenanceSm", "vrfIpIntfStatus");
 }
 
 void Sm::vrfIp6IntfStatusIs(const Vyr::Ptr<const Ip6::VrfIp6IntfStatus>& status) {
-  if (!status) {
-    throw Vyr::RangeException(
-        "null _vrfIp6IntfStatus parameter to mutator for Corvex::MaintenanceSm::vrfIp6IntfStatus not "
-        "allowed\"");
-  }
-  if (Vyr::Ptr<VyrVrfIp6IntfStatus>* held = vrfIp6IntfStatus_.find(status->vrfName())) {
-    (*held)->notifierIs(status);
-    return;
-  }
-  Vyr::Ptr<VyrVrfIp6IntfStatus> r = Vyr::make<VyrVrfIp6IntfStatus>(status, this);
-  r->hasNotificationActiveIs(notificationActive_);
-  vrfIp6IntfStatus_.insertOrAssign(status->vrfName(), r);
+  memberIs(
+      vrfIp6IntfStatus_, status, [](const Ip6::VrfIp6IntfStatus& e) { return e.vrfName(); },
+      [this](const Vyr::Ptr<const Ip6::VrfIp6IntfStatus>& e) {
+        Vyr::Ptr<VyrVrfIp6IntfStatus> r = Vyr::make<VyrVrfIp6IntfStatus>(e, this);
+        r->hasNotificationActiveIs(notificationActive_);
+        return memberEnter(vrfIp6IntfStatus_, e->vrfName(), r);
+      },
+      "MaintenanceSm", "vrfIp6IntfStatus");
 }
 
 Vyr::Ptr<const Ip::VrfIpIntfStatus> Sm::vrfIpIntfStatusDel(const L3::VrfName& vrfName) {
-  Vyr::Ptr<VyrVrfIpIntfStatus>* held = vrfIpIntfStatus_.find(vrfName);
-  if (!held) return nullptr;
-  Vyr::Ptr<VyrVrfIpIntfStatus> r = *held;
-  vrfIpIntfStatus_.erase(vrfName);
-  r->vyrDoZombieReactors(true);
-  r->ownerIs(nullptr);
-  r->hasNotificationActiveIs(false);
-  const Vyr::Ptr<const Ip::VrfIpIntfStatus> status = r->vrfIpIntfStatus();
+  const Vyr::Ptr<const Ip::VrfIpIntfStatus> status = memberDel(vrfIpIntfStatus_, vrfName);
   exitIntfsOfVrf(*this, status);
   return status;
 }
 
 Vyr::Ptr<const Ip6::VrfIp6IntfStatus> Sm::vrfIp6IntfStatusDel(const L3::VrfName& vrfName) {
-  Vyr::Ptr<VyrVrfIp6IntfStatus>* held = vrfIp6IntfStatus_.find(vrfName);
-  if (!held) return nullptr;
-  Vyr::Ptr<VyrVrfIp6IntfStatus> r = *held;
-  vrfIp6IntfStatus_.erase(vrfName);
-  r->vyrDoZombieReactors(true);
-  r->ownerIs(nullptr);
-  r->hasNotificationActiveIs(false);
-  const Vyr::Ptr<const Ip6::VrfIp6IntfStatus> status = r->vrfIp6IntfStatus();
+  const Vyr::Ptr<const Ip6::VrfIp6IntfStatus> status = memberDel(vrfIp6IntfStatus_, vrfName);
   exitIntfsOfVrf(*this, status);
   return status;
 }
@@ -203,54 +180,54 @@ Vyr::Ptr<const Ip6::VrfIp6IntfStatus> Sm::vrfIp6IntfStatusDel(const L3::VrfName&
 // --- The status reactors ----------------------------------------------------------------------
 
 void Sm::VyrIpStatus::notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) {
-  if (rebound(notifier) && owner()) resync();
+  if (rebound(notifier) && owner()) upkeep();
 }
 
 void Sm::VyrIpStatus::onVrfIpIntfStatus(const L3::VrfName& vrfName) {
   if (!live() || !watched()) return;
-  if (Vyr::Ptr<const Ip::VrfIpIntfStatus> status = watched()->vrfIpIntfStatus(vrfName))
-    owner()->vrfIpIntfStatusIs(status);
-  else
-    owner()->vrfIpIntfStatusDel(vrfName);
+  MaintenanceSm* sm = owner();
+  upkeepKey(
+      vrfName, vrfsOf(*watched()), [sm](const auto& status) { sm->vrfIpIntfStatusIs(status); },
+      [sm](const L3::VrfName& vrf) { sm->vrfIpIntfStatusDel(vrf); });
 }
 
 void Sm::VyrIpStatus::onVrfIpIntfStatusvyrImmediate() {
-  if (live()) resync();
+  if (live()) upkeep();
 }
 
-void Sm::VyrIpStatus::resync() {
+void Sm::VyrIpStatus::upkeep() {
   if (!watched() || !owner()) return;
   MaintenanceSm* sm = owner();
   const Vyr::Ptr<const Ip::Status> status = watchedPtr();
-  resyncVrfs(
-      status->vrfIpIntfStatusColl(), sm->vrfIpIntfStatusColl(),
-      [sm](const Vyr::Ptr<Ip::VrfIpIntfStatus>& s) { sm->vrfIpIntfStatusIs(s); },
+  upkeepAll(
+      status->vrfIpIntfStatusColl().keys(), vrfsOf(*status),
+      [sm](const auto& s) { sm->vrfIpIntfStatusIs(s); }, [sm] { return sm->vrfIpIntfStatusColl().keys(); },
       [sm](const L3::VrfName& vrf) { sm->vrfIpIntfStatusDel(vrf); });
 }
 
 void Sm::VyrIp6Status::notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) {
-  if (rebound(notifier) && owner()) resync();
+  if (rebound(notifier) && owner()) upkeep();
 }
 
 void Sm::VyrIp6Status::onVrfIp6IntfStatus(const L3::VrfName& vrfName) {
   if (!live() || !watched()) return;
-  if (Vyr::Ptr<const Ip6::VrfIp6IntfStatus> status = watched()->vrfIp6IntfStatus(vrfName))
-    owner()->vrfIp6IntfStatusIs(status);
-  else
-    owner()->vrfIp6IntfStatusDel(vrfName);
+  MaintenanceSm* sm = owner();
+  upkeepKey(
+      vrfName, vrfsOf(*watched()), [sm](const auto& status) { sm->vrfIp6IntfStatusIs(status); },
+      [sm](const L3::VrfName& vrf) { sm->vrfIp6IntfStatusDel(vrf); });
 }
 
 void Sm::VyrIp6Status::onVrfIp6IntfStatusvyrImmediate() {
-  if (live()) resync();
+  if (live()) upkeep();
 }
 
-void Sm::VyrIp6Status::resync() {
+void Sm::VyrIp6Status::upkeep() {
   if (!watched() || !owner()) return;
   MaintenanceSm* sm = owner();
   const Vyr::Ptr<const Ip6::Status> status = watchedPtr();
-  resyncVrfs(
-      status->vrfIp6IntfStatusColl(), sm->vrfIp6IntfStatusColl(),
-      [sm](const Vyr::Ptr<Ip6::VrfIp6IntfStatus>& s) { sm->vrfIp6IntfStatusIs(s); },
+  upkeepAll(
+      status->vrfIp6IntfStatusColl().keys(), vrfsOf(*status),
+      [sm](const auto& s) { sm->vrfIp6IntfStatusIs(s); }, [sm] { return sm->vrfIp6IntfStatusColl().keys(); },
       [sm](const L3::VrfName& vrf) { sm->vrfIp6IntfStatusDel(vrf); });
 }
 

@@ -57,7 +57,7 @@ class MaintStageHelperSm : public Vyr::PtrInterface {
   void progressIs(const Vyr::Ptr<const Stage::Progress>& progress);
   void progressDel(const Vyr::Name& name);
   void progressDelAll();
-  void progressResync();
+  void progressUpkeep();
 
  private:
   MaintStageHelperSm(const Vyr::String8& stageClass, const Vyr::Ptr<const Stage::ProgressDir>& progressDir,

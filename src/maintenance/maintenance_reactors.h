@@ -23,7 +23,7 @@ class MaintenanceSm::VyrIntfToGroupDir : public Reactor<IntfMaintenance::IntfToG
   void onIntfToGroupvyrImmediate() override;
   // Adds or rebinds a reactor for every entry, then drops the ones whose
   // interface the directory no longer holds.
-  void resync();
+  void upkeep();
 };
 
 // Keeps the per-VRF peer reactors in step with vrfNeighborToGroupDir.
@@ -36,7 +36,7 @@ class MaintenanceSm::VyrVrfNeighborToGroupDir
   void notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) override;
   void onVrfBgpNeighborToGroup(const L3::VrfName& vrfName) override;
   void onVrfBgpNeighborToGroupvyrImmediate() override;
-  void resync();
+  void upkeep();
 };
 
 // Keeps the profile reactors in step with bgpProfileDir.
@@ -47,7 +47,7 @@ class MaintenanceSm::VyrBgpProfileDir : public Reactor<BgpMaintenanceProfile::Co
   void notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) override;
   void onConfig(const Vyr::String8& name) override;
   void onConfigvyrImmediate() override;
-  void resync();
+  void upkeep();
 };
 
 // Keeps the per-VRF IPv4 status reactors in step with ipStatus.
@@ -57,7 +57,7 @@ class MaintenanceSm::VyrIpStatus : public Reactor<Ip::Status, MaintenanceSm> {
   void notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) override;
   void onVrfIpIntfStatus(const L3::VrfName& vrfName) override;
   void onVrfIpIntfStatusvyrImmediate() override;
-  void resync();
+  void upkeep();
 };
 
 class MaintenanceSm::VyrIp6Status : public Reactor<Ip6::Status, MaintenanceSm> {
@@ -66,7 +66,7 @@ class MaintenanceSm::VyrIp6Status : public Reactor<Ip6::Status, MaintenanceSm> {
   void notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) override;
   void onVrfIp6IntfStatus(const L3::VrfName& vrfName) override;
   void onVrfIp6IntfStatusvyrImmediate() override;
-  void resync();
+  void upkeep();
 };
 
 // --- Interfaces -------------------------------------------------------------------
@@ -174,7 +174,7 @@ class MaintenanceSm::VyrVrfNeighborToGroup
   using VyrBgpNeighborToGroup = MaintenanceSm::VyrBgpNeighborToGroup;
   using BgpNeighborToGroupColl = Vyr::RbTreeMap<Routing::Bgp::PeerConfigKey, Vyr::Ptr<VyrBgpNeighborToGroup>>;
 
-  // Binds the directory; its owner builds the peer reactors (resync) once
+  // Binds the directory; its owner builds the peer reactors (upkeep) once
   // this reactor is in its collection.
   VyrVrfNeighborToGroup(const Vyr::Ptr<const BgpMaintenance::BgpNeighborToGroupDir>& dir, MaintenanceSm* sm);
   ~VyrVrfNeighborToGroup() override;
@@ -197,7 +197,7 @@ class MaintenanceSm::VyrVrfNeighborToGroup
   Vyr::Ptr<const BgpMaintenance::BgpNeighborToGroup> bgpNeighborToGroupDel(
       const Routing::Bgp::PeerConfigKey& peerKey);
   void bgpNeighborToGroupDelAll();
-  void resync();
+  void upkeep();
 
  private:
   BgpNeighborToGroupColl bgpNeighborToGroup_;

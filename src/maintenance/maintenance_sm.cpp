@@ -88,11 +88,11 @@ MaintenanceSm::MaintenanceSm(CORVEX_MAINTENANCE_SM_PARAMS)
 
   // The members, interfaces first: the VRF walks and the profiles act on
   // the interface reactors.
-  if (vyrIntfToGroupDir_) vyrIntfToGroupDir_->resync();
-  if (vyrIpStatus_) vyrIpStatus_->resync();
-  if (vyrIp6Status_) vyrIp6Status_->resync();
-  if (vyrVrfNeighborToGroupDir_) vyrVrfNeighborToGroupDir_->resync();
-  if (vyrBgpProfileDir_) vyrBgpProfileDir_->resync();
+  if (vyrIntfToGroupDir_) vyrIntfToGroupDir_->upkeep();
+  if (vyrIpStatus_) vyrIpStatus_->upkeep();
+  if (vyrIp6Status_) vyrIp6Status_->upkeep();
+  if (vyrVrfNeighborToGroupDir_) vyrVrfNeighborToGroupDir_->upkeep();
+  if (vyrBgpProfileDir_) vyrBgpProfileDir_->upkeep();
 
   handleInitialized();
 }

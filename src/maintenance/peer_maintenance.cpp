@@ -1,6 +1,7 @@
 // Peer maintenance: the per-VRF and per-peer reactors on the BGP peers'
 // maintenance-group entries, the peers' maintenance records, and the hand-over
 // to the instance's per-neighbor reactor.
+#include "core/keyed_collection.h"
 #include "core/trace.h"
 #include "instance/bgp_config_sm.h"
 #include "maintenance/maint_log.h"
@@ -124,31 +125,21 @@ Sm::VyrBgpNeighborToGroup* Sm::getVyrBgpNeighborToGroup(const L3::VrfName& vrfNa
 // --- The per-VRF reactors -----------------------------------------------------------------
 
 void Sm::vrfNeighborToGroupIs(const Vyr::Ptr<const BgpMaintenance::BgpNeighborToGroupDir>& dir) {
-  if (!dir) {
-    throw Vyr::RangeException(
-        "null _vrfNeighborToGroup parameter to mutator for Corvex::MaintenanceSm::vrfNeighborToGroup not "
-        "allowed\"");
-  }
-  if (Vyr::Ptr<VyrVrfNeighborToGroup>* held = vrfNeighborToGroup_.find(dir->vrfName())) {
-    (*held)->notifierIs(dir);
-    return;
-  }
-  Vyr::Ptr<VyrVrfNeighborToGroup> r = Vyr::make<VyrVrfNeighborToGroup>(dir, this);
-  r->hasNotificationActiveIs(true);
-  vrfNeighborToGroup_.insertOrAssign(dir->vrfName(), r);
-  // Its peers only now, so that each record is found while they start.
-  r->resync();
+  memberIs(
+      vrfNeighborToGroup_, dir, [](const BgpMaintenance::BgpNeighborToGroupDir& d) { return d.vrfName(); },
+      [this](const Vyr::Ptr<const BgpMaintenance::BgpNeighborToGroupDir>& d) {
+        Vyr::Ptr<VyrVrfNeighborToGroup> r = Vyr::make<VyrVrfNeighborToGroup>(d, this);
+        r->hasNotificationActiveIs(true);
+        memberEnter(vrfNeighborToGroup_, d->vrfName(), r);
+        // Its peers only now, so that each record is found while they start.
+        r->upkeep();
+        return r;
+      },
+      "MaintenanceSm", "vrfNeighborToGroup");
 }
 
 Vyr::Ptr<const BgpMaintenance::BgpNeighborToGroupDir> Sm::vrfNeighborToGroupDel(const L3::VrfName& vrfName) {
-  Vyr::Ptr<VyrVrfNeighborToGroup>* held = vrfNeighborToGroup_.find(vrfName);
-  if (!held) return nullptr;
-  Vyr::Ptr<VyrVrfNeighborToGroup> r = *held;
-  vrfNeighborToGroup_.erase(vrfName);
-  r->vyrDoZombieReactors(true);
-  r->ownerIs(nullptr);
-  r->hasNotificationActiveIs(false);
-  return r->watchedPtr();
+  return memberDel(vrfNeighborToGroup_, vrfName);
 }
 
 void Sm::vrfNeighborToGroupDelAll() {
@@ -156,29 +147,42 @@ void Sm::vrfNeighborToGroupDelAll() {
 }
 
 void Sm::VyrVrfNeighborToGroupDir::notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) {
-  if (rebound(notifier) && owner()) resync();
+  if (rebound(notifier) && owner()) upkeep();
 }
+
+namespace {
+
+auto vrfDirOf(const BgpMaintenance::VrfBgpNeighborToGroupDir& dir) {
+  return [&dir](const L3::VrfName& vrf) { return dir.vrfBgpNeighborToGroup(vrf); };
+}
+
+auto peerEntryOf(const BgpMaintenance::BgpNeighborToGroupDir& dir) {
+  return [&dir](const Routing::Bgp::PeerConfigKey& k) { return dir.bgpNeighborToGroup(k); };
+}
+
+}  // namespace
 
 void Sm::VyrVrfNeighborToGroupDir::onVrfBgpNeighborToGroup(const L3::VrfName& vrfName) {
   if (!live() || !watched()) return;
-  if (Vyr::Ptr<const BgpMaintenance::BgpNeighborToGroupDir> dir = watched()->vrfBgpNeighborToGroup(vrfName))
-    owner()->vrfNeighborToGroupIs(dir);
-  else
-    owner()->vrfNeighborToGroupDel(vrfName);
+  MaintenanceSm* sm = owner();
+  upkeepKey(
+      vrfName, vrfDirOf(*watched()), [sm](const auto& dir) { sm->vrfNeighborToGroupIs(dir); },
+      [sm](const L3::VrfName& vrf) { sm->vrfNeighborToGroupDel(vrf); });
 }
 
 void Sm::VyrVrfNeighborToGroupDir::onVrfBgpNeighborToGroupvyrImmediate() {
-  if (live()) resync();
+  if (live()) upkeep();
 }
 
-void Sm::VyrVrfNeighborToGroupDir::resync() {
+void Sm::VyrVrfNeighborToGroupDir::upkeep() {
   if (!watched() || !owner()) return;
+  MaintenanceSm* sm = owner();
   const Vyr::Ptr<const BgpMaintenance::VrfBgpNeighborToGroupDir> dir = watchedPtr();
-  for (const L3::VrfName& vrf : dir->vrfBgpNeighborToGroupColl().keys())
-    if (Vyr::Ptr<const BgpMaintenance::BgpNeighborToGroupDir> d = dir->vrfBgpNeighborToGroup(vrf))
-      owner()->vrfNeighborToGroupIs(d);
-  for (const L3::VrfName& vrf : owner()->vrfNeighborToGroupColl().keys())
-    if (!dir->vrfBgpNeighborToGroup(vrf)) owner()->vrfNeighborToGroupDel(vrf);
+  upkeepAll(
+      dir->vrfBgpNeighborToGroupColl().keys(), vrfDirOf(*dir),
+      [sm](const auto& d) { sm->vrfNeighborToGroupIs(d); },
+      [sm] { return sm->vrfNeighborToGroupColl().keys(); },
+      [sm](const L3::VrfName& vrf) { sm->vrfNeighborToGroupDel(vrf); });
 }
 
 Sm::VyrVrfNeighborToGroup::VyrVrfNeighborToGroup(
@@ -192,21 +196,18 @@ Sm::VyrVrfNeighborToGroup::~VyrVrfNeighborToGroup() {
 }
 
 void Sm::VyrVrfNeighborToGroup::notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) {
-  if (!rebound(notifier)) return;
-  resync();
-  isRegisteredNotifieeIs(true);
+  rebind(notifier, [this] { upkeep(); });
 }
 
 void Sm::VyrVrfNeighborToGroup::onBgpNeighborToGroup(const Routing::Bgp::PeerConfigKey& peerKey) {
   if (!live() || !watched()) return;
-  if (Vyr::Ptr<const BgpMaintenance::BgpNeighborToGroup> entry = watched()->bgpNeighborToGroup(peerKey))
-    bgpNeighborToGroupIs(entry);
-  else
-    bgpNeighborToGroupDel(peerKey);
+  upkeepKey(
+      peerKey, peerEntryOf(*watched()), [this](const auto& entry) { bgpNeighborToGroupIs(entry); },
+      [this](const Routing::Bgp::PeerConfigKey& k) { bgpNeighborToGroupDel(k); });
 }
 
 void Sm::VyrVrfNeighborToGroup::onBgpNeighborToGroupvyrImmediate() {
-  if (live()) resync();
+  if (live()) upkeep();
 }
 
 void Sm::VyrVrfNeighborToGroup::vyrDoZombieReactors(bool zombie) {
@@ -221,50 +222,40 @@ void Sm::VyrVrfNeighborToGroup::hasNotificationActiveIs(bool active) {
   for (auto& [k, r] : bgpNeighborToGroup_) r->hasNotificationActiveIs(active);
 }
 
-void Sm::VyrVrfNeighborToGroup::resync() {
+void Sm::VyrVrfNeighborToGroup::upkeep() {
   if (!watched()) return;
   const Vyr::Ptr<const BgpMaintenance::BgpNeighborToGroupDir> dir = watchedPtr();
-  for (const Routing::Bgp::PeerConfigKey& k : dir->bgpNeighborToGroupColl().keys())
-    if (Vyr::Ptr<const BgpMaintenance::BgpNeighborToGroup> entry = dir->bgpNeighborToGroup(k))
-      bgpNeighborToGroupIs(entry);
-  for (const Routing::Bgp::PeerConfigKey& k : bgpNeighborToGroup_.keys())
-    if (!dir->bgpNeighborToGroup(k)) bgpNeighborToGroupDel(k);
+  upkeepAll(
+      dir->bgpNeighborToGroupColl().keys(), peerEntryOf(*dir),
+      [this](const auto& entry) { bgpNeighborToGroupIs(entry); },
+      [this] { return bgpNeighborToGroup_.keys(); },
+      [this](const Routing::Bgp::PeerConfigKey& k) { bgpNeighborToGroupDel(k); });
 }
 
 Vyr::Ptr<Peer> Sm::VyrVrfNeighborToGroup::vyrBgpNeighborToGroup(
     const Routing::Bgp::PeerConfigKey& peerKey) const {
-  const Vyr::Ptr<Peer>* r = bgpNeighborToGroup_.find(peerKey);
-  return r ? *r : nullptr;
+  return member(bgpNeighborToGroup_, peerKey);
 }
 
 void Sm::VyrVrfNeighborToGroup::bgpNeighborToGroupIs(
     const Vyr::Ptr<const BgpMaintenance::BgpNeighborToGroup>& entry) {
-  if (!entry) {
-    throw Vyr::RangeException(
-        "null _bgpNeighborToGroup parameter to mutator for "
-        "Corvex::MaintenanceSm::VyrVrfNeighborToGroup::bgpNeighborToGroup not allowed\"");
-  }
-  if (Vyr::Ptr<Peer> held = vyrBgpNeighborToGroup(entry->peerKey())) {
-    held->notifierIs(entry);
-    return;
-  }
-  Vyr::Ptr<Peer> r = Vyr::make<Peer>(entry, this);
-  r->hasNotificationActiveIs(true);
-  bgpNeighborToGroup_.insertOrAssign(entry->peerKey(), r);
-  // The start-up comes once the record can be found: a static peer group's
-  // members read their group's record while it hands them over.
-  r->handleInitialized();
+  memberIs(
+      bgpNeighborToGroup_, entry, [](const BgpMaintenance::BgpNeighborToGroup& e) { return e.peerKey(); },
+      [this](const Vyr::Ptr<const BgpMaintenance::BgpNeighborToGroup>& e) {
+        Vyr::Ptr<Peer> r = Vyr::make<Peer>(e, this);
+        r->hasNotificationActiveIs(true);
+        memberEnter(bgpNeighborToGroup_, e->peerKey(), r);
+        // The start-up comes once the record can be found: a static peer
+        // group's members read their group's record while it hands them over.
+        r->handleInitialized();
+        return r;
+      },
+      "MaintenanceSm::VyrVrfNeighborToGroup", "bgpNeighborToGroup");
 }
 
 Vyr::Ptr<const BgpMaintenance::BgpNeighborToGroup> Sm::VyrVrfNeighborToGroup::bgpNeighborToGroupDel(
     const Routing::Bgp::PeerConfigKey& peerKey) {
-  Vyr::Ptr<Peer> r = vyrBgpNeighborToGroup(peerKey);
-  if (!r) return nullptr;
-  bgpNeighborToGroup_.erase(peerKey);
-  r->vyrDoZombieReactors(true);
-  r->ownerIs(nullptr);
-  r->hasNotificationActiveIs(false);
-  return r->watchedPtr();
+  return memberDel(bgpNeighborToGroup_, peerKey);
 }
 
 void Sm::VyrVrfNeighborToGroup::bgpNeighborToGroupDelAll() {

@@ -1,6 +1,7 @@
 // BGP maintenance profiles: one reactor per profile. A profile that comes,
 // changes its route map or goes has the instances re-send their default
 // maintenance route map and the members that select it run again.
+#include "core/keyed_collection.h"
 #include "core/trace.h"
 #include "instance/bgp_config_sm.h"
 #include "maintenance/maint_log.h"
@@ -31,33 +32,21 @@ Vyr::Ptr<const BgpMaintenanceProfile::Config> Sm::bgpProfileConfig(const Vyr::St
   return vyrBgpProfileDir_->watched()->config(name);
 }
 
-Vyr::Ptr<Profile> Sm::vyrBgpProfile(const Vyr::String8& name) const {
-  const Vyr::Ptr<Profile>* r = bgpProfile_.find(name);
-  return r ? *r : nullptr;
-}
+Vyr::Ptr<Profile> Sm::vyrBgpProfile(const Vyr::String8& name) const { return member(bgpProfile_, name); }
 
 void Sm::bgpProfileIs(const Vyr::Ptr<const BgpMaintenanceProfile::Config>& profile) {
-  if (!profile) {
-    throw Vyr::RangeException(
-        "null _bgpProfile parameter to mutator for Corvex::MaintenanceSm::bgpProfile not allowed\"");
-  }
-  if (Vyr::Ptr<Profile> held = vyrBgpProfile(profile->name())) {
-    held->notifierIs(profile);
-    return;
-  }
-  Vyr::Ptr<Profile> r = Vyr::make<Profile>(profile, this);
-  r->hasNotificationActiveIs(true);
-  bgpProfile_.insertOrAssign(profile->name(), r);
+  memberIs(
+      bgpProfile_, profile, [](const BgpMaintenanceProfile::Config& p) { return p.name(); },
+      [this](const Vyr::Ptr<const BgpMaintenanceProfile::Config>& p) {
+        Vyr::Ptr<Profile> r = Vyr::make<Profile>(p, this);
+        r->hasNotificationActiveIs(true);
+        return memberEnter(bgpProfile_, p->name(), r);
+      },
+      "MaintenanceSm", "bgpProfile");
 }
 
 Vyr::Ptr<const BgpMaintenanceProfile::Config> Sm::bgpProfileDel(const Vyr::String8& name) {
-  Vyr::Ptr<Profile> r = vyrBgpProfile(name);
-  if (!r) return nullptr;
-  bgpProfile_.erase(name);
-  r->vyrDoZombieReactors(true);
-  r->ownerIs(nullptr);
-  r->hasNotificationActiveIs(false);
-  return r->watchedPtr();
+  return memberDel(bgpProfile_, name);
 }
 
 void Sm::bgpProfileDelAll() {
@@ -67,29 +56,36 @@ void Sm::bgpProfileDelAll() {
 // --- The directory reactor -----------------------------------------------------------------
 
 void Sm::VyrBgpProfileDir::notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) {
-  if (rebound(notifier) && owner()) resync();
+  if (rebound(notifier) && owner()) upkeep();
 }
+
+namespace {
+
+auto profileOf(const BgpMaintenanceProfile::ConfigDir& dir) {
+  return [&dir](const Vyr::String8& name) { return dir.config(name); };
+}
+
+}  // namespace
 
 void Sm::VyrBgpProfileDir::onConfig(const Vyr::String8& name) {
   if (!live() || !watched()) return;
-  if (Vyr::Ptr<const BgpMaintenanceProfile::Config> profile = watched()->config(name))
-    owner()->bgpProfileIs(profile);
-  else
-    owner()->bgpProfileDel(name);
+  MaintenanceSm* sm = owner();
+  upkeepKey(
+      name, profileOf(*watched()), [sm](const auto& profile) { sm->bgpProfileIs(profile); },
+      [sm](const Vyr::String8& n) { sm->bgpProfileDel(n); });
 }
 
 void Sm::VyrBgpProfileDir::onConfigvyrImmediate() {
-  if (live()) resync();
+  if (live()) upkeep();
 }
 
-void Sm::VyrBgpProfileDir::resync() {
+void Sm::VyrBgpProfileDir::upkeep() {
   if (!watched() || !owner()) return;
+  MaintenanceSm* sm = owner();
   const Vyr::Ptr<const BgpMaintenanceProfile::ConfigDir> dir = watchedPtr();
-  for (const Vyr::String8& name : dir->configColl().keys())
-    if (Vyr::Ptr<const BgpMaintenanceProfile::Config> profile = dir->config(name))
-      owner()->bgpProfileIs(profile);
-  for (const Vyr::String8& name : owner()->bgpProfileColl().keys())
-    if (!dir->config(name)) owner()->bgpProfileDel(name);
+  upkeepAll(
+      dir->configColl().keys(), profileOf(*dir), [sm](const auto& profile) { sm->bgpProfileIs(profile); },
+      [sm] { return sm->bgpProfileColl().keys(); }, [sm](const Vyr::String8& n) { sm->bgpProfileDel(n); });
 }
 
 // --- The profile reactors ----------------------------------------------------------------------
