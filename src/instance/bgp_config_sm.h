@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "core/input_slot.h"
 #include "core/reactor.h"
 #include "instance/bgp_config_sm_inputs.h"
 #include "instance/config_callbacks.h"
@@ -52,31 +53,13 @@ namespace Corvex {
 
 class BgpTtlSecAclSm;
 
-// The inputs watched by a reactor, in constructor order: attribute, its
-// capitalised form (VyrName is the reactor class, newName its factory),
-// watched type.
-#define CORVEX_INSTANCE_WATCHED_INPUTS(X)                                       \
-  X(ipStatus, IpStatus, Ip::Status)                                             \
-  X(ip6Status, Ip6Status, Ip6::Status)                                          \
-  X(defaultVrfConfig, DefaultVrfConfig, Routing::Bgp::Config)                   \
-  X(config, Config, Routing::Bgp::Config)                                       \
-  X(routingStatus, RoutingStatus, Routing::RoutingInfo)                         \
-  X(routing6Status, Routing6Status, Routing6::RoutingInfo)                      \
-  X(routingHwStatus, RoutingHwStatus, Routing::Hardware::Status)                \
-  X(allVrfStatusLocal, AllVrfStatusLocal, Ip::AllVrfStatusLocal)                \
-  X(allVrfNuvStatusLocal, AllVrfNuvStatusLocal, Ip::AllVrfNuvRelayStatusLocal)  \
-  X(routingConfig, RoutingConfig, Routing::Config)                              \
-  X(routing6Config, Routing6Config, Routing6::Config)                           \
-  X(defaultBgpProfile, DefaultBgpProfile, Maintenance::Profile::DefaultProfile) \
-  X(asnConfig, AsnConfig, Routing::AsnConfig)
-
 class BgpConfigSm : public Vyr::PtrInterface {
  public:
   using Handler = void (BgpConfigSm::*)();
 
   template <class T>
   class Reactor;
-  // Reactors on the inputs (CORVEX_INSTANCE_WATCHED_INPUTS) and on the real
+  // Reactors on the watched inputs, in constructor order, and on the real
   // configuration.
   class VyrIpStatus;
   class VyrIp6Status;
@@ -146,16 +129,62 @@ class BgpConfigSm : public Vyr::PtrInterface {
   const Vyr::Ptr<Vyr::Dir>& aclStatusDpDir() const noexcept { return aclStatusDpDir_; }
 
   // Watched inputs: name() is the entity the reactor watches (null without a
-  // reactor or unbound); vyrName() the reactor; nameIs/nameDel/newName the
-  // setter family.
-#define CORVEX_INSTANCE_INPUT_OPS(name, Name, Type)                         \
-  Vyr::Ptr<const Type> name() const;                                        \
-  const Vyr::Ptr<Vyr##Name>& vyr##Name() const noexcept { return name##_; } \
-  void name##Is(const Vyr::Ptr<const Type>& entity);                        \
-  Vyr::Ptr<const Type> name##Del();                                         \
-  Vyr::Ptr<Vyr##Name> new##Name(const Vyr::Ptr<const Type>& entity);
-  CORVEX_INSTANCE_WATCHED_INPUTS(CORVEX_INSTANCE_INPUT_OPS)
-#undef CORVEX_INSTANCE_INPUT_OPS
+  // reactor or unbound); vyrName() the reactor; nameIs/nameDel the kit's
+  // setter family (core/input_slot.h).
+  Vyr::Ptr<const Ip::Status> ipStatus() const;
+  const Vyr::Ptr<VyrIpStatus>& vyrIpStatus() const noexcept { return ipStatus_; }
+  void ipStatusIs(const Vyr::Ptr<const Ip::Status>& entity);
+  Vyr::Ptr<const Ip::Status> ipStatusDel();
+  Vyr::Ptr<const Ip6::Status> ip6Status() const;
+  const Vyr::Ptr<VyrIp6Status>& vyrIp6Status() const noexcept { return ip6Status_; }
+  void ip6StatusIs(const Vyr::Ptr<const Ip6::Status>& entity);
+  Vyr::Ptr<const Ip6::Status> ip6StatusDel();
+  Vyr::Ptr<const Routing::Bgp::Config> defaultVrfConfig() const;
+  const Vyr::Ptr<VyrDefaultVrfConfig>& vyrDefaultVrfConfig() const noexcept { return defaultVrfConfig_; }
+  void defaultVrfConfigIs(const Vyr::Ptr<const Routing::Bgp::Config>& entity);
+  Vyr::Ptr<const Routing::Bgp::Config> defaultVrfConfigDel();
+  Vyr::Ptr<const Routing::Bgp::Config> config() const;
+  const Vyr::Ptr<VyrConfig>& vyrConfig() const noexcept { return config_; }
+  void configIs(const Vyr::Ptr<const Routing::Bgp::Config>& entity);
+  Vyr::Ptr<const Routing::Bgp::Config> configDel();
+  Vyr::Ptr<const Routing::RoutingInfo> routingStatus() const;
+  const Vyr::Ptr<VyrRoutingStatus>& vyrRoutingStatus() const noexcept { return routingStatus_; }
+  void routingStatusIs(const Vyr::Ptr<const Routing::RoutingInfo>& entity);
+  Vyr::Ptr<const Routing::RoutingInfo> routingStatusDel();
+  Vyr::Ptr<const Routing6::RoutingInfo> routing6Status() const;
+  const Vyr::Ptr<VyrRouting6Status>& vyrRouting6Status() const noexcept { return routing6Status_; }
+  void routing6StatusIs(const Vyr::Ptr<const Routing6::RoutingInfo>& entity);
+  Vyr::Ptr<const Routing6::RoutingInfo> routing6StatusDel();
+  Vyr::Ptr<const Routing::Hardware::Status> routingHwStatus() const;
+  const Vyr::Ptr<VyrRoutingHwStatus>& vyrRoutingHwStatus() const noexcept { return routingHwStatus_; }
+  void routingHwStatusIs(const Vyr::Ptr<const Routing::Hardware::Status>& entity);
+  Vyr::Ptr<const Routing::Hardware::Status> routingHwStatusDel();
+  Vyr::Ptr<const Ip::AllVrfStatusLocal> allVrfStatusLocal() const;
+  const Vyr::Ptr<VyrAllVrfStatusLocal>& vyrAllVrfStatusLocal() const noexcept { return allVrfStatusLocal_; }
+  void allVrfStatusLocalIs(const Vyr::Ptr<const Ip::AllVrfStatusLocal>& entity);
+  Vyr::Ptr<const Ip::AllVrfStatusLocal> allVrfStatusLocalDel();
+  Vyr::Ptr<const Ip::AllVrfNuvRelayStatusLocal> allVrfNuvStatusLocal() const;
+  const Vyr::Ptr<VyrAllVrfNuvStatusLocal>& vyrAllVrfNuvStatusLocal() const noexcept {
+    return allVrfNuvStatusLocal_;
+  }
+  void allVrfNuvStatusLocalIs(const Vyr::Ptr<const Ip::AllVrfNuvRelayStatusLocal>& entity);
+  Vyr::Ptr<const Ip::AllVrfNuvRelayStatusLocal> allVrfNuvStatusLocalDel();
+  Vyr::Ptr<const Routing::Config> routingConfig() const;
+  const Vyr::Ptr<VyrRoutingConfig>& vyrRoutingConfig() const noexcept { return routingConfig_; }
+  void routingConfigIs(const Vyr::Ptr<const Routing::Config>& entity);
+  Vyr::Ptr<const Routing::Config> routingConfigDel();
+  Vyr::Ptr<const Routing6::Config> routing6Config() const;
+  const Vyr::Ptr<VyrRouting6Config>& vyrRouting6Config() const noexcept { return routing6Config_; }
+  void routing6ConfigIs(const Vyr::Ptr<const Routing6::Config>& entity);
+  Vyr::Ptr<const Routing6::Config> routing6ConfigDel();
+  Vyr::Ptr<const Maintenance::Profile::DefaultProfile> defaultBgpProfile() const;
+  const Vyr::Ptr<VyrDefaultBgpProfile>& vyrDefaultBgpProfile() const noexcept { return defaultBgpProfile_; }
+  void defaultBgpProfileIs(const Vyr::Ptr<const Maintenance::Profile::DefaultProfile>& entity);
+  Vyr::Ptr<const Maintenance::Profile::DefaultProfile> defaultBgpProfileDel();
+  Vyr::Ptr<const Routing::AsnConfig> asnConfig() const;
+  const Vyr::Ptr<VyrAsnConfig>& vyrAsnConfig() const noexcept { return asnConfig_; }
+  void asnConfigIs(const Vyr::Ptr<const Routing::AsnConfig>& entity);
+  Vyr::Ptr<const Routing::AsnConfig> asnConfigDel();
 
   // The real configuration: the VRF's own configuration while the instance
   // runs with an AS. Every change runs handleShutdown once.
@@ -163,7 +192,6 @@ class BgpConfigSm : public Vyr::PtrInterface {
   const Vyr::Ptr<VyrRealConfig>& vyrRealConfig() const noexcept { return realConfig_; }
   void realConfigIs(const Vyr::Ptr<const Routing::Bgp::Config>& config);
   Vyr::Ptr<const Routing::Bgp::Config> realConfigDel();
-  Vyr::Ptr<VyrRealConfig> newRealConfig(const Vyr::Ptr<const Routing::Bgp::Config>& config);
 
   // --- Flags and counters --------------------------------------------------
   Kavel::AutonomousSystem asNumber() const noexcept { return asNumber_; }
@@ -482,15 +510,23 @@ class BgpConfigSm : public Vyr::PtrInterface {
  private:
   BgpConfigSm(CORVEX_BGP_CONFIG_SM_PARAMS);
 
-  // The setter family over one reactor slot. `afterChange` (may be null)
-  // runs after every change: after the replay and the mark, or, when the
-  // reactor is dropped, after the mark and before it is detached.
-  template <class R>
-  void inputIs(Vyr::Ptr<R>& slot, const Vyr::Ptr<const typename R::Watched>& entity,
-               Vyr::Ptr<R> (BgpConfigSm::*factory)(const Vyr::Ptr<const typename R::Watched>&),
-               Handler afterChange = nullptr);
-  template <class R>
-  Vyr::Ptr<const typename R::Watched> inputDel(Vyr::Ptr<R>& slot, Handler afterChange = nullptr);
+  // Calls f on every watched input's slot, in constructor order.
+  template <class F>
+  void forEachInput(F&& f) {
+    f(ipStatus_);
+    f(ip6Status_);
+    f(defaultVrfConfig_);
+    f(config_);
+    f(routingStatus_);
+    f(routing6Status_);
+    f(routingHwStatus_);
+    f(allVrfStatusLocal_);
+    f(allVrfNuvStatusLocal_);
+    f(routingConfig_);
+    f(routing6Config_);
+    f(defaultBgpProfile_);
+    f(asnConfig_);
+  }
 
   // The remote-AS gates follow the neighbor collection of `config`: one key,
   // or the whole collection in two passes (add every entry in key order, then
@@ -505,9 +541,19 @@ class BgpConfigSm : public Vyr::PtrInterface {
   void handleConfedPeerOne(Kavel::AutonomousSystem as, bool reset);
 
   L3::VrfName vrfName_;
-#define CORVEX_INSTANCE_INPUT_SLOT(name, Name, Type) Vyr::Ptr<Vyr##Name> name##_;
-  CORVEX_INSTANCE_WATCHED_INPUTS(CORVEX_INSTANCE_INPUT_SLOT)
-#undef CORVEX_INSTANCE_INPUT_SLOT
+  Vyr::Ptr<VyrIpStatus> ipStatus_;
+  Vyr::Ptr<VyrIp6Status> ip6Status_;
+  Vyr::Ptr<VyrDefaultVrfConfig> defaultVrfConfig_;
+  Vyr::Ptr<VyrConfig> config_;
+  Vyr::Ptr<VyrRoutingStatus> routingStatus_;
+  Vyr::Ptr<VyrRouting6Status> routing6Status_;
+  Vyr::Ptr<VyrRoutingHwStatus> routingHwStatus_;
+  Vyr::Ptr<VyrAllVrfStatusLocal> allVrfStatusLocal_;
+  Vyr::Ptr<VyrAllVrfNuvStatusLocal> allVrfNuvStatusLocal_;
+  Vyr::Ptr<VyrRoutingConfig> routingConfig_;
+  Vyr::Ptr<VyrRouting6Config> routing6Config_;
+  Vyr::Ptr<VyrDefaultBgpProfile> defaultBgpProfile_;
+  Vyr::Ptr<VyrAsnConfig> asnConfig_;
   Vyr::Ptr<RibReady::RouteConfig> bgpRibReadyConfig_;
   Vyr::Ptr<const BgpMaintenanceProfile::ConfigDir> bgpProfileDir_;
   Vyr::Ptr<Routing::Bgp::BgpExportConfig> bgpExportConfig_;
@@ -704,15 +750,40 @@ class BgpConfigSm::VyrPeerGroupPeerConfig : public Reactor<Routing::Bgp::PeerCon
       : Reactor(e, instance) {}
 };
 
-#define CORVEX_INSTANCE_INPUT_GET(name, Name, Type)                      \
-  inline Vyr::Ptr<const Type> BgpConfigSm::name() const {                \
-    return name##_ ? Vyr::Ptr<const Type>(name##_->watched()) : nullptr; \
-  }
-CORVEX_INSTANCE_WATCHED_INPUTS(CORVEX_INSTANCE_INPUT_GET)
-#undef CORVEX_INSTANCE_INPUT_GET
+inline Vyr::Ptr<const Ip::Status> BgpConfigSm::ipStatus() const { return inputEntity(ipStatus_); }
+inline Vyr::Ptr<const Ip6::Status> BgpConfigSm::ip6Status() const { return inputEntity(ip6Status_); }
+inline Vyr::Ptr<const Routing::Bgp::Config> BgpConfigSm::defaultVrfConfig() const {
+  return inputEntity(defaultVrfConfig_);
+}
+inline Vyr::Ptr<const Routing::Bgp::Config> BgpConfigSm::config() const { return inputEntity(config_); }
+inline Vyr::Ptr<const Routing::RoutingInfo> BgpConfigSm::routingStatus() const {
+  return inputEntity(routingStatus_);
+}
+inline Vyr::Ptr<const Routing6::RoutingInfo> BgpConfigSm::routing6Status() const {
+  return inputEntity(routing6Status_);
+}
+inline Vyr::Ptr<const Routing::Hardware::Status> BgpConfigSm::routingHwStatus() const {
+  return inputEntity(routingHwStatus_);
+}
+inline Vyr::Ptr<const Ip::AllVrfStatusLocal> BgpConfigSm::allVrfStatusLocal() const {
+  return inputEntity(allVrfStatusLocal_);
+}
+inline Vyr::Ptr<const Ip::AllVrfNuvRelayStatusLocal> BgpConfigSm::allVrfNuvStatusLocal() const {
+  return inputEntity(allVrfNuvStatusLocal_);
+}
+inline Vyr::Ptr<const Routing::Config> BgpConfigSm::routingConfig() const {
+  return inputEntity(routingConfig_);
+}
+inline Vyr::Ptr<const Routing6::Config> BgpConfigSm::routing6Config() const {
+  return inputEntity(routing6Config_);
+}
+inline Vyr::Ptr<const Maintenance::Profile::DefaultProfile> BgpConfigSm::defaultBgpProfile() const {
+  return inputEntity(defaultBgpProfile_);
+}
+inline Vyr::Ptr<const Routing::AsnConfig> BgpConfigSm::asnConfig() const { return inputEntity(asnConfig_); }
 
 inline Vyr::Ptr<const Routing::Bgp::Config> BgpConfigSm::realConfig() const {
-  return realConfig_ ? Vyr::Ptr<const Routing::Bgp::Config>(realConfig_->watched()) : nullptr;
+  return inputEntity(realConfig_);
 }
 
 }  // namespace Corvex

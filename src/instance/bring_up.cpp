@@ -276,10 +276,9 @@ BgpConfigSm::~BgpConfigSm() {
   vyrDoZombieReactors(true);
 
   // The single reactors, in the order of the inputs.
-#define CORVEX_INSTANCE_DETACH(name, Name, Type) \
-  if (name##_) name##_->ownerIs(nullptr);
-  CORVEX_INSTANCE_WATCHED_INPUTS(CORVEX_INSTANCE_DETACH)
-#undef CORVEX_INSTANCE_DETACH
+  forEachInput([](const auto& slot) {
+    if (slot) slot->ownerIs(nullptr);
+  });
   for (auto& [key, member] : dynamicPeerGroup_) member->ownerIs(nullptr);
   for (auto& [key, member] : listenRange_) member->ownerIs(nullptr);
   if (realConfig_) realConfig_->ownerIs(nullptr);
