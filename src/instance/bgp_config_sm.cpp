@@ -5,6 +5,8 @@
 #include <array>
 #include <vector>
 
+#include "neighbor/neighbor_config.h"
+#include "peers/peer_reactors.h"
 #include "transport/bgp_ttl_sec_acl_sm.h"
 
 namespace Corvex {

@@ -787,8 +787,3 @@ inline Vyr::Ptr<const Routing::Bgp::Config> BgpConfigSm::realConfig() const {
 }
 
 }  // namespace Corvex
-
-// The collection members live with their subsystems; every user of the
-// instance sees them complete.
-#include "neighbor/neighbor_config.h"  // IWYU pragma: export
-#include "peers/peer_reactors.h"       // IWYU pragma: export

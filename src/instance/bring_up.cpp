@@ -10,6 +10,8 @@
 #include "instance/bgp_config_sm.h"
 #include "kavel/intf.h"
 #include "maintenance/maintenance_sm.h"
+#include "neighbor/neighbor_config.h"
+#include "peers/peer_reactors.h"
 #include "rib/routemap.h"
 #include "root/load_time.h"
 #include "root/root.h"

@@ -4,6 +4,7 @@
 #include "core/trace.h"
 #include "neighbor/handler_shape.h"
 #include "neighbor/neighbor_config.h"
+#include "peers/peer_reactors.h"
 #include "router/router_pattern.h"
 
 namespace Corvex {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "neighbor/neighbor_config.h"
 #include "peers/peer_reactors.h"
 
 namespace Corvex::NeighborShape {

@@ -29,6 +29,8 @@
 #include "core/trace.h"
 #include "instance/bgp_config_sm.h"
 #include "instance/config_values.h"
+#include "neighbor/neighbor_config.h"
+#include "peers/peer_reactors.h"
 
 namespace Corvex::NeighborShape {
 

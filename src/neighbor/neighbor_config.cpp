@@ -11,6 +11,7 @@
 #include "core/nuv_tags.h"
 #include "core/trace.h"
 #include "neighbor/handler_shape.h"
+#include "peers/peer_reactors.h"
 
 namespace Corvex {
 

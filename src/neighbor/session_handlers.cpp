@@ -5,6 +5,7 @@
 #include "core/trace.h"
 #include "neighbor/handler_shape.h"
 #include "neighbor/neighbor_config.h"
+#include "peers/peer_reactors.h"
 
 namespace Corvex {
 

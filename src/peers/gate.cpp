@@ -7,6 +7,7 @@
 // A change of AS or of group object always deletes the peer and creates it
 // anew: the per-neighbor reactor records both when it creates the peer.
 #include "core/trace.h"
+#include "neighbor/neighbor_config.h"
 #include "peers/peer_reactors.h"
 
 namespace Corvex {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/trace.h"
+#include "neighbor/neighbor_config.h"
 #include "peers/peer_reactors.h"
 #include "vyr/exception.h"
 

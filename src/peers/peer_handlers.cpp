@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/trace.h"
+#include "neighbor/neighbor_config.h"
 #include "peers/peer_reactors.h"
 
 namespace Corvex {

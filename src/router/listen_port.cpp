@@ -12,6 +12,7 @@
 #include "core/nuv_tags.h"
 #include "instance/bgp_config_sm.h"
 #include "instance/initialization.h"
+#include "neighbor/neighbor_config.h"
 #include "router/router_pattern.h"
 #include "transport/bgp_ttl_sec_acl_sm.h"
 

@@ -1,6 +1,8 @@
 #include "transport/update_src_tracker.h"
 
 #include "instance/bgp_config_sm.h"
+#include "neighbor/neighbor_config.h"
+#include "peers/peer_reactors.h"
 #include "root/root.h"
 #include "root/vrf_root_sm.h"
 

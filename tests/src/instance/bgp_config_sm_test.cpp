@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "handler_record_fixture.h"
+#include "neighbor/neighbor_config.h"
+#include "peers/peer_reactors.h"
 #include "vyr/exception.h"
 
 namespace {
