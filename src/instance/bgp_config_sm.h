@@ -325,6 +325,9 @@ class BgpConfigSm : public Vyr::PtrInterface {
   void cleanupBgpConfig();
   // The VRF's prefix and level 2304; a new path on every call.
   Vyr::Ptr<Rib::NuvTagArray> nuvPath() const;
+  // A peer's path: the instance's and the peer's level (pushPeerPath); the
+  // instance's alone for a key that names no daemon object.
+  Vyr::Ptr<Rib::NuvTagArray> peerNuvPath(const Routing::Bgp::PeerConfigKey& key) const;
   // Whether the daemon still serves the VRF.
   bool vrfNuvStatusEnabled() const;
   // Set by an owner that has built a new instance in place of this one,

@@ -112,6 +112,12 @@ Vyr::Ptr<Rib::NuvTagArray> BgpConfigSm::nuvPath() const {
   return Vyr::make<Rib::NuvTagArray>(*last.path, roomForKeys);
 }
 
+Vyr::Ptr<Rib::NuvTagArray> BgpConfigSm::peerNuvPath(const Routing::Bgp::PeerConfigKey& key) const {
+  Vyr::Ptr<Rib::NuvTagArray> path = nuvPath();
+  pushPeerPath(*path, key);
+  return path;
+}
+
 void BgpConfigSm::replacedIs(bool replaced) {
   replaced_ = replaced;
   // Its ACL state machine's ACLs carry the names of the successor's.

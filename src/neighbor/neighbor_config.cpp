@@ -133,25 +133,14 @@ Routing::Bgp::PeerConfigKey R::key() const {
 }
 
 Vyr::Ptr<Rib::NuvTagArray> R::nuvPath() const {
-  Vyr::Ptr<Rib::NuvTagArray> path = owner()->nuvPath();
   static const Routing::Bgp::PeerConfigKey unbound;
   const Routing::Bgp::PeerConfigKey& k = watched() ? watched()->key() : unbound;
-  switch (k.kind()) {
-    case Routing::Bgp::peerIpv4:
-      path->doPushIpAddr(Nuv::Path::peerAddress, k.ipv4Addr());
-      break;
-    case Routing::Bgp::peerIpv6:
-      path->doPushIp6Addr(Nuv::Path::peerAddress, k.ipv6Addr());
-      break;
-    case Routing::Bgp::peerGroup:
-      path->doPushString(Nuv::Path::peerGroupName, k.name());
-      break;
-    default:
-      // Ours: a reactor is made only for a member of the peer set, which
-      // admits only keys with a daemon path, and runs only while bound.
-      assert(!"a bound configuration has a peer key");
-  }
-  return path;
+  // Ours: a reactor is made only for a member of the peer set, which admits
+  // only keys with a daemon path, and runs only while bound.
+  assert((k.kind() == Routing::Bgp::peerIpv4 || k.kind() == Routing::Bgp::peerIpv6 ||
+          k.kind() == Routing::Bgp::peerGroup) &&
+         "a bound configuration has a peer key");
+  return owner()->peerNuvPath(k);
 }
 
 // Asked for every attribute row: the key is read in place, not copied (an

@@ -172,24 +172,17 @@ void Sm::handleLogNeighborChanges() {
   CORVEX_TRACE(8, this, "for VRF " << vrfName_);
   const bool enabled = logNeighborChangesEnabled();
   auto pushGroup = [&](const Vyr::String8& name) {
-    Vyr::Ptr<Rib::NuvTagArray> path = nuvPath();
-    path->doPushString(Nuv::Path::peerGroupName, name);
-    Vyr::Ptr<Rib::NuvOp> op = Rib::NuvOp::NuvOpIs("PeerGroup", path);
+    Vyr::Ptr<Rib::NuvOp> op =
+        Rib::NuvOp::NuvOpIs("PeerGroup", peerNuvPath(Routing::Bgp::PeerConfigKey::peerGroupKey(name)));
     op->doSetFlag(Nuv::PeerGroup::logNeighborChanges, enabled, false);
     op->doExecute();
   };
   for (const Routing::Bgp::PeerConfigKey& key : peerConfig_.keys()) {
-    Vyr::Ptr<Rib::NuvTagArray> path = nuvPath();
     Vyr::Ptr<Rib::NuvOp> op;
     switch (key.kind()) {
       case Routing::Bgp::peerIpv4:
-        path->doPushIpAddr(Nuv::Path::peerAddress, key.ipv4Addr());
-        op = Rib::NuvOp::NuvOpIs("Peer", path);
-        op->doSetFlag(Nuv::Peer::logNeighborChanges, enabled, false);
-        break;
       case Routing::Bgp::peerIpv6:
-        path->doPushIp6Addr(Nuv::Path::peerAddress, key.ipv6Addr());
-        op = Rib::NuvOp::NuvOpIs("Peer", path);
+        op = Rib::NuvOp::NuvOpIs("Peer", peerNuvPath(key));
         op->doSetFlag(Nuv::Peer::logNeighborChanges, enabled, false);
         break;
       case Routing::Bgp::peerGroup: {

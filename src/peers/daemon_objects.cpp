@@ -29,9 +29,7 @@ Vyr::Ptr<Rib::NuvTagArray> allowListPath(const L3::VrfName& vrfName, bool ipv6, 
 }
 
 Vyr::Ptr<Rib::NuvTagArray> peerGroupPath(const Sm& sm, const Vyr::String8& peergroupName) {
-  Vyr::Ptr<Rib::NuvTagArray> path = sm.nuvPath();
-  path->doPushString(Nuv::Path::peerGroupName, peergroupName);
-  return path;
+  return sm.peerNuvPath(PeerConfigKey::peerGroupKey(peergroupName));
 }
 
 Vyr::Ptr<Rib::NuvTagArray> networkListPath(const Sm& sm, const Vyr::String8& peergroupName) {
@@ -50,19 +48,9 @@ Vyr::Ptr<Rib::NuvTagArray> perPeerPath(const Sm& sm, const PeerConfigKey& key, c
                            << " names no neighbor or peer group: not sent");
     return nullptr;
   }
-  Vyr::Ptr<Rib::NuvTagArray> path = sm.nuvPath();
-  switch (key.kind()) {
-    case Routing::Bgp::peerIpv4:
-      path->doPushIpAddr(Nuv::Path::peerAddress, key.ipv4Addr());
-      break;
-    case Routing::Bgp::peerIpv6:
-      path->doPushIp6Addr(Nuv::Path::peerAddress, key.ipv6Addr());
-      break;
-    default:
-      path = networkListPath(sm, key.name());
-      path->doPushString(Nuv::Path::networkListEntry, prefix);
-      break;
-  }
+  if (!key.isPeerGroup()) return sm.peerNuvPath(key);
+  Vyr::Ptr<Rib::NuvTagArray> path = networkListPath(sm, key.name());
+  path->doPushString(Nuv::Path::networkListEntry, prefix);
   return path;
 }
 
