@@ -9,7 +9,7 @@
 
 namespace Corvex {
 
-using Sm = BgpConfigSm;
+using Instance = BgpConfigSm;
 
 // --- The replay lists of the configuration reactors, from the rows --------------
 
@@ -34,13 +34,13 @@ using Sm = BgpConfigSm;
 #define CORVEX_CONFIG_AFTER_pre(...)
 
 #define CORVEX_CONFIG_REPLAY_ON(c, r, d, Attr, handler) \
-  CORVEX_CONFIG_STEPS_OF(CORVEX_CONFIG_COLUMN(c, r, d), &Sm::handler)
+  CORVEX_CONFIG_STEPS_OF(CORVEX_CONFIG_COLUMN(c, r, d), &Instance::handler)
 #define CORVEX_CONFIG_REPLAY_ON2(c, r, d, Attr, first, second) \
-  CORVEX_CONFIG_STEPS_OF(CORVEX_CONFIG_COLUMN(c, r, d), &Sm::first, &Sm::second)
+  CORVEX_CONFIG_STEPS_OF(CORVEX_CONFIG_COLUMN(c, r, d), &Instance::first, &Instance::second)
 #define CORVEX_CONFIG_REPLAY_COLL(c, r, d, Attr, Key, handler) \
-  CORVEX_CONFIG_STEPS_OF(CORVEX_CONFIG_COLUMN(c, r, d), &Sm::handler)
+  CORVEX_CONFIG_STEPS_OF(CORVEX_CONFIG_COLUMN(c, r, d), &Instance::handler)
 #define CORVEX_CONFIG_REPLAY_STEP(c, r, d, handler) \
-  CORVEX_CONFIG_STEPS_OF(CORVEX_CONFIG_COLUMN(c, r, d), &Sm::handler)
+  CORVEX_CONFIG_STEPS_OF(CORVEX_CONFIG_COLUMN(c, r, d), &Instance::handler)
 #define CORVEX_CONFIG_REPLAY                                                                           \
   CORVEX_BGP_CONFIG_ROWS(CORVEX_CONFIG_REPLAY_ON, CORVEX_CONFIG_REPLAY_ON2, CORVEX_CONFIG_REPLAY_COLL, \
                          CORVEX_CONFIG_REPLAY_STEP)
@@ -49,7 +49,7 @@ namespace {
 
 #define CORVEX_CONFIG_REACTOR VyrConfig
 #define CORVEX_CONFIG_STEPS CORVEX_CONFIG_WHOLE_
-constexpr Sm::Handler kConfigReplay[] = {CORVEX_CONFIG_REPLAY};
+constexpr Instance::Handler kConfigReplay[] = {CORVEX_CONFIG_REPLAY};
 #undef CORVEX_CONFIG_STEPS
 #undef CORVEX_CONFIG_REACTOR
 
@@ -57,7 +57,7 @@ constexpr Sm::Handler kConfigReplay[] = {CORVEX_CONFIG_REPLAY};
 // VRF reaches the new daemon instance in this order.
 #define CORVEX_CONFIG_REACTOR VyrRealConfig
 #define CORVEX_CONFIG_STEPS CORVEX_CONFIG_WHOLE_
-constexpr Sm::Handler kRealConfigReplay[] = {CORVEX_CONFIG_REPLAY};
+constexpr Instance::Handler kRealConfigReplay[] = {CORVEX_CONFIG_REPLAY};
 #undef CORVEX_CONFIG_STEPS
 #undef CORVEX_CONFIG_REACTOR
 
@@ -65,43 +65,48 @@ constexpr Sm::Handler kRealConfigReplay[] = {CORVEX_CONFIG_REPLAY};
 // values every VRF inherits from the default VRF.
 #define CORVEX_CONFIG_REACTOR VyrDefaultVrfConfig
 #define CORVEX_CONFIG_STEPS CORVEX_CONFIG_BEFORE_
-constexpr Sm::Handler kDefaultVrfConfigReplayBeforeUpkeep[] = {CORVEX_CONFIG_REPLAY};
+constexpr Instance::Handler kDefaultVrfConfigReplayBeforeUpkeep[] = {CORVEX_CONFIG_REPLAY};
 #undef CORVEX_CONFIG_STEPS
 #define CORVEX_CONFIG_STEPS CORVEX_CONFIG_AFTER_
-constexpr Sm::Handler kDefaultVrfConfigReplayAfterUpkeep[] = {CORVEX_CONFIG_REPLAY};
+constexpr Instance::Handler kDefaultVrfConfigReplayAfterUpkeep[] = {CORVEX_CONFIG_REPLAY};
 #undef CORVEX_CONFIG_STEPS
 #undef CORVEX_CONFIG_REACTOR
 
-constexpr std::array<Sm::Handler, 1> kRoutingConfigReplay = {&Sm::handleShutdown};
-constexpr std::array<Sm::Handler, 2> kRoutingStatusReplay = {&Sm::handleAggregateOnShutdown,
-                                                             &Sm::handleShutdown};
-constexpr std::array<Sm::Handler, 2> kRoutingHwStatusReplay = {&Sm::handleHwMaxEcmp, &Sm::handleHwMaxUcmp};
-constexpr std::array<Sm::Handler, 1> kAsnConfigReplay = {&Sm::handleAsnConfig};
-constexpr std::array<Sm::Handler, 1> kDefaultBgpProfileReplay = {&Sm::handleDefaultBgpProfile};
+constexpr std::array<Instance::Handler, 1> kRoutingConfigReplay = {&Instance::handleShutdown};
+constexpr std::array<Instance::Handler, 2> kRoutingStatusReplay = {&Instance::handleAggregateOnShutdown,
+                                                                   &Instance::handleShutdown};
+constexpr std::array<Instance::Handler, 2> kRoutingHwStatusReplay = {&Instance::handleHwMaxEcmp,
+                                                                     &Instance::handleHwMaxUcmp};
+constexpr std::array<Instance::Handler, 1> kAsnConfigReplay = {&Instance::handleAsnConfig};
+constexpr std::array<Instance::Handler, 1> kDefaultBgpProfileReplay = {&Instance::handleDefaultBgpProfile};
 
 }  // namespace
 
 // --- Replay lists and rebinding ------------------------------------------------
 
-std::span<const Sm::Handler> Sm::VyrConfig::replayList() { return kConfigReplay; }
-std::span<const Sm::Handler> Sm::VyrRealConfig::replayList() { return kRealConfigReplay; }
-std::span<const Sm::Handler> Sm::VyrDefaultVrfConfig::replayBeforeUpkeep() {
+std::span<const Instance::Handler> Instance::VyrConfig::replayList() { return kConfigReplay; }
+std::span<const Instance::Handler> Instance::VyrRealConfig::replayList() { return kRealConfigReplay; }
+std::span<const Instance::Handler> Instance::VyrDefaultVrfConfig::replayBeforeUpkeep() {
   return kDefaultVrfConfigReplayBeforeUpkeep;
 }
-std::span<const Sm::Handler> Sm::VyrDefaultVrfConfig::replayAfterUpkeep() {
+std::span<const Instance::Handler> Instance::VyrDefaultVrfConfig::replayAfterUpkeep() {
   return kDefaultVrfConfigReplayAfterUpkeep;
 }
-std::span<const Sm::Handler> Sm::VyrRoutingConfig::replayList() { return kRoutingConfigReplay; }
-std::span<const Sm::Handler> Sm::VyrRouting6Config::replayList() { return kRoutingConfigReplay; }
-std::span<const Sm::Handler> Sm::VyrRoutingStatus::replayList() { return kRoutingStatusReplay; }
-std::span<const Sm::Handler> Sm::VyrRouting6Status::replayList() { return kRoutingStatusReplay; }
-std::span<const Sm::Handler> Sm::VyrRoutingHwStatus::replayList() { return kRoutingHwStatusReplay; }
-std::span<const Sm::Handler> Sm::VyrAsnConfig::replayList() { return kAsnConfigReplay; }
-std::span<const Sm::Handler> Sm::VyrDefaultBgpProfile::replayList() { return kDefaultBgpProfileReplay; }
+std::span<const Instance::Handler> Instance::VyrRoutingConfig::replayList() { return kRoutingConfigReplay; }
+std::span<const Instance::Handler> Instance::VyrRouting6Config::replayList() { return kRoutingConfigReplay; }
+std::span<const Instance::Handler> Instance::VyrRoutingStatus::replayList() { return kRoutingStatusReplay; }
+std::span<const Instance::Handler> Instance::VyrRouting6Status::replayList() { return kRoutingStatusReplay; }
+std::span<const Instance::Handler> Instance::VyrRoutingHwStatus::replayList() {
+  return kRoutingHwStatusReplay;
+}
+std::span<const Instance::Handler> Instance::VyrAsnConfig::replayList() { return kAsnConfigReplay; }
+std::span<const Instance::Handler> Instance::VyrDefaultBgpProfile::replayList() {
+  return kDefaultBgpProfileReplay;
+}
 
-#define CORVEX_REPLAYING_NOTIFIER_IS(Class)                                       \
-  void Sm::Class::notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) { \
-    rebind(notifier, [this] { runList(replayList()); });                          \
+#define CORVEX_REPLAYING_NOTIFIER_IS(Class)                                             \
+  void Instance::Class::notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) { \
+    rebind(notifier, [this] { runList(replayList()); });                                \
   }
 CORVEX_REPLAYING_NOTIFIER_IS(VyrConfig)
 CORVEX_REPLAYING_NOTIFIER_IS(VyrRoutingConfig)
@@ -114,17 +119,17 @@ CORVEX_REPLAYING_NOTIFIER_IS(VyrDefaultBgpProfile)
 #undef CORVEX_REPLAYING_NOTIFIER_IS
 
 // The gates' upkeep is part of the replay but not stopped by the mark.
-void Sm::VyrRealConfig::notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) {
+void Instance::VyrRealConfig::notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) {
   rebind(notifier, [this] {
-    if (Sm* sm = owner()) sm->neighborAsConfigUpkeep(*watched());
+    if (Instance* sm = owner()) sm->neighborAsConfigUpkeep(*watched());
     runList(replayList());
   });
 }
 
-void Sm::VyrDefaultVrfConfig::notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) {
+void Instance::VyrDefaultVrfConfig::notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) {
   rebind(notifier, [this] {
     runList(replayBeforeUpkeep());
-    if (Sm* sm = owner()) sm->defaultNeighborAsConfigUpkeep(*watched());
+    if (Instance* sm = owner()) sm->defaultNeighborAsConfigUpkeep(*watched());
     runList(replayAfterUpkeep());
   });
 }
@@ -134,18 +139,19 @@ void Sm::VyrDefaultVrfConfig::notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>
 // The rows' callbacks, on the reactor named by CORVEX_CONFIG_REACTOR.
 #define CORVEX_CONFIG_DEFINE_ON(c, r, d, Attr, handler) \
   CORVEX_CONFIG_IF_HEARD(                               \
-      CORVEX_CONFIG_COLUMN(c, r, d), void Sm::CORVEX_CONFIG_REACTOR::on##Attr() { run(&Sm::handler); })
+      CORVEX_CONFIG_COLUMN(c, r, d),                    \
+      void Instance::CORVEX_CONFIG_REACTOR::on##Attr() { run(&Instance::handler); })
 #define CORVEX_CONFIG_DEFINE_ON2(c, r, d, Attr, first, second) \
   CORVEX_CONFIG_IF_HEARD(                                      \
       CORVEX_CONFIG_COLUMN(c, r, d),                           \
-      void Sm::CORVEX_CONFIG_REACTOR::on##Attr() { run(&Sm::first, &Sm::second); })
-#define CORVEX_CONFIG_DEFINE_COLL(c, r, d, Attr, Key, handler)                                   \
-  CORVEX_CONFIG_IF_HEARD(                                                                        \
-      CORVEX_CONFIG_COLUMN(c, r, d),                                                             \
-      void Sm::CORVEX_CONFIG_REACTOR::on##Attr(const Key& key) { runKeyed(&Sm::handler, key); }) \
-  CORVEX_CONFIG_IF_HEARD(                                                                        \
-      CORVEX_CONFIG_COLUMN(c, r, d),                                                             \
-      void Sm::CORVEX_CONFIG_REACTOR::on##Attr##vyrImmediate() { run(&Sm::handler); })
+      void Instance::CORVEX_CONFIG_REACTOR::on##Attr() { run(&Instance::first, &Instance::second); })
+#define CORVEX_CONFIG_DEFINE_COLL(c, r, d, Attr, Key, handler)                                               \
+  CORVEX_CONFIG_IF_HEARD(                                                                                    \
+      CORVEX_CONFIG_COLUMN(c, r, d),                                                                         \
+      void Instance::CORVEX_CONFIG_REACTOR::on##Attr(const Key& key) { runKeyed(&Instance::handler, key); }) \
+  CORVEX_CONFIG_IF_HEARD(                                                                                    \
+      CORVEX_CONFIG_COLUMN(c, r, d),                                                                         \
+      void Instance::CORVEX_CONFIG_REACTOR::on##Attr##vyrImmediate() { run(&Instance::handler); })
 #define CORVEX_CONFIG_DEFINITIONS                                                                      \
   CORVEX_BGP_CONFIG_ROWS(CORVEX_CONFIG_DEFINE_ON, CORVEX_CONFIG_DEFINE_ON2, CORVEX_CONFIG_DEFINE_COLL, \
                          CORVEX_CONFIG_NO_CALLBACK)
@@ -160,39 +166,43 @@ CORVEX_CONFIG_DEFINITIONS
 CORVEX_CONFIG_DEFINITIONS
 #undef CORVEX_CONFIG_REACTOR
 
-void Sm::VyrRoutingConfig::onRouting() { run(&Sm::handleShutdown); }
-void Sm::VyrRouting6Config::onRouting() { run(&Sm::handleShutdown); }
-void Sm::VyrRoutingStatus::onRouting() { run(&Sm::handleAggregateOnShutdown, &Sm::handleShutdown); }
-void Sm::VyrRouting6Status::onRouting() { run(&Sm::handleAggregateOnShutdown, &Sm::handleShutdown); }
-void Sm::VyrRoutingHwStatus::onMaxEcmp() { run(&Sm::handleHwMaxEcmp); }
-void Sm::VyrRoutingHwStatus::onMaxUcmp() { run(&Sm::handleHwMaxUcmp); }
-void Sm::VyrAsnConfig::onAsnNotation() { run(&Sm::handleAsnConfig); }
-void Sm::VyrDefaultBgpProfile::onProfileName() { run(&Sm::handleDefaultBgpProfile); }
+void Instance::VyrRoutingConfig::onRouting() { run(&Instance::handleShutdown); }
+void Instance::VyrRouting6Config::onRouting() { run(&Instance::handleShutdown); }
+void Instance::VyrRoutingStatus::onRouting() {
+  run(&Instance::handleAggregateOnShutdown, &Instance::handleShutdown);
+}
+void Instance::VyrRouting6Status::onRouting() {
+  run(&Instance::handleAggregateOnShutdown, &Instance::handleShutdown);
+}
+void Instance::VyrRoutingHwStatus::onMaxEcmp() { run(&Instance::handleHwMaxEcmp); }
+void Instance::VyrRoutingHwStatus::onMaxUcmp() { run(&Instance::handleHwMaxUcmp); }
+void Instance::VyrAsnConfig::onAsnNotation() { run(&Instance::handleAsnConfig); }
+void Instance::VyrDefaultBgpProfile::onProfileName() { run(&Instance::handleDefaultBgpProfile); }
 
 // The neighbor collections: the gate for a key exists exactly while the key is
 // in the watched collection, and before the handler for that key runs.
-void Sm::VyrRealConfig::onNeighborConfig(const Routing::Bgp::PeerConfigKey& key) {
-  Sm* sm = owner();
+void Instance::VyrRealConfig::onNeighborConfig(const Routing::Bgp::PeerConfigKey& key) {
+  Instance* sm = owner();
   if (sm && watched()) sm->neighborAsConfigUpkeep(*watched(), key);
-  runKeyed(&Sm::handleNeighborConfig, key);
+  runKeyed(&Instance::handleNeighborConfig, key);
 }
 
-void Sm::VyrRealConfig::onNeighborConfigvyrImmediate() {
-  Sm* sm = owner();
+void Instance::VyrRealConfig::onNeighborConfigvyrImmediate() {
+  Instance* sm = owner();
   if (sm && watched()) sm->neighborAsConfigUpkeep(*watched());
-  run(&Sm::handleNeighborConfig);
+  run(&Instance::handleNeighborConfig);
 }
 
-void Sm::VyrDefaultVrfConfig::onNeighborConfig(const Routing::Bgp::PeerConfigKey& key) {
-  Sm* sm = owner();
+void Instance::VyrDefaultVrfConfig::onNeighborConfig(const Routing::Bgp::PeerConfigKey& key) {
+  Instance* sm = owner();
   if (sm && watched()) sm->defaultNeighborAsConfigUpkeep(*watched(), key);
-  runKeyed(&Sm::handleDefaultNeighborConfig, key);
+  runKeyed(&Instance::handleDefaultNeighborConfig, key);
 }
 
-void Sm::VyrDefaultVrfConfig::onNeighborConfigvyrImmediate() {
-  Sm* sm = owner();
+void Instance::VyrDefaultVrfConfig::onNeighborConfigvyrImmediate() {
+  Instance* sm = owner();
   if (sm && watched()) sm->defaultNeighborAsConfigUpkeep(*watched());
-  run(&Sm::handleDefaultNeighborConfig);
+  run(&Instance::handleDefaultNeighborConfig);
 }
 
 // --- Upkeep of the remote-AS collections ----------------------------------------
@@ -211,26 +221,26 @@ auto neighborOf(const Routing::Bgp::Config& config) {
 
 }  // namespace
 
-void Sm::neighborAsConfigUpkeep(const Routing::Bgp::Config& config, const Key& key) {
+void Instance::neighborAsConfigUpkeep(const Routing::Bgp::Config& config, const Key& key) {
   upkeepKey(
       key, neighborOf(config), [this](const auto& entry) { neighborAsConfigIs(entry); },
       [this](const Key& k) { neighborAsConfigDel(k); });
 }
 
-void Sm::neighborAsConfigUpkeep(const Routing::Bgp::Config& config) {
+void Instance::neighborAsConfigUpkeep(const Routing::Bgp::Config& config) {
   upkeepAll(
       config.neighborConfigColl().keys(), neighborOf(config),
       [this](const auto& entry) { neighborAsConfigIs(entry); }, [this] { return neighborAsConfig_.keys(); },
       [this](const Key& k) { neighborAsConfigDel(k); });
 }
 
-void Sm::defaultNeighborAsConfigUpkeep(const Routing::Bgp::Config& config, const Key& key) {
+void Instance::defaultNeighborAsConfigUpkeep(const Routing::Bgp::Config& config, const Key& key) {
   upkeepKey(
       key, neighborOf(config), [this](const auto& entry) { defaultNeighborAsConfigIs(entry); },
       [this](const Key& k) { defaultNeighborAsConfigDel(k); });
 }
 
-void Sm::defaultNeighborAsConfigUpkeep(const Routing::Bgp::Config& config) {
+void Instance::defaultNeighborAsConfigUpkeep(const Routing::Bgp::Config& config) {
   upkeepAll(
       config.neighborConfigColl().keys(), neighborOf(config),
       [this](const auto& entry) { defaultNeighborAsConfigIs(entry); },

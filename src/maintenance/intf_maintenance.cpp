@@ -16,7 +16,7 @@ namespace Corvex {
 
 namespace {
 
-using Sm = MaintenanceSm;
+using Machine = MaintenanceSm;
 
 // The VRF's BGP instance, or null.
 BgpConfigSm* instanceOf(const L3::VrfName& vrfName) {
@@ -45,7 +45,7 @@ std::string maintenanceIntfName(const Kavel::IntfId& intfId) {
 
 // --- The VRF of an interface ---------------------------------------------------------
 
-L3::VrfName Sm::getIntfVrfName(const Kavel::IntfId& intfId) const {
+L3::VrfName Machine::getIntfVrfName(const Kavel::IntfId& intfId) const {
   CORVEX_TRACE(8, this, "intfId: " << intfId);
   Vyr::Ptr<const Ip::IpIntfStatus> ip = ipStatus_ ? ipStatus_->ipIntfStatus(intfId) : nullptr;
   Vyr::Ptr<const Ip6::IntfStatus> ip6 = ip6Status_ ? ip6Status_->intf(intfId) : nullptr;
@@ -71,8 +71,8 @@ L3::VrfName Sm::getIntfVrfName(const Kavel::IntfId& intfId) const {
 
 // --- Applying one interface ------------------------------------------------------------
 
-void Sm::processIntfMaintenanceMode(const Kavel::IntfId& intfId, Maintenance::Unit::MaintenanceOp op,
-                                    const L3::VrfName& vrfName, bool leftVrf) {
+void Machine::processIntfMaintenanceMode(const Kavel::IntfId& intfId, Maintenance::Unit::MaintenanceOp op,
+                                         const L3::VrfName& vrfName, bool leftVrf) {
   CORVEX_TRACE(8, this, "intfId " << intfId << " maintOp " << op << " vrfName " << vrfName);
   CORVEX_MAINT_LOG(4,
                    ({"processIntfMaintenanceMode", " intfId=", Brisklog::arg, " maintOp=", Brisklog::arg,
@@ -102,7 +102,7 @@ void Sm::processIntfMaintenanceMode(const Kavel::IntfId& intfId, Maintenance::Un
   }
 }
 
-void Sm::doIntfMaintenanceMode(Kavel::IntfId intfId, L3::VrfName vrfName, bool forceExit) {
+void Machine::doIntfMaintenanceMode(Kavel::IntfId intfId, L3::VrfName vrfName, bool forceExit) {
   CORVEX_TRACE(8, this, "Interface " << intfId << " vrf " << vrfName);
   // The entry follows the interface's group entry and profile now.
   Maintenance::Profile::ProfileKey key;
@@ -139,19 +139,19 @@ void Sm::doIntfMaintenanceMode(Kavel::IntfId intfId, L3::VrfName vrfName, bool f
 
 // --- The per-VRF sets ------------------------------------------------------------------
 
-Vyr::Ptr<VrfIntf> Sm::intfsUnderMaintenance(const L3::VrfName& vrfName) const {
+Vyr::Ptr<VrfIntf> Machine::intfsUnderMaintenance(const L3::VrfName& vrfName) const {
   const Vyr::Ptr<VrfIntf>* v = intfsUnderMaintenance_.find(vrfName);
   return v ? *v : nullptr;
 }
 
-Vyr::Ptr<VrfIntf> Sm::intfsUnderMaintenanceIs(const L3::VrfName& vrfName) {
+Vyr::Ptr<VrfIntf> Machine::intfsUnderMaintenanceIs(const L3::VrfName& vrfName) {
   if (Vyr::Ptr<VrfIntf> held = intfsUnderMaintenance(vrfName)) return held;
   Vyr::Ptr<VrfIntf> set = Vyr::make<VrfIntf>(vrfName);
   intfsUnderMaintenance_.insertOrAssign(vrfName, set);
   return set;
 }
 
-Vyr::Ptr<VrfIntf> Sm::intfsUnderMaintenanceDel(const L3::VrfName& vrfName) {
+Vyr::Ptr<VrfIntf> Machine::intfsUnderMaintenanceDel(const L3::VrfName& vrfName) {
   Vyr::Ptr<VrfIntf> held = intfsUnderMaintenance(vrfName);
   intfsUnderMaintenance_.erase(vrfName);
   return held;
@@ -159,15 +159,15 @@ Vyr::Ptr<VrfIntf> Sm::intfsUnderMaintenanceDel(const L3::VrfName& vrfName) {
 
 // --- The interface reactors ------------------------------------------------------------
 
-Vyr::Ptr<Sm::VyrIntfToGroup> Sm::vyrIntfToGroup(const Kavel::IntfId& intfId) const {
+Vyr::Ptr<Machine::VyrIntfToGroup> Machine::vyrIntfToGroup(const Kavel::IntfId& intfId) const {
   return member(intfToGroup_, intfId);
 }
 
-Vyr::Ptr<const IntfMaintenance::IntfToGroup> Sm::intfToGroup(const Kavel::IntfId& intfId) const {
+Vyr::Ptr<const IntfMaintenance::IntfToGroup> Machine::intfToGroup(const Kavel::IntfId& intfId) const {
   return memberEntity(intfToGroup_, intfId);
 }
 
-void Sm::intfToGroupIs(const Vyr::Ptr<const IntfMaintenance::IntfToGroup>& entry) {
+void Machine::intfToGroupIs(const Vyr::Ptr<const IntfMaintenance::IntfToGroup>& entry) {
   memberIs(
       intfToGroup_, entry, [](const IntfMaintenance::IntfToGroup& e) { return e.intfId(); },
       [this](const Vyr::Ptr<const IntfMaintenance::IntfToGroup>& e) {
@@ -178,15 +178,15 @@ void Sm::intfToGroupIs(const Vyr::Ptr<const IntfMaintenance::IntfToGroup>& entry
       "MaintenanceSm", "intfToGroup");
 }
 
-Vyr::Ptr<const IntfMaintenance::IntfToGroup> Sm::intfToGroupDel(const Kavel::IntfId& intfId) {
+Vyr::Ptr<const IntfMaintenance::IntfToGroup> Machine::intfToGroupDel(const Kavel::IntfId& intfId) {
   return memberDel(intfToGroup_, intfId);
 }
 
-void Sm::intfToGroupDelAll() {
+void Machine::intfToGroupDelAll() {
   for (const Kavel::IntfId& k : intfToGroup_.keys()) intfToGroupDel(k);
 }
 
-void Sm::VyrIntfToGroupDir::notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) {
+void Machine::VyrIntfToGroupDir::notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) {
   if (rebound(notifier) && owner()) upkeep();
 }
 
@@ -198,7 +198,7 @@ auto intfToGroupOf(const IntfMaintenance::IntfToGroupDir& dir) {
 
 }  // namespace
 
-void Sm::VyrIntfToGroupDir::onIntfToGroup(const Kavel::IntfId& intfId) {
+void Machine::VyrIntfToGroupDir::onIntfToGroup(const Kavel::IntfId& intfId) {
   if (!live() || !watched()) return;
   MaintenanceSm* sm = owner();
   upkeepKey(
@@ -206,11 +206,11 @@ void Sm::VyrIntfToGroupDir::onIntfToGroup(const Kavel::IntfId& intfId) {
       [sm](const Kavel::IntfId& id) { sm->intfToGroupDel(id); });
 }
 
-void Sm::VyrIntfToGroupDir::onIntfToGroupvyrImmediate() {
+void Machine::VyrIntfToGroupDir::onIntfToGroupvyrImmediate() {
   if (live()) upkeep();
 }
 
-void Sm::VyrIntfToGroupDir::upkeep() {
+void Machine::VyrIntfToGroupDir::upkeep() {
   if (!watched() || !owner()) return;
   MaintenanceSm* sm = owner();
   const Vyr::Ptr<const IntfMaintenance::IntfToGroupDir> dir = watchedPtr();
@@ -220,21 +220,21 @@ void Sm::VyrIntfToGroupDir::upkeep() {
       [sm](const Kavel::IntfId& id) { sm->intfToGroupDel(id); });
 }
 
-Sm::VyrIntfToGroup::VyrIntfToGroup(const Vyr::Ptr<const IntfMaintenance::IntfToGroup>& entry,
-                                   MaintenanceSm* sm)
+Machine::VyrIntfToGroup::VyrIntfToGroup(const Vyr::Ptr<const IntfMaintenance::IntfToGroup>& entry,
+                                        MaintenanceSm* sm)
     : Reactor(entry, sm) {
   handleInitialized();
 }
 
-Sm::VyrIntfToGroup::~VyrIntfToGroup() { vyrDoZombieReactors(true); }
+Machine::VyrIntfToGroup::~VyrIntfToGroup() { vyrDoZombieReactors(true); }
 
-void Sm::VyrIntfToGroup::initializedIs(bool v) {
+void Machine::VyrIntfToGroup::initializedIs(bool v) {
   if (v == initialized_) return;
   initialized_ = v;
   handleInitialized();
 }
 
-void Sm::VyrIntfToGroup::handleInitialized() {
+void Machine::VyrIntfToGroup::handleInitialized() {
   CORVEX_TRACE(8, this, "");
   if (initialized_) return;
   CORVEX_MAINT_LOG(4, ({"VyrIntfToGroup::", "handleInitialized", " called for intf=", Brisklog::arg}),
@@ -243,29 +243,29 @@ void Sm::VyrIntfToGroup::handleInitialized() {
   initializedIs(true);
 }
 
-void Sm::VyrIntfToGroup::notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) {
+void Machine::VyrIntfToGroup::notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) {
   if (!rebound(notifier)) return;
   handleSelectedProfile();
   if (!vyrZombie()) handleProfileChangeCause();
 }
 
-void Sm::VyrIntfToGroup::onSelectedProfile(const Maintenance::Profile::ProfileType& type) {
+void Machine::VyrIntfToGroup::onSelectedProfile(const Maintenance::Profile::ProfileType& type) {
   if (live()) handleSelectedProfile(type);
 }
 
-void Sm::VyrIntfToGroup::onSelectedProfilevyrImmediate() {
+void Machine::VyrIntfToGroup::onSelectedProfilevyrImmediate() {
   if (live()) handleSelectedProfile();
 }
 
-void Sm::VyrIntfToGroup::onProfileChangeCause() {
+void Machine::VyrIntfToGroup::onProfileChangeCause() {
   if (live()) handleProfileChangeCause();
 }
 
-void Sm::VyrIntfToGroup::vyrDoZombieReactors(bool zombie) {
+void Machine::VyrIntfToGroup::vyrDoZombieReactors(bool zombie) {
   if (retire(zombie)) handleIntfToGroupDel();
 }
 
-void Sm::VyrIntfToGroup::handleSelectedProfile(Maintenance::Profile::ProfileType type) {
+void Machine::VyrIntfToGroup::handleSelectedProfile(Maintenance::Profile::ProfileType type) {
   CORVEX_TRACE(8, this, "profileType " << type);
   if (!watched() || !owner()) return;
   const Maintenance::Profile::ProfileKey key = watched()->selectedProfile(type);
@@ -281,7 +281,7 @@ void Sm::VyrIntfToGroup::handleSelectedProfile(Maintenance::Profile::ProfileType
   processMaintenance(key);
 }
 
-void Sm::VyrIntfToGroup::handleSelectedProfile() {
+void Machine::VyrIntfToGroup::handleSelectedProfile() {
   CORVEX_TRACE(8, this, "");
   if (!watched()) return;
   const Vyr::Ptr<const IntfMaintenance::IntfToGroup> entry = watchedPtr();
@@ -289,7 +289,7 @@ void Sm::VyrIntfToGroup::handleSelectedProfile() {
     handleSelectedProfile(type);
 }
 
-void Sm::VyrIntfToGroup::handleProfileChangeCause() {
+void Machine::VyrIntfToGroup::handleProfileChangeCause() {
   if (!watched()) return;
   const Maintenance::ProfileChangeCause cause = watched()->profileChangeCause();
   CORVEX_TRACE(8, this, " intfId " << intfId() << " profileChangeCause " << cause);
@@ -303,7 +303,7 @@ void Sm::VyrIntfToGroup::handleProfileChangeCause() {
     handleSelectedProfile(Maint::bgpProfileType);
 }
 
-void Sm::VyrIntfToGroup::processMaintenance(const Maintenance::Profile::ProfileKey& key) {
+void Machine::VyrIntfToGroup::processMaintenance(const Maintenance::Profile::ProfileKey& key) {
   CORVEX_TRACE(8, this, "intfId: " << intfId() << " profileKey: " << key);
   MaintenanceSm* sm = owner();
   if (!sm) return;
@@ -318,7 +318,7 @@ void Sm::VyrIntfToGroup::processMaintenance(const Maintenance::Profile::ProfileK
   Rib::NuvCommit::doCommit();
 }
 
-void Sm::VyrIntfToGroup::handleIntfToGroupDel() {
+void Machine::VyrIntfToGroup::handleIntfToGroupDel() {
   CORVEX_TRACE(8, this, "intfId: " << intfId());
   CORVEX_MAINT_LOG(4, ({"handleIntfToGroupDel", " called for intfId=", Brisklog::arg}), intfId());
   MaintenanceSm* sm = owner();

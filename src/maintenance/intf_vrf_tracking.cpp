@@ -13,7 +13,7 @@ namespace Corvex {
 
 namespace {
 
-using Sm = MaintenanceSm;
+using Machine = MaintenanceSm;
 
 // Whether a VRF's status of one family lists the interface with an object.
 bool listsIntf(const Ip::VrfIpIntfStatus& status, const Kavel::IntfId& intfId) {
@@ -47,7 +47,7 @@ auto vrfsOf(const Ip6::Status& status) {
 
 }  // namespace
 
-bool Sm::vrfListsIntf(const L3::VrfName& vrfName, const Kavel::IntfId& intfId) const {
+bool Machine::vrfListsIntf(const L3::VrfName& vrfName, const Kavel::IntfId& intfId) const {
   if (ipStatus_)
     if (Vyr::Ptr<const Ip::VrfIpIntfStatus> s = ipStatus_->vrfIpIntfStatus(vrfName))
       if (listsIntf(*s, intfId)) return true;
@@ -57,7 +57,7 @@ bool Sm::vrfListsIntf(const L3::VrfName& vrfName, const Kavel::IntfId& intfId) c
   return false;
 }
 
-void Sm::updateVrfInfo(const Kavel::IntfId& intfId, const L3::VrfName& vrfName) {
+void Machine::updateVrfInfo(const Kavel::IntfId& intfId, const L3::VrfName& vrfName) {
   CORVEX_TRACE(8, this, "vrfName: " << vrfName << " intfId: " << intfId);
   CORVEX_MAINT_LOG(4, ({"updateVrfInfo", " vrfName: ", Brisklog::arg, "intfId: ", Brisklog::arg}), vrfName,
                    intfId);
@@ -70,7 +70,7 @@ void Sm::updateVrfInfo(const Kavel::IntfId& intfId, const L3::VrfName& vrfName) 
   reactor->processMaintenance(Maint::bgpProfileKey(*reactor->watched()));
 }
 
-void Sm::maintExitOnVrfDelete(const Kavel::IntfId& intfId, const L3::VrfName& vrfName) {
+void Machine::maintExitOnVrfDelete(const Kavel::IntfId& intfId, const L3::VrfName& vrfName) {
   CORVEX_TRACE(8, this, "vrfName: " << vrfName << " intfId: " << intfId);
   CORVEX_MAINT_LOG(4, ({"maintExitOnVrfDelete", " vrfName: ", Brisklog::arg, " intfId: ", Brisklog::arg}),
                    vrfName, intfId);
@@ -129,21 +129,21 @@ void MaintVrfIntfStatus<Status, IntfStatus>::handleInitialized() {
 template class MaintVrfIntfStatus<Ip::VrfIpIntfStatus, Ip::IpIntfStatus>;
 template class MaintVrfIntfStatus<Ip6::VrfIp6IntfStatus, Ip6::IntfStatus>;
 
-Sm::VyrVrfIpIntfStatus::VyrVrfIpIntfStatus(const Vyr::Ptr<const Ip::VrfIpIntfStatus>& status,
-                                           MaintenanceSm* sm)
+Machine::VyrVrfIpIntfStatus::VyrVrfIpIntfStatus(const Vyr::Ptr<const Ip::VrfIpIntfStatus>& status,
+                                                MaintenanceSm* sm)
     : MaintVrfIntfStatus(status, sm) {
   handleInitialized();
 }
 
-Sm::VyrVrfIp6IntfStatus::VyrVrfIp6IntfStatus(const Vyr::Ptr<const Ip6::VrfIp6IntfStatus>& status,
-                                             MaintenanceSm* sm)
+Machine::VyrVrfIp6IntfStatus::VyrVrfIp6IntfStatus(const Vyr::Ptr<const Ip6::VrfIp6IntfStatus>& status,
+                                                  MaintenanceSm* sm)
     : MaintVrfIntfStatus(status, sm) {
   handleInitialized();
 }
 
 // --- The collections ------------------------------------------------------------------------
 
-void Sm::vrfIpIntfStatusIs(const Vyr::Ptr<const Ip::VrfIpIntfStatus>& status) {
+void Machine::vrfIpIntfStatusIs(const Vyr::Ptr<const Ip::VrfIpIntfStatus>& status) {
   memberIs(
       vrfIpIntfStatus_, status, [](const Ip::VrfIpIntfStatus& e) { return e.vrfName(); },
       [this](const Vyr::Ptr<const Ip::VrfIpIntfStatus>& e) {
@@ -154,7 +154,7 @@ void Sm::vrfIpIntfStatusIs(const Vyr::Ptr<const Ip::VrfIpIntfStatus>& status) {
       "MaintenanceSm", "vrfIpIntfStatus");
 }
 
-void Sm::vrfIp6IntfStatusIs(const Vyr::Ptr<const Ip6::VrfIp6IntfStatus>& status) {
+void Machine::vrfIp6IntfStatusIs(const Vyr::Ptr<const Ip6::VrfIp6IntfStatus>& status) {
   memberIs(
       vrfIp6IntfStatus_, status, [](const Ip6::VrfIp6IntfStatus& e) { return e.vrfName(); },
       [this](const Vyr::Ptr<const Ip6::VrfIp6IntfStatus>& e) {
@@ -165,13 +165,13 @@ void Sm::vrfIp6IntfStatusIs(const Vyr::Ptr<const Ip6::VrfIp6IntfStatus>& status)
       "MaintenanceSm", "vrfIp6IntfStatus");
 }
 
-Vyr::Ptr<const Ip::VrfIpIntfStatus> Sm::vrfIpIntfStatusDel(const L3::VrfName& vrfName) {
+Vyr::Ptr<const Ip::VrfIpIntfStatus> Machine::vrfIpIntfStatusDel(const L3::VrfName& vrfName) {
   const Vyr::Ptr<const Ip::VrfIpIntfStatus> status = memberDel(vrfIpIntfStatus_, vrfName);
   exitIntfsOfVrf(*this, status);
   return status;
 }
 
-Vyr::Ptr<const Ip6::VrfIp6IntfStatus> Sm::vrfIp6IntfStatusDel(const L3::VrfName& vrfName) {
+Vyr::Ptr<const Ip6::VrfIp6IntfStatus> Machine::vrfIp6IntfStatusDel(const L3::VrfName& vrfName) {
   const Vyr::Ptr<const Ip6::VrfIp6IntfStatus> status = memberDel(vrfIp6IntfStatus_, vrfName);
   exitIntfsOfVrf(*this, status);
   return status;
@@ -179,11 +179,11 @@ Vyr::Ptr<const Ip6::VrfIp6IntfStatus> Sm::vrfIp6IntfStatusDel(const L3::VrfName&
 
 // --- The status reactors ----------------------------------------------------------------------
 
-void Sm::VyrIpStatus::notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) {
+void Machine::VyrIpStatus::notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) {
   if (rebound(notifier) && owner()) upkeep();
 }
 
-void Sm::VyrIpStatus::onVrfIpIntfStatus(const L3::VrfName& vrfName) {
+void Machine::VyrIpStatus::onVrfIpIntfStatus(const L3::VrfName& vrfName) {
   if (!live() || !watched()) return;
   MaintenanceSm* sm = owner();
   upkeepKey(
@@ -191,11 +191,11 @@ void Sm::VyrIpStatus::onVrfIpIntfStatus(const L3::VrfName& vrfName) {
       [sm](const L3::VrfName& vrf) { sm->vrfIpIntfStatusDel(vrf); });
 }
 
-void Sm::VyrIpStatus::onVrfIpIntfStatusvyrImmediate() {
+void Machine::VyrIpStatus::onVrfIpIntfStatusvyrImmediate() {
   if (live()) upkeep();
 }
 
-void Sm::VyrIpStatus::upkeep() {
+void Machine::VyrIpStatus::upkeep() {
   if (!watched() || !owner()) return;
   MaintenanceSm* sm = owner();
   const Vyr::Ptr<const Ip::Status> status = watchedPtr();
@@ -205,11 +205,11 @@ void Sm::VyrIpStatus::upkeep() {
       [sm](const L3::VrfName& vrf) { sm->vrfIpIntfStatusDel(vrf); });
 }
 
-void Sm::VyrIp6Status::notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) {
+void Machine::VyrIp6Status::notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) {
   if (rebound(notifier) && owner()) upkeep();
 }
 
-void Sm::VyrIp6Status::onVrfIp6IntfStatus(const L3::VrfName& vrfName) {
+void Machine::VyrIp6Status::onVrfIp6IntfStatus(const L3::VrfName& vrfName) {
   if (!live() || !watched()) return;
   MaintenanceSm* sm = owner();
   upkeepKey(
@@ -217,11 +217,11 @@ void Sm::VyrIp6Status::onVrfIp6IntfStatus(const L3::VrfName& vrfName) {
       [sm](const L3::VrfName& vrf) { sm->vrfIp6IntfStatusDel(vrf); });
 }
 
-void Sm::VyrIp6Status::onVrfIp6IntfStatusvyrImmediate() {
+void Machine::VyrIp6Status::onVrfIp6IntfStatusvyrImmediate() {
   if (live()) upkeep();
 }
 
-void Sm::VyrIp6Status::upkeep() {
+void Machine::VyrIp6Status::upkeep() {
   if (!watched() || !owner()) return;
   MaintenanceSm* sm = owner();
   const Vyr::Ptr<const Ip6::Status> status = watchedPtr();

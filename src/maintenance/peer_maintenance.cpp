@@ -15,7 +15,7 @@ namespace Corvex {
 
 namespace {
 
-using Sm = MaintenanceSm;
+using Machine = MaintenanceSm;
 using Peer = MaintenanceSm::VyrBgpNeighborToGroup;
 
 BgpConfigSm* instanceOf(const L3::VrfName& vrfName) {
@@ -41,14 +41,14 @@ struct PeerDecision {
 
 }  // namespace
 
-void Sm::processPeerMaintenanceMode(const Routing::Bgp::PeerConfigKey& peerKey,
-                                    Maintenance::Unit::MaintenanceOp op, const L3::VrfName& vrfName) {
+void Machine::processPeerMaintenanceMode(const Routing::Bgp::PeerConfigKey& peerKey,
+                                         Maintenance::Unit::MaintenanceOp op, const L3::VrfName& vrfName) {
   processPeerMaintenanceMode(peerKey, op, vrfName, nullptr);
 }
 
-void Sm::processPeerMaintenanceMode(const Routing::Bgp::PeerConfigKey& peerKey,
-                                    Maintenance::Unit::MaintenanceOp op, const L3::VrfName& vrfName,
-                                    VyrBgpNeighborToGroup* record) {
+void Machine::processPeerMaintenanceMode(const Routing::Bgp::PeerConfigKey& peerKey,
+                                         Maintenance::Unit::MaintenanceOp op, const L3::VrfName& vrfName,
+                                         VyrBgpNeighborToGroup* record) {
   CORVEX_TRACE(8, this, "peerKey " << peerKey << " maintOp " << op << " vrfName " << vrfName);
   CORVEX_MAINT_LOG(4,
                    ({"processPeerMaintenanceMode", " peerKey=", Brisklog::arg, " maintOp=", Brisklog::arg,
@@ -100,7 +100,7 @@ void Sm::processPeerMaintenanceMode(const Routing::Bgp::PeerConfigKey& peerKey,
   neighbor->maintTriggerIs(!neighbor->maintTrigger());
 }
 
-void Sm::doPeerMaintenanceExit(const Routing::Bgp::PeerConfigKey& peerKey, const L3::VrfName& vrfName) {
+void Machine::doPeerMaintenanceExit(const Routing::Bgp::PeerConfigKey& peerKey, const L3::VrfName& vrfName) {
   CORVEX_TRACE(8, this, "peerKey " << peerKey << " vrfName " << vrfName);
   BgpConfigSm* instance = instanceOf(vrfName);
   Vyr::Ptr<BgpConfigSm::VyrNeighborConfig> neighbor =
@@ -112,8 +112,8 @@ void Sm::doPeerMaintenanceExit(const Routing::Bgp::PeerConfigKey& peerKey, const
   neighbor->maintTriggerIs(!neighbor->maintTrigger());
 }
 
-Sm::VyrBgpNeighborToGroup* Sm::getVyrBgpNeighborToGroup(const L3::VrfName& vrfName,
-                                                        const Routing::Bgp::PeerConfigKey& peerKey) const {
+Machine::VyrBgpNeighborToGroup* Machine::getVyrBgpNeighborToGroup(
+    const L3::VrfName& vrfName, const Routing::Bgp::PeerConfigKey& peerKey) const {
   CORVEX_TRACE(8, this, "vrfName: " << vrfName << " peerKey: " << peerKey);
   // Also during the construction: a static peer group's members look up
   // their group's record while the start-up hands the group over.
@@ -124,7 +124,7 @@ Sm::VyrBgpNeighborToGroup* Sm::getVyrBgpNeighborToGroup(const L3::VrfName& vrfNa
 
 // --- The per-VRF reactors -----------------------------------------------------------------
 
-void Sm::vrfNeighborToGroupIs(const Vyr::Ptr<const BgpMaintenance::BgpNeighborToGroupDir>& dir) {
+void Machine::vrfNeighborToGroupIs(const Vyr::Ptr<const BgpMaintenance::BgpNeighborToGroupDir>& dir) {
   memberIs(
       vrfNeighborToGroup_, dir, [](const BgpMaintenance::BgpNeighborToGroupDir& d) { return d.vrfName(); },
       [this](const Vyr::Ptr<const BgpMaintenance::BgpNeighborToGroupDir>& d) {
@@ -138,15 +138,16 @@ void Sm::vrfNeighborToGroupIs(const Vyr::Ptr<const BgpMaintenance::BgpNeighborTo
       "MaintenanceSm", "vrfNeighborToGroup");
 }
 
-Vyr::Ptr<const BgpMaintenance::BgpNeighborToGroupDir> Sm::vrfNeighborToGroupDel(const L3::VrfName& vrfName) {
+Vyr::Ptr<const BgpMaintenance::BgpNeighborToGroupDir> Machine::vrfNeighborToGroupDel(
+    const L3::VrfName& vrfName) {
   return memberDel(vrfNeighborToGroup_, vrfName);
 }
 
-void Sm::vrfNeighborToGroupDelAll() {
+void Machine::vrfNeighborToGroupDelAll() {
   for (const L3::VrfName& k : vrfNeighborToGroup_.keys()) vrfNeighborToGroupDel(k);
 }
 
-void Sm::VyrVrfNeighborToGroupDir::notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) {
+void Machine::VyrVrfNeighborToGroupDir::notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) {
   if (rebound(notifier) && owner()) upkeep();
 }
 
@@ -162,7 +163,7 @@ auto peerEntryOf(const BgpMaintenance::BgpNeighborToGroupDir& dir) {
 
 }  // namespace
 
-void Sm::VyrVrfNeighborToGroupDir::onVrfBgpNeighborToGroup(const L3::VrfName& vrfName) {
+void Machine::VyrVrfNeighborToGroupDir::onVrfBgpNeighborToGroup(const L3::VrfName& vrfName) {
   if (!live() || !watched()) return;
   MaintenanceSm* sm = owner();
   upkeepKey(
@@ -170,11 +171,11 @@ void Sm::VyrVrfNeighborToGroupDir::onVrfBgpNeighborToGroup(const L3::VrfName& vr
       [sm](const L3::VrfName& vrf) { sm->vrfNeighborToGroupDel(vrf); });
 }
 
-void Sm::VyrVrfNeighborToGroupDir::onVrfBgpNeighborToGroupvyrImmediate() {
+void Machine::VyrVrfNeighborToGroupDir::onVrfBgpNeighborToGroupvyrImmediate() {
   if (live()) upkeep();
 }
 
-void Sm::VyrVrfNeighborToGroupDir::upkeep() {
+void Machine::VyrVrfNeighborToGroupDir::upkeep() {
   if (!watched() || !owner()) return;
   MaintenanceSm* sm = owner();
   const Vyr::Ptr<const BgpMaintenance::VrfBgpNeighborToGroupDir> dir = watchedPtr();
@@ -185,44 +186,44 @@ void Sm::VyrVrfNeighborToGroupDir::upkeep() {
       [sm](const L3::VrfName& vrf) { sm->vrfNeighborToGroupDel(vrf); });
 }
 
-Sm::VyrVrfNeighborToGroup::VyrVrfNeighborToGroup(
+Machine::VyrVrfNeighborToGroup::VyrVrfNeighborToGroup(
     const Vyr::Ptr<const BgpMaintenance::BgpNeighborToGroupDir>& dir, MaintenanceSm* sm)
     : Reactor(dir, sm) {}
 
-Sm::VyrVrfNeighborToGroup::~VyrVrfNeighborToGroup() {
+Machine::VyrVrfNeighborToGroup::~VyrVrfNeighborToGroup() {
   vyrDoZombieReactors(true);
   for (auto& [k, r] : bgpNeighborToGroup_) r->ownerIs(nullptr);
   bgpNeighborToGroup_.clear();
 }
 
-void Sm::VyrVrfNeighborToGroup::notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) {
+void Machine::VyrVrfNeighborToGroup::notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) {
   rebind(notifier, [this] { upkeep(); });
 }
 
-void Sm::VyrVrfNeighborToGroup::onBgpNeighborToGroup(const Routing::Bgp::PeerConfigKey& peerKey) {
+void Machine::VyrVrfNeighborToGroup::onBgpNeighborToGroup(const Routing::Bgp::PeerConfigKey& peerKey) {
   if (!live() || !watched()) return;
   upkeepKey(
       peerKey, peerEntryOf(*watched()), [this](const auto& entry) { bgpNeighborToGroupIs(entry); },
       [this](const Routing::Bgp::PeerConfigKey& k) { bgpNeighborToGroupDel(k); });
 }
 
-void Sm::VyrVrfNeighborToGroup::onBgpNeighborToGroupvyrImmediate() {
+void Machine::VyrVrfNeighborToGroup::onBgpNeighborToGroupvyrImmediate() {
   if (live()) upkeep();
 }
 
-void Sm::VyrVrfNeighborToGroup::vyrDoZombieReactors(bool zombie) {
+void Machine::VyrVrfNeighborToGroup::vyrDoZombieReactors(bool zombie) {
   if (!retire(zombie)) return;
   for (const Routing::Bgp::PeerConfigKey& k : bgpNeighborToGroup_.keys())
     if (Vyr::Ptr<VyrBgpNeighborToGroup>* r = bgpNeighborToGroup_.find(k))
       Vyr::Ptr<VyrBgpNeighborToGroup>(*r)->vyrDoZombieReactors(true);
 }
 
-void Sm::VyrVrfNeighborToGroup::hasNotificationActiveIs(bool active) {
+void Machine::VyrVrfNeighborToGroup::hasNotificationActiveIs(bool active) {
   Reactor::hasNotificationActiveIs(active);
   for (auto& [k, r] : bgpNeighborToGroup_) r->hasNotificationActiveIs(active);
 }
 
-void Sm::VyrVrfNeighborToGroup::upkeep() {
+void Machine::VyrVrfNeighborToGroup::upkeep() {
   if (!watched()) return;
   const Vyr::Ptr<const BgpMaintenance::BgpNeighborToGroupDir> dir = watchedPtr();
   upkeepAll(
@@ -232,12 +233,12 @@ void Sm::VyrVrfNeighborToGroup::upkeep() {
       [this](const Routing::Bgp::PeerConfigKey& k) { bgpNeighborToGroupDel(k); });
 }
 
-Vyr::Ptr<Peer> Sm::VyrVrfNeighborToGroup::vyrBgpNeighborToGroup(
+Vyr::Ptr<Peer> Machine::VyrVrfNeighborToGroup::vyrBgpNeighborToGroup(
     const Routing::Bgp::PeerConfigKey& peerKey) const {
   return member(bgpNeighborToGroup_, peerKey);
 }
 
-void Sm::VyrVrfNeighborToGroup::bgpNeighborToGroupIs(
+void Machine::VyrVrfNeighborToGroup::bgpNeighborToGroupIs(
     const Vyr::Ptr<const BgpMaintenance::BgpNeighborToGroup>& entry) {
   memberIs(
       bgpNeighborToGroup_, entry, [](const BgpMaintenance::BgpNeighborToGroup& e) { return e.peerKey(); },
@@ -253,12 +254,12 @@ void Sm::VyrVrfNeighborToGroup::bgpNeighborToGroupIs(
       "MaintenanceSm::VyrVrfNeighborToGroup", "bgpNeighborToGroup");
 }
 
-Vyr::Ptr<const BgpMaintenance::BgpNeighborToGroup> Sm::VyrVrfNeighborToGroup::bgpNeighborToGroupDel(
+Vyr::Ptr<const BgpMaintenance::BgpNeighborToGroup> Machine::VyrVrfNeighborToGroup::bgpNeighborToGroupDel(
     const Routing::Bgp::PeerConfigKey& peerKey) {
   return memberDel(bgpNeighborToGroup_, peerKey);
 }
 
-void Sm::VyrVrfNeighborToGroup::bgpNeighborToGroupDelAll() {
+void Machine::VyrVrfNeighborToGroup::bgpNeighborToGroupDelAll() {
   for (const Routing::Bgp::PeerConfigKey& k : bgpNeighborToGroup_.keys()) bgpNeighborToGroupDel(k);
 }
 

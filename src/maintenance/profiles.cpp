@@ -13,7 +13,7 @@ namespace Corvex {
 
 namespace {
 
-using Sm = MaintenanceSm;
+using Machine = MaintenanceSm;
 using Profile = MaintenanceSm::VyrBgpProfile;
 
 // Whether a member's type-1 selection names this profile; the default
@@ -27,14 +27,14 @@ bool selects(const Entry* entry, const Vyr::String8& profileName) {
 
 }  // namespace
 
-Vyr::Ptr<const BgpMaintenanceProfile::Config> Sm::bgpProfileConfig(const Vyr::String8& name) const {
+Vyr::Ptr<const BgpMaintenanceProfile::Config> Machine::bgpProfileConfig(const Vyr::String8& name) const {
   if (!vyrBgpProfileDir_ || !vyrBgpProfileDir_->watched()) return nullptr;
   return vyrBgpProfileDir_->watched()->config(name);
 }
 
-Vyr::Ptr<Profile> Sm::vyrBgpProfile(const Vyr::String8& name) const { return member(bgpProfile_, name); }
+Vyr::Ptr<Profile> Machine::vyrBgpProfile(const Vyr::String8& name) const { return member(bgpProfile_, name); }
 
-void Sm::bgpProfileIs(const Vyr::Ptr<const BgpMaintenanceProfile::Config>& profile) {
+void Machine::bgpProfileIs(const Vyr::Ptr<const BgpMaintenanceProfile::Config>& profile) {
   memberIs(
       bgpProfile_, profile, [](const BgpMaintenanceProfile::Config& p) { return p.name(); },
       [this](const Vyr::Ptr<const BgpMaintenanceProfile::Config>& p) {
@@ -45,17 +45,17 @@ void Sm::bgpProfileIs(const Vyr::Ptr<const BgpMaintenanceProfile::Config>& profi
       "MaintenanceSm", "bgpProfile");
 }
 
-Vyr::Ptr<const BgpMaintenanceProfile::Config> Sm::bgpProfileDel(const Vyr::String8& name) {
+Vyr::Ptr<const BgpMaintenanceProfile::Config> Machine::bgpProfileDel(const Vyr::String8& name) {
   return memberDel(bgpProfile_, name);
 }
 
-void Sm::bgpProfileDelAll() {
+void Machine::bgpProfileDelAll() {
   for (const Vyr::String8& k : bgpProfile_.keys()) bgpProfileDel(k);
 }
 
 // --- The directory reactor -----------------------------------------------------------------
 
-void Sm::VyrBgpProfileDir::notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) {
+void Machine::VyrBgpProfileDir::notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) {
   if (rebound(notifier) && owner()) upkeep();
 }
 
@@ -67,7 +67,7 @@ auto profileOf(const BgpMaintenanceProfile::ConfigDir& dir) {
 
 }  // namespace
 
-void Sm::VyrBgpProfileDir::onConfig(const Vyr::String8& name) {
+void Machine::VyrBgpProfileDir::onConfig(const Vyr::String8& name) {
   if (!live() || !watched()) return;
   MaintenanceSm* sm = owner();
   upkeepKey(
@@ -75,11 +75,11 @@ void Sm::VyrBgpProfileDir::onConfig(const Vyr::String8& name) {
       [sm](const Vyr::String8& n) { sm->bgpProfileDel(n); });
 }
 
-void Sm::VyrBgpProfileDir::onConfigvyrImmediate() {
+void Machine::VyrBgpProfileDir::onConfigvyrImmediate() {
   if (live()) upkeep();
 }
 
-void Sm::VyrBgpProfileDir::upkeep() {
+void Machine::VyrBgpProfileDir::upkeep() {
   if (!watched() || !owner()) return;
   MaintenanceSm* sm = owner();
   const Vyr::Ptr<const BgpMaintenanceProfile::ConfigDir> dir = watchedPtr();

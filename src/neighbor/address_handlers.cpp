@@ -8,8 +8,8 @@
 
 namespace Corvex {
 
-using Sm = BgpConfigSm;
-using R = Sm::VyrNeighborConfig;
+using Instance = BgpConfigSm;
+using R = Instance::VyrNeighborConfig;
 
 namespace {
 
@@ -66,7 +66,7 @@ void R::handleAutoLocalAddr() {
   o.executeAndCommit();
 }
 
-void Sm::handleAutoLocalAddr() {
+void Instance::handleAutoLocalAddr() {
   if (!realConfig()) return;
   CORVEX_TRACE(8, this, "for VRF " << vrfName_);
   NeighborShape::runOnPeers(*this, &R::handleAutoLocalAddr);

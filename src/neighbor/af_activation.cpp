@@ -12,8 +12,8 @@
 
 namespace Corvex {
 
-using Sm = BgpConfigSm;
-using R = Sm::VyrNeighborConfig;
+using Instance = BgpConfigSm;
+using R = Instance::VyrNeighborConfig;
 using Routing::Bgp::Config;
 using Routing::Bgp::PeerConfig;
 
@@ -30,7 +30,7 @@ bool activationSet(const Vyr::Ptr<const PeerConfig>& from, V (PeerConfig::*value
 // A router-level switch that peers' decisions follow: pushed, then `handler`
 // run on every peer again. `site` is the router-level handler's.
 template <class V>
-void pushThenRerun(Sm& sm, const RouterPattern::Row<V>& row, R::NeighborHandler handler,
+void pushThenRerun(Instance& sm, const RouterPattern::Row<V>& row, R::NeighborHandler handler,
                    const NeighborShape::Site& site = NeighborShape::Site::current()) {
   if (!sm.realConfig()) return;
   RouterPattern::run(sm, row, site);
@@ -40,7 +40,7 @@ void pushThenRerun(Sm& sm, const RouterPattern::Row<V>& row, R::NeighborHandler 
 // The same for a default that a dynamic peer group's object takes at its
 // creation: a group without a peer (its range came before it, or its
 // definition went) follows the switch as well.
-void pushThenRerunWithGroups(Sm& sm, const RouterPattern::Row<Ip::TristateBool>& row,
+void pushThenRerunWithGroups(Instance& sm, const RouterPattern::Row<Ip::TristateBool>& row,
                              R::NeighborHandler handler,
                              const NeighborShape::Site& site = NeighborShape::Site::current()) {
   if (!sm.realConfig()) return;
@@ -164,11 +164,13 @@ constexpr RouterPattern::Row<Ip::TristateBool> kDefaultIPv6Uni{
 }  // namespace
 
 // Each pushes its switch, then decides every peer's activation again.
-void Sm::handleDefaultIPv4Uni() { pushThenRerunWithGroups(*this, kDefaultIPv4Uni, &R::handleAfV4Uni); }
+void Instance::handleDefaultIPv4Uni() { pushThenRerunWithGroups(*this, kDefaultIPv4Uni, &R::handleAfV4Uni); }
 
-void Sm::handleDefaultIPv4UniOverIPv6() { pushThenRerun(*this, kDefaultIPv4UniOverIPv6, &R::handleAfV4Uni); }
+void Instance::handleDefaultIPv4UniOverIPv6() {
+  pushThenRerun(*this, kDefaultIPv4UniOverIPv6, &R::handleAfV4Uni);
+}
 
-void Sm::handleDefaultIPv6Uni() { pushThenRerunWithGroups(*this, kDefaultIPv6Uni, &R::handleAfV6Uni); }
+void Instance::handleDefaultIPv6Uni() { pushThenRerunWithGroups(*this, kDefaultIPv6Uni, &R::handleAfV6Uni); }
 
 // --- Labeled unicast -------------------------------------------------------------
 
@@ -241,6 +243,6 @@ constexpr RouterPattern::Row<Routing::Bgp::ExtendedNextHopCapability> kV6NextHop
 
 }  // namespace
 
-void Sm::handleV6NextHop() { pushThenRerun(*this, kV6NextHop, &R::handleV6NextHop); }
+void Instance::handleV6NextHop() { pushThenRerun(*this, kV6NextHop, &R::handleV6NextHop); }
 
 }  // namespace Corvex

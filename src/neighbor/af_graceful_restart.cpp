@@ -9,8 +9,8 @@
 
 namespace Corvex {
 
-using Sm = BgpConfigSm;
-using R = Sm::VyrNeighborConfig;
+using Instance = BgpConfigSm;
+using R = Instance::VyrNeighborConfig;
 using Routing::Bgp::Config;
 using Routing::Bgp::PeerConfig;
 
@@ -44,7 +44,7 @@ bool familyValue(const R& r, const Family& f, const Vyr::Ptr<const PeerConfig>& 
 void R::handleGracefulRestart() {
   CORVEX_TRACE(8, this, "for " << key());
   if (!NeighborShape::membersThenGate(*this, &R::handleGracefulRestart)) return;
-  Sm& sm = *owner();
+  Instance& sm = *owner();
   const Vyr::Ptr<const PeerConfig> general =
       NeighborShape::source(*this, &PeerConfig::gracefulRestartPresent);
   const Vyr::Ptr<const PeerConfig> v4Source = NeighborShape::source(*this, kIPv4.present);
@@ -86,7 +86,7 @@ void R::handleGrHelper() {
 
 // The router-level flag follows the peer count (numGrPeersCfgedIs); a
 // changed setting only re-decides every peer.
-void Sm::handleGlobalGracefulRestart() {
+void Instance::handleGlobalGracefulRestart() {
   if (!RouterPattern::guard(*this)) return;
   RouterPattern::entry(*this);
   NeighborShape::runOnPeers(*this, &R::handleGracefulRestart);
@@ -107,7 +107,7 @@ constexpr RouterPattern::Row<Ip::TristateBool> kGlobalGrHelper{"GlobalGrHelper",
 
 // A configured neighbor without a peer gets its remote-AS gate run instead:
 // should it now have a remote AS, the new peer is built with every setting.
-void Sm::handleGlobalGrHelper() {
+void Instance::handleGlobalGrHelper() {
   if (!RouterPattern::guard(*this)) return;
   RouterPattern::run(*this, kGlobalGrHelper);
   NeighborShape::forEachConfiguredNeighbor(

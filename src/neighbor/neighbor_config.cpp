@@ -15,8 +15,8 @@
 
 namespace Corvex {
 
-using Sm = BgpConfigSm;
-using R = Sm::VyrNeighborConfig;
+using Instance = BgpConfigSm;
+using R = Instance::VyrNeighborConfig;
 
 namespace {
 

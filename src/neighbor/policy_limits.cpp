@@ -10,8 +10,8 @@
 
 namespace Corvex {
 
-using Sm = BgpConfigSm;
-using R = Sm::VyrNeighborConfig;
+using Instance = BgpConfigSm;
+using R = Instance::VyrNeighborConfig;
 
 namespace {
 
@@ -71,7 +71,7 @@ void R::handleEnforceFirstAs() {
 }
 
 // This VRF's own flag for the instance, then every peer again.
-void Sm::handleEnforceFirstAs() {
+void Instance::handleEnforceFirstAs() {
   if (!realConfig()) return;
   CORVEX_TRACE(8, this, "");
   const Vyr::Ptr<const Routing::Bgp::Config> own = config();
@@ -170,7 +170,7 @@ void R::handleRemovePrivateAs() {
   if (!NeighborShape::membersThenGate(*this, &R::handleRemovePrivateAs)) return;
   const Vyr::Ptr<const PeerConfig> from =
       NeighborShape::source(*this, &PeerConfig::removePrivateAsPresent, site);
-  Sm& sm = *owner();
+  Instance& sm = *owner();
   const Routing::Bgp::PeerConfigKey self = key();
   if (isDynamicPeerGroup()) {
     const Vyr::Ptr<const Routing::Bgp::Config> own = sm.config();

@@ -9,8 +9,8 @@
 
 namespace Corvex {
 
-using Sm = BgpConfigSm;
-using R = Sm::VyrNeighborConfig;
+using Instance = BgpConfigSm;
+using R = Instance::VyrNeighborConfig;
 
 namespace {
 
@@ -159,15 +159,15 @@ void R::handleRouteToPeer() {
 // --- Log-neighbor-changes ------------------------------------------------------------
 
 // On unless this VRF, or when it leaves it open the default VRF, turns it off.
-bool Sm::logNeighborChangesEnabled() const {
+bool Instance::logNeighborChangesEnabled() const {
   return vrfSwitch(&Routing::Bgp::Config::logNeighborChanges, true);
 }
 
-bool Sm::vrfSwitch(Ip::TristateBool (Routing::Bgp::Config::*attr)() const, bool unset) const {
+bool Instance::vrfSwitch(Ip::TristateBool (Routing::Bgp::Config::*attr)() const, bool unset) const {
   return NeighborShape::switchRule(config(), *this, attr, unset);
 }
 
-void Sm::handleLogNeighborChanges() {
+void Instance::handleLogNeighborChanges() {
   if (!realConfig()) return;
   CORVEX_TRACE(8, this, "for VRF " << vrfName_);
   const bool enabled = logNeighborChangesEnabled();

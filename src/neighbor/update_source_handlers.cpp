@@ -12,8 +12,8 @@
 
 namespace Corvex {
 
-using Sm = BgpConfigSm;
-using R = Sm::VyrNeighborConfig;
+using Instance = BgpConfigSm;
+using R = Instance::VyrNeighborConfig;
 using Routing::Bgp::PeerConfig;
 
 void R::handleUpdateSrcIntf() {

@@ -12,7 +12,7 @@
 
 namespace Corvex {
 
-using Sm = BgpConfigSm;
+using Instance = BgpConfigSm;
 using Group = BgpConfigSm::VyrDefaultNeighborAsConfig;
 using Routing::Bgp::PeerConfig;
 using Routing::Bgp::PeerConfigKey;
@@ -77,7 +77,7 @@ void Group::peerGroupPeerDelAll() { peerGroupPeer_.clear(); }
 void Group::handleInitialized() {
   CORVEX_TRACE(8, this, "");
   if (initialized_) return;
-  Sm* sm = owner();
+  Instance* sm = owner();
   if (!sm || !watched() || !watched()->isPeerGroup()) {
     initializedIs(true);
     return;
@@ -100,7 +100,7 @@ void Group::handleInitialized() {
 }
 
 void Group::handlePeerGroupAsNumber() {
-  Sm* sm = owner();
+  Instance* sm = owner();
   if (!sm || !sm->realConfig() || vyrZombie()) return;
   if (!initialized_) handleInitialized();
   const PeerConfigKey k = key();
@@ -124,7 +124,7 @@ void Group::handlePeerGroupAsNumber() {
 void Group::deletePeerGroup() {
   const PeerConfigKey k = key();
   CORVEX_TRACE(8, this, "for " << k);
-  Sm* sm = owner();
+  Instance* sm = owner();
   if (!sm || peerGroupPeer_.empty()) return;
   // A member that still names the group, now undefined, is left as one
   // configured so from the start: no group link, and waiting for the group

@@ -11,7 +11,7 @@
 
 namespace Corvex {
 
-using Sm = BgpConfigSm;
+using Instance = BgpConfigSm;
 
 namespace {
 
@@ -22,7 +22,8 @@ const Vyr::String8& memberKey(const Routing::Bgp::ListenRange& range) { return r
 // it (nothing to do), else the entry's reactor. A member made or rebound
 // while the instance is being retired is retired too.
 template <class R, class Coll>
-Vyr::Ptr<R> entryIs(Sm* sm, Coll& coll, const Vyr::Ptr<const typename R::Watched>& entity, const char* name) {
+Vyr::Ptr<R> entryIs(Instance* sm, Coll& coll, const Vyr::Ptr<const typename R::Watched>& entity,
+                    const char* name) {
   const auto make = [sm, &coll](const Vyr::Ptr<const typename R::Watched>& e) {
     Vyr::Ptr<R> reactor = Vyr::make<R>(e, sm);
     reactor->hasNotificationActiveIs(true);
@@ -36,110 +37,116 @@ Vyr::Ptr<R> entryIs(Sm* sm, Coll& coll, const Vyr::Ptr<const typename R::Watched
 
 }  // namespace
 
-Vyr::Ptr<const Routing::Bgp::ListenRange> Sm::dynamicPeerGroup(const Vyr::String8& key) const {
+Vyr::Ptr<const Routing::Bgp::ListenRange> Instance::dynamicPeerGroup(const Vyr::String8& key) const {
   return memberEntity(dynamicPeerGroup_, key);
 }
-Vyr::Ptr<Sm::VyrDynamicPeerGroup> Sm::vyrDynamicPeerGroup(const Vyr::String8& key) const {
+Vyr::Ptr<Instance::VyrDynamicPeerGroup> Instance::vyrDynamicPeerGroup(const Vyr::String8& key) const {
   return member(dynamicPeerGroup_, key);
 }
-void Sm::dynamicPeerGroupDelAll() {
+void Instance::dynamicPeerGroupDelAll() {
   memberDelAll(dynamicPeerGroup_, [this](const Vyr::String8& key) { dynamicPeerGroupDel(key); });
 }
 
-Vyr::Ptr<const Routing::Bgp::ListenRange> Sm::listenRange(const Vyr::String8& key) const {
+Vyr::Ptr<const Routing::Bgp::ListenRange> Instance::listenRange(const Vyr::String8& key) const {
   return memberEntity(listenRange_, key);
 }
-Vyr::Ptr<Sm::VyrListenRange> Sm::vyrListenRange(const Vyr::String8& key) const {
+Vyr::Ptr<Instance::VyrListenRange> Instance::vyrListenRange(const Vyr::String8& key) const {
   return member(listenRange_, key);
 }
-void Sm::listenRangeDelAll() {
+void Instance::listenRangeDelAll() {
   memberDelAll(listenRange_, [this](const Vyr::String8& key) { listenRangeDel(key); });
 }
-void Sm::listenRangeIs(const Vyr::Ptr<const Routing::Bgp::ListenRange>& entity) {
+void Instance::listenRangeIs(const Vyr::Ptr<const Routing::Bgp::ListenRange>& entity) {
   entryIs<VyrListenRange>(this, listenRange_, entity, "listenRange");
 }
-Vyr::Ptr<const Routing::Bgp::ListenRange> Sm::listenRangeDel(const Vyr::String8& key) {
+Vyr::Ptr<const Routing::Bgp::ListenRange> Instance::listenRangeDel(const Vyr::String8& key) {
   return memberDel(listenRange_, key);
 }
 
-Vyr::Ptr<const Routing::Bgp::PeerConfig> Sm::peerConfig(const Routing::Bgp::PeerConfigKey& key) const {
+Vyr::Ptr<const Routing::Bgp::PeerConfig> Instance::peerConfig(const Routing::Bgp::PeerConfigKey& key) const {
   return memberEntity(peerConfig_, key);
 }
-Vyr::Ptr<Sm::VyrPeerConfig> Sm::vyrPeerConfig(const Routing::Bgp::PeerConfigKey& key) const {
+Vyr::Ptr<Instance::VyrPeerConfig> Instance::vyrPeerConfig(const Routing::Bgp::PeerConfigKey& key) const {
   return member(peerConfig_, key);
 }
-void Sm::peerConfigDelAll() {
+void Instance::peerConfigDelAll() {
   memberDelAll(peerConfig_, [this](const Routing::Bgp::PeerConfigKey& key) { peerConfigDel(key); });
 }
 
-Vyr::Ptr<const Routing::Bgp::PeerConfig> Sm::neighborConfig(const Routing::Bgp::PeerConfigKey& key) const {
+Vyr::Ptr<const Routing::Bgp::PeerConfig> Instance::neighborConfig(
+    const Routing::Bgp::PeerConfigKey& key) const {
   return memberEntity(neighborConfig_, key);
 }
-Vyr::Ptr<Sm::VyrNeighborConfig> Sm::vyrNeighborConfig(const Routing::Bgp::PeerConfigKey& key) const {
+Vyr::Ptr<Instance::VyrNeighborConfig> Instance::vyrNeighborConfig(
+    const Routing::Bgp::PeerConfigKey& key) const {
   return member(neighborConfig_, key);
 }
-void Sm::neighborConfigDelAll() {
+void Instance::neighborConfigDelAll() {
   memberDelAll(neighborConfig_, [this](const Routing::Bgp::PeerConfigKey& key) { neighborConfigDel(key); });
 }
-void Sm::neighborConfigIs(const Vyr::Ptr<const Routing::Bgp::PeerConfig>& entity) {
+void Instance::neighborConfigIs(const Vyr::Ptr<const Routing::Bgp::PeerConfig>& entity) {
   entryIs<VyrNeighborConfig>(this, neighborConfig_, entity, "neighborConfig");
 }
-Vyr::Ptr<const Routing::Bgp::PeerConfig> Sm::neighborConfigDel(const Routing::Bgp::PeerConfigKey& key) {
+Vyr::Ptr<const Routing::Bgp::PeerConfig> Instance::neighborConfigDel(const Routing::Bgp::PeerConfigKey& key) {
   return memberDel(neighborConfig_, key);
 }
 
-Vyr::Ptr<const Routing::Bgp::PeerConfig> Sm::peerGroupPeerConfig(
+Vyr::Ptr<const Routing::Bgp::PeerConfig> Instance::peerGroupPeerConfig(
     const Routing::Bgp::PeerConfigKey& key) const {
   return memberEntity(peerGroupPeerConfig_, key);
 }
-Vyr::Ptr<Sm::VyrPeerGroupPeerConfig> Sm::vyrPeerGroupPeerConfig(
+Vyr::Ptr<Instance::VyrPeerGroupPeerConfig> Instance::vyrPeerGroupPeerConfig(
     const Routing::Bgp::PeerConfigKey& key) const {
   return member(peerGroupPeerConfig_, key);
 }
-void Sm::peerGroupPeerConfigDelAll() {
+void Instance::peerGroupPeerConfigDelAll() {
   memberDelAll(peerGroupPeerConfig_,
                [this](const Routing::Bgp::PeerConfigKey& key) { peerGroupPeerConfigDel(key); });
 }
-void Sm::peerGroupPeerConfigIs(const Vyr::Ptr<const Routing::Bgp::PeerConfig>& entity) {
+void Instance::peerGroupPeerConfigIs(const Vyr::Ptr<const Routing::Bgp::PeerConfig>& entity) {
   entryIs<VyrPeerGroupPeerConfig>(this, peerGroupPeerConfig_, entity, "peerGroupPeerConfig");
 }
-Vyr::Ptr<const Routing::Bgp::PeerConfig> Sm::peerGroupPeerConfigDel(const Routing::Bgp::PeerConfigKey& key) {
+Vyr::Ptr<const Routing::Bgp::PeerConfig> Instance::peerGroupPeerConfigDel(
+    const Routing::Bgp::PeerConfigKey& key) {
   return memberDel(peerGroupPeerConfig_, key);
 }
 
-Vyr::Ptr<const Routing::Bgp::PeerConfig> Sm::neighborAsConfig(const Routing::Bgp::PeerConfigKey& key) const {
+Vyr::Ptr<const Routing::Bgp::PeerConfig> Instance::neighborAsConfig(
+    const Routing::Bgp::PeerConfigKey& key) const {
   return memberEntity(neighborAsConfig_, key);
 }
-Vyr::Ptr<Sm::VyrNeighborAsConfig> Sm::vyrNeighborAsConfig(const Routing::Bgp::PeerConfigKey& key) const {
+Vyr::Ptr<Instance::VyrNeighborAsConfig> Instance::vyrNeighborAsConfig(
+    const Routing::Bgp::PeerConfigKey& key) const {
   return member(neighborAsConfig_, key);
 }
-void Sm::neighborAsConfigDelAll() {
+void Instance::neighborAsConfigDelAll() {
   memberDelAll(neighborAsConfig_,
                [this](const Routing::Bgp::PeerConfigKey& key) { neighborAsConfigDel(key); });
 }
-void Sm::neighborAsConfigIs(const Vyr::Ptr<const Routing::Bgp::PeerConfig>& entity) {
+void Instance::neighborAsConfigIs(const Vyr::Ptr<const Routing::Bgp::PeerConfig>& entity) {
   entryIs<VyrNeighborAsConfig>(this, neighborAsConfig_, entity, "neighborAsConfig");
 }
-Vyr::Ptr<const Routing::Bgp::PeerConfig> Sm::neighborAsConfigDel(const Routing::Bgp::PeerConfigKey& key) {
+Vyr::Ptr<const Routing::Bgp::PeerConfig> Instance::neighborAsConfigDel(
+    const Routing::Bgp::PeerConfigKey& key) {
   return memberDel(neighborAsConfig_, key);
 }
 
-Vyr::Ptr<const Routing::Bgp::PeerConfig> Sm::defaultNeighborAsConfig(
+Vyr::Ptr<const Routing::Bgp::PeerConfig> Instance::defaultNeighborAsConfig(
     const Routing::Bgp::PeerConfigKey& key) const {
   return memberEntity(defaultNeighborAsConfig_, key);
 }
-Vyr::Ptr<Sm::VyrDefaultNeighborAsConfig> Sm::vyrDefaultNeighborAsConfig(
+Vyr::Ptr<Instance::VyrDefaultNeighborAsConfig> Instance::vyrDefaultNeighborAsConfig(
     const Routing::Bgp::PeerConfigKey& key) const {
   return member(defaultNeighborAsConfig_, key);
 }
-void Sm::defaultNeighborAsConfigDelAll() {
+void Instance::defaultNeighborAsConfigDelAll() {
   memberDelAll(defaultNeighborAsConfig_,
                [this](const Routing::Bgp::PeerConfigKey& key) { defaultNeighborAsConfigDel(key); });
 }
-void Sm::defaultNeighborAsConfigIs(const Vyr::Ptr<const Routing::Bgp::PeerConfig>& entity) {
+void Instance::defaultNeighborAsConfigIs(const Vyr::Ptr<const Routing::Bgp::PeerConfig>& entity) {
   entryIs<VyrDefaultNeighborAsConfig>(this, defaultNeighborAsConfig_, entity, "defaultNeighborAsConfig");
 }
-Vyr::Ptr<const Routing::Bgp::PeerConfig> Sm::defaultNeighborAsConfigDel(
+Vyr::Ptr<const Routing::Bgp::PeerConfig> Instance::defaultNeighborAsConfigDel(
     const Routing::Bgp::PeerConfigKey& key) {
   return memberDel(defaultNeighborAsConfig_, key);
 }
@@ -148,7 +155,7 @@ Vyr::Ptr<const Routing::Bgp::PeerConfig> Sm::defaultNeighborAsConfigDel(
 // configuration, and takes it along when it goes. A configuration whose key
 // names no daemon object is passed over: every push of its reactor would
 // land on another object's path.
-void Sm::peerConfigIs(const Vyr::Ptr<const Routing::Bgp::PeerConfig>& config) {
+void Instance::peerConfigIs(const Vyr::Ptr<const Routing::Bgp::PeerConfig>& config) {
   if (config && !peerHasNuvPath(config->key())) {
     CORVEX_TRACE(1, this,
                  "peer key '" << config->key() << "' of VRF " << vrfName_
@@ -159,18 +166,18 @@ void Sm::peerConfigIs(const Vyr::Ptr<const Routing::Bgp::PeerConfig>& config) {
   if (holder) neighborConfigIs(Vyr::Ptr<const Routing::Bgp::PeerConfig>(holder->watched()));
 }
 
-Vyr::Ptr<const Routing::Bgp::PeerConfig> Sm::peerConfigDel(const Routing::Bgp::PeerConfigKey& key) {
+Vyr::Ptr<const Routing::Bgp::PeerConfig> Instance::peerConfigDel(const Routing::Bgp::PeerConfigKey& key) {
   return memberDel(peerConfig_, key, [this, key] { neighborConfigDel(key); });
 }
 
 // A dynamic peer group brings the listen-range worker on the same range.
-void Sm::dynamicPeerGroupIs(const Vyr::Ptr<const Routing::Bgp::ListenRange>& range) {
+void Instance::dynamicPeerGroupIs(const Vyr::Ptr<const Routing::Bgp::ListenRange>& range) {
   const Vyr::Ptr<VyrDynamicPeerGroup> holder =
       entryIs<VyrDynamicPeerGroup>(this, dynamicPeerGroup_, range, "dynamicPeerGroup");
   if (holder) listenRangeIs(Vyr::Ptr<const Routing::Bgp::ListenRange>(holder->watched()));
 }
 
-Vyr::Ptr<const Routing::Bgp::ListenRange> Sm::dynamicPeerGroupDel(const Vyr::String8& name) {
+Vyr::Ptr<const Routing::Bgp::ListenRange> Instance::dynamicPeerGroupDel(const Vyr::String8& name) {
   return memberDel(dynamicPeerGroup_, name, [this, name] { listenRangeDel(name); });
 }
 
