@@ -26,7 +26,6 @@
 #include <cstdint>
 #include <string>
 
-#include "core/input_lists.h"
 #include "core/reactor.h"
 #include "kavel/intf.h"
 #include "model/bgp_group.h"
@@ -47,32 +46,6 @@
 namespace Corvex {
 
 class MaintStageHelperSm;
-
-// One row per constructor input, in constructor order: X(attribute, held
-// type); the parameter is a const Vyr::Ptr<held type>&, compared by identity.
-#define CORVEX_MAINTENANCE_SM_INPUTS(X)                                    \
-  X(ipStatus, const Ip::Status)                                            \
-  X(ip6Status, const Ip6::Status)                                          \
-  X(intfToGroupDir, const IntfMaintenance::IntfToGroupDir)                 \
-  X(vrfNeighborToGroupDir, const BgpMaintenance::VrfBgpNeighborToGroupDir) \
-  X(groupToUnitDir, const Maintenance::GroupToUnitDir)                     \
-  X(unitStatusDir, const Maintenance::Unit::StatusDir)                     \
-  X(intfGroupDir, const IntfGroup::StatusDir)                              \
-  X(bgpGroupDir, const BgpGroup::StatusDir)                                \
-  X(bgpProfileDir, const BgpMaintenanceProfile::ConfigDir)                 \
-  X(defaultBgpProfile, const Maintenance::Profile::DefaultProfile)         \
-  X(maintEnterStatus, const Stage::Status)                                 \
-  X(maintExitStatus, const Stage::Status)                                  \
-  X(maintEnterProgressDir, const Stage::ProgressDir)                       \
-  X(maintExitProgressDir, const Stage::ProgressDir)                        \
-  X(maintEnterAgentConfig, Stage::AgentConfig)                             \
-  X(maintExitAgentConfig, Stage::AgentConfig)
-
-#define CORVEX_MAINTENANCE_SM_PARAM(name, type) , const Vyr::Ptr<type>& name
-// Every input as a parameter, and as the arguments that forward them.
-#define CORVEX_MAINTENANCE_SM_PARAMS \
-  CORVEX_INPUT_LIST(CORVEX_MAINTENANCE_SM_INPUTS(CORVEX_MAINTENANCE_SM_PARAM))
-#define CORVEX_MAINTENANCE_SM_ARGS CORVEX_INPUT_LIST(CORVEX_MAINTENANCE_SM_INPUTS(CORVEX_INPUT_ARG))
 
 // Values of the maintenance model that maintenance mode acts on.
 namespace Maint {
@@ -157,9 +130,24 @@ class MaintenanceSm : public Vyr::PtrInterface {
   using VrfNeighborToGroupColl = Vyr::RbTreeMap<L3::VrfName, Vyr::Ptr<VyrVrfNeighborToGroup>>;
   using BgpProfileColl = Vyr::RbTreeMap<Vyr::String8, Vyr::Ptr<VyrBgpProfile>>;
 
-  // Builds the machine from the inputs of CORVEX_MAINTENANCE_SM_INPUTS with
-  // notifications on.
-  static Vyr::Ptr<MaintenanceSm> MaintenanceSmIs(CORVEX_MAINTENANCE_SM_PARAMS);
+  // Builds the machine from its sixteen inputs, in this order, with
+  // notifications on; each is compared by identity.
+  static Vyr::Ptr<MaintenanceSm> MaintenanceSmIs(
+      const Vyr::Ptr<const Ip::Status>& ipStatus, const Vyr::Ptr<const Ip6::Status>& ip6Status,
+      const Vyr::Ptr<const IntfMaintenance::IntfToGroupDir>& intfToGroupDir,
+      const Vyr::Ptr<const BgpMaintenance::VrfBgpNeighborToGroupDir>& vrfNeighborToGroupDir,
+      const Vyr::Ptr<const Maintenance::GroupToUnitDir>& groupToUnitDir,
+      const Vyr::Ptr<const Maintenance::Unit::StatusDir>& unitStatusDir,
+      const Vyr::Ptr<const IntfGroup::StatusDir>& intfGroupDir,
+      const Vyr::Ptr<const BgpGroup::StatusDir>& bgpGroupDir,
+      const Vyr::Ptr<const BgpMaintenanceProfile::ConfigDir>& bgpProfileDir,
+      const Vyr::Ptr<const Maintenance::Profile::DefaultProfile>& defaultBgpProfile,
+      const Vyr::Ptr<const Stage::Status>& maintEnterStatus,
+      const Vyr::Ptr<const Stage::Status>& maintExitStatus,
+      const Vyr::Ptr<const Stage::ProgressDir>& maintEnterProgressDir,
+      const Vyr::Ptr<const Stage::ProgressDir>& maintExitProgressDir,
+      const Vyr::Ptr<Stage::AgentConfig>& maintEnterAgentConfig,
+      const Vyr::Ptr<Stage::AgentConfig>& maintExitAgentConfig);
   ~MaintenanceSm() override;
   // The machine whose constructor runs now, else null. The root holds a new
   // machine only once it is built, and the start-up's hand-overs to the
@@ -171,10 +159,40 @@ class MaintenanceSm : public Vyr::PtrInterface {
   const Vyr::Ptr<MaintenanceSm>& successor() const noexcept { return successor_; }
   void successorIs(const Vyr::Ptr<MaintenanceSm>& next) { successor_ = next; }
 
-#define CORVEX_MAINTENANCE_SM_ACCESSOR(name, type) \
-  const Vyr::Ptr<type>& name() const noexcept { return name##_; }
-  CORVEX_MAINTENANCE_SM_INPUTS(CORVEX_MAINTENANCE_SM_ACCESSOR)
-#undef CORVEX_MAINTENANCE_SM_ACCESSOR
+  const Vyr::Ptr<const Ip::Status>& ipStatus() const noexcept { return ipStatus_; }
+  const Vyr::Ptr<const Ip6::Status>& ip6Status() const noexcept { return ip6Status_; }
+  const Vyr::Ptr<const IntfMaintenance::IntfToGroupDir>& intfToGroupDir() const noexcept {
+    return intfToGroupDir_;
+  }
+  const Vyr::Ptr<const BgpMaintenance::VrfBgpNeighborToGroupDir>& vrfNeighborToGroupDir() const noexcept {
+    return vrfNeighborToGroupDir_;
+  }
+  const Vyr::Ptr<const Maintenance::GroupToUnitDir>& groupToUnitDir() const noexcept {
+    return groupToUnitDir_;
+  }
+  const Vyr::Ptr<const Maintenance::Unit::StatusDir>& unitStatusDir() const noexcept {
+    return unitStatusDir_;
+  }
+  const Vyr::Ptr<const IntfGroup::StatusDir>& intfGroupDir() const noexcept { return intfGroupDir_; }
+  const Vyr::Ptr<const BgpGroup::StatusDir>& bgpGroupDir() const noexcept { return bgpGroupDir_; }
+  const Vyr::Ptr<const BgpMaintenanceProfile::ConfigDir>& bgpProfileDir() const noexcept {
+    return bgpProfileDir_;
+  }
+  const Vyr::Ptr<const Maintenance::Profile::DefaultProfile>& defaultBgpProfile() const noexcept {
+    return defaultBgpProfile_;
+  }
+  const Vyr::Ptr<const Stage::Status>& maintEnterStatus() const noexcept { return maintEnterStatus_; }
+  const Vyr::Ptr<const Stage::Status>& maintExitStatus() const noexcept { return maintExitStatus_; }
+  const Vyr::Ptr<const Stage::ProgressDir>& maintEnterProgressDir() const noexcept {
+    return maintEnterProgressDir_;
+  }
+  const Vyr::Ptr<const Stage::ProgressDir>& maintExitProgressDir() const noexcept {
+    return maintExitProgressDir_;
+  }
+  const Vyr::Ptr<Stage::AgentConfig>& maintEnterAgentConfig() const noexcept {
+    return maintEnterAgentConfig_;
+  }
+  const Vyr::Ptr<Stage::AgentConfig>& maintExitAgentConfig() const noexcept { return maintExitAgentConfig_; }
 
   void hasNotificationActiveIs(bool active) override;
   bool hasNotificationActive() const noexcept { return notificationActive_; }
@@ -303,7 +321,21 @@ class MaintenanceSm : public Vyr::PtrInterface {
   Vyr::Ptr<const BgpMaintenanceProfile::Config> bgpProfileConfig(const Vyr::String8& name) const;
 
  private:
-  MaintenanceSm(CORVEX_MAINTENANCE_SM_PARAMS);
+  MaintenanceSm(const Vyr::Ptr<const Ip::Status>& ipStatus, const Vyr::Ptr<const Ip6::Status>& ip6Status,
+                const Vyr::Ptr<const IntfMaintenance::IntfToGroupDir>& intfToGroupDir,
+                const Vyr::Ptr<const BgpMaintenance::VrfBgpNeighborToGroupDir>& vrfNeighborToGroupDir,
+                const Vyr::Ptr<const Maintenance::GroupToUnitDir>& groupToUnitDir,
+                const Vyr::Ptr<const Maintenance::Unit::StatusDir>& unitStatusDir,
+                const Vyr::Ptr<const IntfGroup::StatusDir>& intfGroupDir,
+                const Vyr::Ptr<const BgpGroup::StatusDir>& bgpGroupDir,
+                const Vyr::Ptr<const BgpMaintenanceProfile::ConfigDir>& bgpProfileDir,
+                const Vyr::Ptr<const Maintenance::Profile::DefaultProfile>& defaultBgpProfile,
+                const Vyr::Ptr<const Stage::Status>& maintEnterStatus,
+                const Vyr::Ptr<const Stage::Status>& maintExitStatus,
+                const Vyr::Ptr<const Stage::ProgressDir>& maintEnterProgressDir,
+                const Vyr::Ptr<const Stage::ProgressDir>& maintExitProgressDir,
+                const Vyr::Ptr<Stage::AgentConfig>& maintEnterAgentConfig,
+                const Vyr::Ptr<Stage::AgentConfig>& maintExitAgentConfig);
 
   // Whether either family's status of the VRF lists the interface.
   bool vrfListsIntf(const L3::VrfName& vrfName, const Kavel::IntfId& intfId) const;
@@ -315,9 +347,22 @@ class MaintenanceSm : public Vyr::PtrInterface {
                                              const Vyr::Ptr<Stage::AgentConfig>& agentConfig,
                                              MaintenanceSm* maintenanceSm);
 
-#define CORVEX_MAINTENANCE_SM_MEMBER(name, type) Vyr::Ptr<type> name##_;
-  CORVEX_MAINTENANCE_SM_INPUTS(CORVEX_MAINTENANCE_SM_MEMBER)
-#undef CORVEX_MAINTENANCE_SM_MEMBER
+  Vyr::Ptr<const Ip::Status> ipStatus_;
+  Vyr::Ptr<const Ip6::Status> ip6Status_;
+  Vyr::Ptr<const IntfMaintenance::IntfToGroupDir> intfToGroupDir_;
+  Vyr::Ptr<const BgpMaintenance::VrfBgpNeighborToGroupDir> vrfNeighborToGroupDir_;
+  Vyr::Ptr<const Maintenance::GroupToUnitDir> groupToUnitDir_;
+  Vyr::Ptr<const Maintenance::Unit::StatusDir> unitStatusDir_;
+  Vyr::Ptr<const IntfGroup::StatusDir> intfGroupDir_;
+  Vyr::Ptr<const BgpGroup::StatusDir> bgpGroupDir_;
+  Vyr::Ptr<const BgpMaintenanceProfile::ConfigDir> bgpProfileDir_;
+  Vyr::Ptr<const Maintenance::Profile::DefaultProfile> defaultBgpProfile_;
+  Vyr::Ptr<const Stage::Status> maintEnterStatus_;
+  Vyr::Ptr<const Stage::Status> maintExitStatus_;
+  Vyr::Ptr<const Stage::ProgressDir> maintEnterProgressDir_;
+  Vyr::Ptr<const Stage::ProgressDir> maintExitProgressDir_;
+  Vyr::Ptr<Stage::AgentConfig> maintEnterAgentConfig_;
+  Vyr::Ptr<Stage::AgentConfig> maintExitAgentConfig_;
 
   // Reactors of inputs 1 to 9, present only for inputs that were given.
   Vyr::Ptr<VyrIpStatus> vyrIpStatus_;

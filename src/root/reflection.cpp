@@ -128,18 +128,44 @@ Vyr::AttrInfo ownedVrfRootSm() {
 
 // The machine's inputs, in constructor order, as the host passes them.
 struct MaintenanceInputs {
-#define CORVEX_ROOT_MAINTENANCE_MEMBER(name, type) Vyr::Ptr<type> name;
-  CORVEX_MAINTENANCE_SM_INPUTS(CORVEX_ROOT_MAINTENANCE_MEMBER)
-#undef CORVEX_ROOT_MAINTENANCE_MEMBER
+  Vyr::Ptr<const Ip::Status> ipStatus;
+  Vyr::Ptr<const Ip6::Status> ip6Status;
+  Vyr::Ptr<const IntfMaintenance::IntfToGroupDir> intfToGroupDir;
+  Vyr::Ptr<const BgpMaintenance::VrfBgpNeighborToGroupDir> vrfNeighborToGroupDir;
+  Vyr::Ptr<const Maintenance::GroupToUnitDir> groupToUnitDir;
+  Vyr::Ptr<const Maintenance::Unit::StatusDir> unitStatusDir;
+  Vyr::Ptr<const IntfGroup::StatusDir> intfGroupDir;
+  Vyr::Ptr<const BgpGroup::StatusDir> bgpGroupDir;
+  Vyr::Ptr<const BgpMaintenanceProfile::ConfigDir> bgpProfileDir;
+  Vyr::Ptr<const Maintenance::Profile::DefaultProfile> defaultBgpProfile;
+  Vyr::Ptr<const Stage::Status> maintEnterStatus;
+  Vyr::Ptr<const Stage::Status> maintExitStatus;
+  Vyr::Ptr<const Stage::ProgressDir> maintEnterProgressDir;
+  Vyr::Ptr<const Stage::ProgressDir> maintExitProgressDir;
+  Vyr::Ptr<Stage::AgentConfig> maintEnterAgentConfig;
+  Vyr::Ptr<Stage::AgentConfig> maintExitAgentConfig;
 };
 
 Vyr::AttrInfo ownedMaintenanceSm() {
   Vyr::AttrInfo a = ownedAttr("maintenanceSm", "Corvex::MaintenanceSm");
   a.readOnly = false;
   a.argNames = {
-#define CORVEX_ROOT_MAINTENANCE_NAME(name, type) #name,
-      CORVEX_MAINTENANCE_SM_INPUTS(CORVEX_ROOT_MAINTENANCE_NAME)
-#undef CORVEX_ROOT_MAINTENANCE_NAME
+      "ipStatus",
+      "ip6Status",
+      "intfToGroupDir",
+      "vrfNeighborToGroupDir",
+      "groupToUnitDir",
+      "unitStatusDir",
+      "intfGroupDir",
+      "bgpGroupDir",
+      "bgpProfileDir",
+      "defaultBgpProfile",
+      "maintEnterStatus",
+      "maintExitStatus",
+      "maintEnterProgressDir",
+      "maintExitProgressDir",
+      "maintEnterAgentConfig",
+      "maintExitAgentConfig",
   };
   const std::size_t count = a.argNames.size();
   // The machine is no entity: nothing for the host to return or show.
@@ -147,12 +173,42 @@ Vyr::AttrInfo ownedMaintenanceSm() {
     checkArgCount("maintenanceSm", args, count);
     MaintenanceInputs in;
     std::size_t i = 0;
-#define CORVEX_ROOT_MAINTENANCE_ARG(name, type) \
-  in.name = entityArg<type>("maintenanceSm", #name, #type, args, i++);
-    CORVEX_MAINTENANCE_SM_INPUTS(CORVEX_ROOT_MAINTENANCE_ARG)
-#undef CORVEX_ROOT_MAINTENANCE_ARG
+    in.ipStatus = entityArg<const Ip::Status>("maintenanceSm", "ipStatus", "const Ip::Status", args, i++);
+    in.ip6Status = entityArg<const Ip6::Status>("maintenanceSm", "ip6Status", "const Ip6::Status", args, i++);
+    in.intfToGroupDir = entityArg<const IntfMaintenance::IntfToGroupDir>(
+        "maintenanceSm", "intfToGroupDir", "const IntfMaintenance::IntfToGroupDir", args, i++);
+    in.vrfNeighborToGroupDir = entityArg<const BgpMaintenance::VrfBgpNeighborToGroupDir>(
+        "maintenanceSm", "vrfNeighborToGroupDir", "const BgpMaintenance::VrfBgpNeighborToGroupDir", args,
+        i++);
+    in.groupToUnitDir = entityArg<const Maintenance::GroupToUnitDir>(
+        "maintenanceSm", "groupToUnitDir", "const Maintenance::GroupToUnitDir", args, i++);
+    in.unitStatusDir = entityArg<const Maintenance::Unit::StatusDir>(
+        "maintenanceSm", "unitStatusDir", "const Maintenance::Unit::StatusDir", args, i++);
+    in.intfGroupDir = entityArg<const IntfGroup::StatusDir>("maintenanceSm", "intfGroupDir",
+                                                            "const IntfGroup::StatusDir", args, i++);
+    in.bgpGroupDir = entityArg<const BgpGroup::StatusDir>("maintenanceSm", "bgpGroupDir",
+                                                          "const BgpGroup::StatusDir", args, i++);
+    in.bgpProfileDir = entityArg<const BgpMaintenanceProfile::ConfigDir>(
+        "maintenanceSm", "bgpProfileDir", "const BgpMaintenanceProfile::ConfigDir", args, i++);
+    in.defaultBgpProfile = entityArg<const Maintenance::Profile::DefaultProfile>(
+        "maintenanceSm", "defaultBgpProfile", "const Maintenance::Profile::DefaultProfile", args, i++);
+    in.maintEnterStatus =
+        entityArg<const Stage::Status>("maintenanceSm", "maintEnterStatus", "const Stage::Status", args, i++);
+    in.maintExitStatus =
+        entityArg<const Stage::Status>("maintenanceSm", "maintExitStatus", "const Stage::Status", args, i++);
+    in.maintEnterProgressDir = entityArg<const Stage::ProgressDir>("maintenanceSm", "maintEnterProgressDir",
+                                                                   "const Stage::ProgressDir", args, i++);
+    in.maintExitProgressDir = entityArg<const Stage::ProgressDir>("maintenanceSm", "maintExitProgressDir",
+                                                                  "const Stage::ProgressDir", args, i++);
+    in.maintEnterAgentConfig = entityArg<Stage::AgentConfig>("maintenanceSm", "maintEnterAgentConfig",
+                                                             "Stage::AgentConfig", args, i++);
+    in.maintExitAgentConfig = entityArg<Stage::AgentConfig>("maintenanceSm", "maintExitAgentConfig",
+                                                            "Stage::AgentConfig", args, i++);
     static_cast<Root&>(e).maintenanceSmIs(
-        CORVEX_INPUT_LIST(CORVEX_MAINTENANCE_SM_INPUTS(CORVEX_ROOT_IN_ARG)));
+        in.ipStatus, in.ip6Status, in.intfToGroupDir, in.vrfNeighborToGroupDir, in.groupToUnitDir,
+        in.unitStatusDir, in.intfGroupDir, in.bgpGroupDir, in.bgpProfileDir, in.defaultBgpProfile,
+        in.maintEnterStatus, in.maintExitStatus, in.maintEnterProgressDir, in.maintExitProgressDir,
+        in.maintEnterAgentConfig, in.maintExitAgentConfig);
     return Vyr::Ptr<Vyr::Entity>();
   };
   a.delOwned = [](Vyr::Entity& e) { static_cast<Root&>(e).maintenanceSmDel(); };
