@@ -26,7 +26,24 @@ constexpr std::array<BgpConfigSm::Handler, 12> kConstructionSequence = {
 
 std::span<const BgpConfigSm::Handler> BgpConfigSm::constructionSequence() { return kConstructionSequence; }
 
-BgpConfigSm::BgpConfigSm(CORVEX_BGP_CONFIG_SM_PARAMS)
+BgpConfigSm::BgpConfigSm(const L3::VrfName& vrfName, const Vyr::Ptr<const Ip::Status>& ipStatus,
+                         const Vyr::Ptr<const Ip6::Status>& ip6Status,
+                         const Vyr::Ptr<const Routing::Bgp::Config>& defaultVrfConfig,
+                         const Vyr::Ptr<const Routing::Bgp::Config>& config,
+                         const Vyr::Ptr<const Routing::RoutingInfo>& routingStatus,
+                         const Vyr::Ptr<const Routing6::RoutingInfo>& routing6Status,
+                         const Vyr::Ptr<const Routing::Hardware::Status>& routingHwStatus,
+                         const Vyr::Ptr<const Ip::AllVrfStatusLocal>& allVrfStatusLocal,
+                         const Vyr::Ptr<const Ip::AllVrfNuvRelayStatusLocal>& allVrfNuvStatusLocal,
+                         const Vyr::Ptr<RibReady::RouteConfig>& bgpRibReadyConfig,
+                         const Vyr::Ptr<const Routing::Config>& routingConfig,
+                         const Vyr::Ptr<const Routing6::Config>& routing6Config,
+                         const Vyr::Ptr<const BgpMaintenanceProfile::ConfigDir>& bgpProfileDir,
+                         const Vyr::Ptr<const Maintenance::Profile::DefaultProfile>& defaultBgpProfile,
+                         const Vyr::Ptr<Routing::Bgp::BgpExportConfig>& bgpExportConfig,
+                         const Vyr::Ptr<Acl::Config>& aclConfig, const Vyr::Ptr<Acl::HwConfig>& aclHwConfig,
+                         const Vyr::Ptr<Acl::Status>& aclStatus, const Vyr::Ptr<Vyr::Dir>& aclStatusDpDir,
+                         const Vyr::Ptr<const Routing::AsnConfig>& asnConfig)
     : vrfName_(vrfName),
       bgpRibReadyConfig_(bgpRibReadyConfig),
       bgpProfileDir_(bgpProfileDir),
@@ -66,8 +83,29 @@ BgpConfigSm::BgpConfigSm(CORVEX_BGP_CONFIG_SM_PARAMS)
   maintTakeOverHoldDel();
 }
 
-Vyr::Ptr<BgpConfigSm> BgpConfigSm::BgpConfigSmIs(CORVEX_BGP_CONFIG_SM_PARAMS) {
-  Vyr::Ptr<BgpConfigSm> instance(new BgpConfigSm(CORVEX_BGP_CONFIG_SM_ARGS));
+Vyr::Ptr<BgpConfigSm> BgpConfigSm::BgpConfigSmIs(
+    const L3::VrfName& vrfName, const Vyr::Ptr<const Ip::Status>& ipStatus,
+    const Vyr::Ptr<const Ip6::Status>& ip6Status,
+    const Vyr::Ptr<const Routing::Bgp::Config>& defaultVrfConfig,
+    const Vyr::Ptr<const Routing::Bgp::Config>& config,
+    const Vyr::Ptr<const Routing::RoutingInfo>& routingStatus,
+    const Vyr::Ptr<const Routing6::RoutingInfo>& routing6Status,
+    const Vyr::Ptr<const Routing::Hardware::Status>& routingHwStatus,
+    const Vyr::Ptr<const Ip::AllVrfStatusLocal>& allVrfStatusLocal,
+    const Vyr::Ptr<const Ip::AllVrfNuvRelayStatusLocal>& allVrfNuvStatusLocal,
+    const Vyr::Ptr<RibReady::RouteConfig>& bgpRibReadyConfig,
+    const Vyr::Ptr<const Routing::Config>& routingConfig,
+    const Vyr::Ptr<const Routing6::Config>& routing6Config,
+    const Vyr::Ptr<const BgpMaintenanceProfile::ConfigDir>& bgpProfileDir,
+    const Vyr::Ptr<const Maintenance::Profile::DefaultProfile>& defaultBgpProfile,
+    const Vyr::Ptr<Routing::Bgp::BgpExportConfig>& bgpExportConfig, const Vyr::Ptr<Acl::Config>& aclConfig,
+    const Vyr::Ptr<Acl::HwConfig>& aclHwConfig, const Vyr::Ptr<Acl::Status>& aclStatus,
+    const Vyr::Ptr<Vyr::Dir>& aclStatusDpDir, const Vyr::Ptr<const Routing::AsnConfig>& asnConfig) {
+  Vyr::Ptr<BgpConfigSm> instance(
+      new BgpConfigSm(vrfName, ipStatus, ip6Status, defaultVrfConfig, config, routingStatus, routing6Status,
+                      routingHwStatus, allVrfStatusLocal, allVrfNuvStatusLocal, bgpRibReadyConfig,
+                      routingConfig, routing6Config, bgpProfileDir, defaultBgpProfile, bgpExportConfig,
+                      aclConfig, aclHwConfig, aclStatus, aclStatusDpDir, asnConfig));
   instance->hasNotificationActiveIs(true);
   return instance;
 }

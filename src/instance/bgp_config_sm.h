@@ -25,7 +25,6 @@
 
 #include "core/input_slot.h"
 #include "core/reactor.h"
-#include "instance/bgp_config_sm_inputs.h"
 #include "instance/config_callbacks.h"
 #include "kavel/as.h"
 #include "kavel/ip.h"
@@ -94,8 +93,27 @@ class BgpConfigSm : public Vyr::PtrInterface {
       Vyr::HashMap<Routing::Bgp::PeerConfigKey, Vyr::Ptr<VyrDefaultNeighborAsConfig>>;
 
   // Constructs, switches notifications on and returns the instance. The
-  // inputs are the rows of CORVEX_BGP_CONFIG_SM_INPUTS; absent ones are null.
-  static Vyr::Ptr<BgpConfigSm> BgpConfigSmIs(CORVEX_BGP_CONFIG_SM_PARAMS);
+  // inputs come in this order; absent ones are null. An owner keeps an
+  // instance while every input is the one it holds: the name by value, the
+  // entities by identity.
+  static Vyr::Ptr<BgpConfigSm> BgpConfigSmIs(
+      const L3::VrfName& vrfName, const Vyr::Ptr<const Ip::Status>& ipStatus,
+      const Vyr::Ptr<const Ip6::Status>& ip6Status,
+      const Vyr::Ptr<const Routing::Bgp::Config>& defaultVrfConfig,
+      const Vyr::Ptr<const Routing::Bgp::Config>& config,
+      const Vyr::Ptr<const Routing::RoutingInfo>& routingStatus,
+      const Vyr::Ptr<const Routing6::RoutingInfo>& routing6Status,
+      const Vyr::Ptr<const Routing::Hardware::Status>& routingHwStatus,
+      const Vyr::Ptr<const Ip::AllVrfStatusLocal>& allVrfStatusLocal,
+      const Vyr::Ptr<const Ip::AllVrfNuvRelayStatusLocal>& allVrfNuvStatusLocal,
+      const Vyr::Ptr<RibReady::RouteConfig>& bgpRibReadyConfig,
+      const Vyr::Ptr<const Routing::Config>& routingConfig,
+      const Vyr::Ptr<const Routing6::Config>& routing6Config,
+      const Vyr::Ptr<const BgpMaintenanceProfile::ConfigDir>& bgpProfileDir,
+      const Vyr::Ptr<const Maintenance::Profile::DefaultProfile>& defaultBgpProfile,
+      const Vyr::Ptr<Routing::Bgp::BgpExportConfig>& bgpExportConfig, const Vyr::Ptr<Acl::Config>& aclConfig,
+      const Vyr::Ptr<Acl::HwConfig>& aclHwConfig, const Vyr::Ptr<Acl::Status>& aclStatus,
+      const Vyr::Ptr<Vyr::Dir>& aclStatusDpDir, const Vyr::Ptr<const Routing::AsnConfig>& asnConfig);
 
   // Marks every reactor as being deleted and detaches them; runs no handler
   // (bring_up.cpp).
@@ -511,7 +529,24 @@ class BgpConfigSm : public Vyr::PtrInterface {
   void handleEnforceFirstAs();
 
  private:
-  BgpConfigSm(CORVEX_BGP_CONFIG_SM_PARAMS);
+  BgpConfigSm(const L3::VrfName& vrfName, const Vyr::Ptr<const Ip::Status>& ipStatus,
+              const Vyr::Ptr<const Ip6::Status>& ip6Status,
+              const Vyr::Ptr<const Routing::Bgp::Config>& defaultVrfConfig,
+              const Vyr::Ptr<const Routing::Bgp::Config>& config,
+              const Vyr::Ptr<const Routing::RoutingInfo>& routingStatus,
+              const Vyr::Ptr<const Routing6::RoutingInfo>& routing6Status,
+              const Vyr::Ptr<const Routing::Hardware::Status>& routingHwStatus,
+              const Vyr::Ptr<const Ip::AllVrfStatusLocal>& allVrfStatusLocal,
+              const Vyr::Ptr<const Ip::AllVrfNuvRelayStatusLocal>& allVrfNuvStatusLocal,
+              const Vyr::Ptr<RibReady::RouteConfig>& bgpRibReadyConfig,
+              const Vyr::Ptr<const Routing::Config>& routingConfig,
+              const Vyr::Ptr<const Routing6::Config>& routing6Config,
+              const Vyr::Ptr<const BgpMaintenanceProfile::ConfigDir>& bgpProfileDir,
+              const Vyr::Ptr<const Maintenance::Profile::DefaultProfile>& defaultBgpProfile,
+              const Vyr::Ptr<Routing::Bgp::BgpExportConfig>& bgpExportConfig,
+              const Vyr::Ptr<Acl::Config>& aclConfig, const Vyr::Ptr<Acl::HwConfig>& aclHwConfig,
+              const Vyr::Ptr<Acl::Status>& aclStatus, const Vyr::Ptr<Vyr::Dir>& aclStatusDpDir,
+              const Vyr::Ptr<const Routing::AsnConfig>& asnConfig);
 
   // Calls f on every watched input's slot, in constructor order.
   template <class F>

@@ -92,22 +92,61 @@ Vyr::AttrInfo ownedRequestMap() {
 
 // The VRF root's inputs, in constructor order, as the host passes them: a
 // mount of each name, and the root's own request map.
-// An input forwarded from the parsed arguments.
-#define CORVEX_ROOT_IN_ARG(name, ...) , in.name
-
 struct VrfRootInputs {
-#define CORVEX_ROOT_VRF_ROOT_MEMBER(name, Name, type) Vyr::Ptr<type> name;
-  CORVEX_VRF_ROOT_SM_ALL_INPUTS(CORVEX_ROOT_VRF_ROOT_MEMBER)
-#undef CORVEX_ROOT_VRF_ROOT_MEMBER
+  Vyr::Ptr<Routing::Bgp::VrfConfigDir> bgpVrfConfigDir;
+  Vyr::Ptr<Ip::AllVrfStatusLocal> allVrfStatusLocal;
+  Vyr::Ptr<Vyr::Dir> routingVrfStatusDir;
+  Vyr::Ptr<Vyr::Dir> routing6VrfStatusDir;
+  Vyr::Ptr<const Ip::Status> ipStatus;
+  Vyr::Ptr<const Ip6::Status> ip6Status;
+  Vyr::Ptr<const Routing::Bgp::Config> defaultVrfConfig;
+  Vyr::Ptr<const Routing::Hardware::Status> routingHwStatus;
+  Vyr::Ptr<const Ip::AllVrfNuvRelayStatusLocal> allVrfNuvStatusLocal;
+  Vyr::Ptr<const Routing::Bgp::VrfClearRequestDir> vrfClearReqDir;
+  Vyr::Ptr<Routing::Bgp::VrfClearResponseDir> vrfClearRespDir;
+  Vyr::Ptr<Corvex::RequestMap> requestMap;
+  Vyr::Ptr<RibReady::VrfConfigDir> ribReadyVrfConfigDir;
+  Vyr::Ptr<Vyr::Dir> ribReadyVrfStatusDir;
+  Vyr::Ptr<const Routing::VrfConfigDir> routingVrfConfigDir;
+  Vyr::Ptr<const Routing6::VrfConfigDir> routing6VrfConfigDir;
+  Vyr::Ptr<const BgpMaintenanceProfile::ConfigDir> bgpProfileDir;
+  Vyr::Ptr<const Maintenance::Profile::DefaultProfile> defaultBgpProfile;
+  Vyr::Ptr<Routing::Bgp::BgpExportConfig> bgpExportConfig;
+  Vyr::Ptr<Acl::Config> aclConfig;
+  Vyr::Ptr<Acl::HwConfig> aclHwConfig;
+  Vyr::Ptr<Acl::Status> aclStatus;
+  Vyr::Ptr<Vyr::Dir> aclStatusDpDir;
+  Vyr::Ptr<const Routing::AsnConfig> asnConfig;
 };
 
 Vyr::AttrInfo ownedVrfRootSm() {
   Vyr::AttrInfo a = ownedAttr("vrfRootSm", "Corvex::VrfRootSm");
   a.readOnly = false;
   a.argNames = {
-#define CORVEX_ROOT_VRF_ROOT_NAME(name, Name, type) #name,
-      CORVEX_VRF_ROOT_SM_ALL_INPUTS(CORVEX_ROOT_VRF_ROOT_NAME)
-#undef CORVEX_ROOT_VRF_ROOT_NAME
+      "bgpVrfConfigDir",
+      "allVrfStatusLocal",
+      "routingVrfStatusDir",
+      "routing6VrfStatusDir",
+      "ipStatus",
+      "ip6Status",
+      "defaultVrfConfig",
+      "routingHwStatus",
+      "allVrfNuvStatusLocal",
+      "vrfClearReqDir",
+      "vrfClearRespDir",
+      "requestMap",
+      "ribReadyVrfConfigDir",
+      "ribReadyVrfStatusDir",
+      "routingVrfConfigDir",
+      "routing6VrfConfigDir",
+      "bgpProfileDir",
+      "defaultBgpProfile",
+      "bgpExportConfig",
+      "aclConfig",
+      "aclHwConfig",
+      "aclStatus",
+      "aclStatusDpDir",
+      "asnConfig",
   };
   const std::size_t count = a.argNames.size();
   // The VRF root is no entity: nothing for the host to return or show.
@@ -115,11 +154,51 @@ Vyr::AttrInfo ownedVrfRootSm() {
     checkArgCount("vrfRootSm", args, count);
     VrfRootInputs in;
     std::size_t i = 0;
-#define CORVEX_ROOT_VRF_ROOT_ARG(name, Name, type) \
-  in.name = entityArg<type>("vrfRootSm", #name, #type, args, i++);
-    CORVEX_VRF_ROOT_SM_ALL_INPUTS(CORVEX_ROOT_VRF_ROOT_ARG)
-#undef CORVEX_ROOT_VRF_ROOT_ARG
-    static_cast<Root&>(e).vrfRootSmIs(CORVEX_INPUT_LIST(CORVEX_VRF_ROOT_SM_ALL_INPUTS(CORVEX_ROOT_IN_ARG)));
+    in.bgpVrfConfigDir = entityArg<Routing::Bgp::VrfConfigDir>("vrfRootSm", "bgpVrfConfigDir",
+                                                               "Routing::Bgp::VrfConfigDir", args, i++);
+    in.allVrfStatusLocal = entityArg<Ip::AllVrfStatusLocal>("vrfRootSm", "allVrfStatusLocal",
+                                                            "Ip::AllVrfStatusLocal", args, i++);
+    in.routingVrfStatusDir = entityArg<Vyr::Dir>("vrfRootSm", "routingVrfStatusDir", "Vyr::Dir", args, i++);
+    in.routing6VrfStatusDir = entityArg<Vyr::Dir>("vrfRootSm", "routing6VrfStatusDir", "Vyr::Dir", args, i++);
+    in.ipStatus = entityArg<const Ip::Status>("vrfRootSm", "ipStatus", "const Ip::Status", args, i++);
+    in.ip6Status = entityArg<const Ip6::Status>("vrfRootSm", "ip6Status", "const Ip6::Status", args, i++);
+    in.defaultVrfConfig = entityArg<const Routing::Bgp::Config>("vrfRootSm", "defaultVrfConfig",
+                                                                "const Routing::Bgp::Config", args, i++);
+    in.routingHwStatus = entityArg<const Routing::Hardware::Status>(
+        "vrfRootSm", "routingHwStatus", "const Routing::Hardware::Status", args, i++);
+    in.allVrfNuvStatusLocal = entityArg<const Ip::AllVrfNuvRelayStatusLocal>(
+        "vrfRootSm", "allVrfNuvStatusLocal", "const Ip::AllVrfNuvRelayStatusLocal", args, i++);
+    in.vrfClearReqDir = entityArg<const Routing::Bgp::VrfClearRequestDir>(
+        "vrfRootSm", "vrfClearReqDir", "const Routing::Bgp::VrfClearRequestDir", args, i++);
+    in.vrfClearRespDir = entityArg<Routing::Bgp::VrfClearResponseDir>(
+        "vrfRootSm", "vrfClearRespDir", "Routing::Bgp::VrfClearResponseDir", args, i++);
+    in.requestMap = entityArg<Corvex::RequestMap>("vrfRootSm", "requestMap", "Corvex::RequestMap", args, i++);
+    in.ribReadyVrfConfigDir = entityArg<RibReady::VrfConfigDir>("vrfRootSm", "ribReadyVrfConfigDir",
+                                                                "RibReady::VrfConfigDir", args, i++);
+    in.ribReadyVrfStatusDir = entityArg<Vyr::Dir>("vrfRootSm", "ribReadyVrfStatusDir", "Vyr::Dir", args, i++);
+    in.routingVrfConfigDir = entityArg<const Routing::VrfConfigDir>("vrfRootSm", "routingVrfConfigDir",
+                                                                    "const Routing::VrfConfigDir", args, i++);
+    in.routing6VrfConfigDir = entityArg<const Routing6::VrfConfigDir>(
+        "vrfRootSm", "routing6VrfConfigDir", "const Routing6::VrfConfigDir", args, i++);
+    in.bgpProfileDir = entityArg<const BgpMaintenanceProfile::ConfigDir>(
+        "vrfRootSm", "bgpProfileDir", "const BgpMaintenanceProfile::ConfigDir", args, i++);
+    in.defaultBgpProfile = entityArg<const Maintenance::Profile::DefaultProfile>(
+        "vrfRootSm", "defaultBgpProfile", "const Maintenance::Profile::DefaultProfile", args, i++);
+    in.bgpExportConfig = entityArg<Routing::Bgp::BgpExportConfig>("vrfRootSm", "bgpExportConfig",
+                                                                  "Routing::Bgp::BgpExportConfig", args, i++);
+    in.aclConfig = entityArg<Acl::Config>("vrfRootSm", "aclConfig", "Acl::Config", args, i++);
+    in.aclHwConfig = entityArg<Acl::HwConfig>("vrfRootSm", "aclHwConfig", "Acl::HwConfig", args, i++);
+    in.aclStatus = entityArg<Acl::Status>("vrfRootSm", "aclStatus", "Acl::Status", args, i++);
+    in.aclStatusDpDir = entityArg<Vyr::Dir>("vrfRootSm", "aclStatusDpDir", "Vyr::Dir", args, i++);
+    in.asnConfig =
+        entityArg<const Routing::AsnConfig>("vrfRootSm", "asnConfig", "const Routing::AsnConfig", args, i++);
+    static_cast<Root&>(e).vrfRootSmIs(
+        in.bgpVrfConfigDir, in.allVrfStatusLocal, in.routingVrfStatusDir, in.routing6VrfStatusDir,
+        in.ipStatus, in.ip6Status, in.defaultVrfConfig, in.routingHwStatus, in.allVrfNuvStatusLocal,
+        in.vrfClearReqDir, in.vrfClearRespDir, in.requestMap, in.ribReadyVrfConfigDir,
+        in.ribReadyVrfStatusDir, in.routingVrfConfigDir, in.routing6VrfConfigDir, in.bgpProfileDir,
+        in.defaultBgpProfile, in.bgpExportConfig, in.aclConfig, in.aclHwConfig, in.aclStatus,
+        in.aclStatusDpDir, in.asnConfig);
     return Vyr::Ptr<Vyr::Entity>();
   };
   a.delOwned = [](Vyr::Entity& e) { static_cast<Root&>(e).vrfRootSmDel(); };

@@ -159,10 +159,6 @@ namespace {
 constexpr auto plainRelease = [](auto&, auto&) {};
 }  // namespace
 
-// One row of a child's input table against the child `sm`: a name by value,
-// an entity by identity (Vyr::Ptr compares the pointers).
-#define CORVEX_ROOT_SAME_INPUT(name, ...) &&sm.name() == name
-
 template <class T, class Same, class Build, class Replaced>
 Vyr::Ptr<T> Root::ownedIs(Vyr::Ptr<T>& slot, AttrId id, void (NotifieeConst::*callback)(), Same same,
                           Build build, Replaced replaced) {
@@ -186,11 +182,44 @@ Vyr::Ptr<T> Root::ownedDel(Vyr::Ptr<T>& slot, AttrId id, void (NotifieeConst::*c
   return child;
 }
 
-Vyr::Ptr<BgpConfigSm> Root::bgpConfigSmIs(CORVEX_BGP_CONFIG_SM_PARAMS) {
+Vyr::Ptr<BgpConfigSm> Root::bgpConfigSmIs(
+    const L3::VrfName& vrfName, const Vyr::Ptr<const Ip::Status>& ipStatus,
+    const Vyr::Ptr<const Ip6::Status>& ip6Status,
+    const Vyr::Ptr<const Routing::Bgp::Config>& defaultVrfConfig,
+    const Vyr::Ptr<const Routing::Bgp::Config>& config,
+    const Vyr::Ptr<const Routing::RoutingInfo>& routingStatus,
+    const Vyr::Ptr<const Routing6::RoutingInfo>& routing6Status,
+    const Vyr::Ptr<const Routing::Hardware::Status>& routingHwStatus,
+    const Vyr::Ptr<const Ip::AllVrfStatusLocal>& allVrfStatusLocal,
+    const Vyr::Ptr<const Ip::AllVrfNuvRelayStatusLocal>& allVrfNuvStatusLocal,
+    const Vyr::Ptr<RibReady::RouteConfig>& bgpRibReadyConfig,
+    const Vyr::Ptr<const Routing::Config>& routingConfig,
+    const Vyr::Ptr<const Routing6::Config>& routing6Config,
+    const Vyr::Ptr<const BgpMaintenanceProfile::ConfigDir>& bgpProfileDir,
+    const Vyr::Ptr<const Maintenance::Profile::DefaultProfile>& defaultBgpProfile,
+    const Vyr::Ptr<Routing::Bgp::BgpExportConfig>& bgpExportConfig, const Vyr::Ptr<Acl::Config>& aclConfig,
+    const Vyr::Ptr<Acl::HwConfig>& aclHwConfig, const Vyr::Ptr<Acl::Status>& aclStatus,
+    const Vyr::Ptr<Vyr::Dir>& aclStatusDpDir, const Vyr::Ptr<const Routing::AsnConfig>& asnConfig) {
+  // The name by value, an entity by identity (Vyr::Ptr compares the pointers).
   auto same = [&](const BgpConfigSm& sm) {
-    return true CORVEX_BGP_CONFIG_SM_INPUTS(CORVEX_ROOT_SAME_INPUT, CORVEX_ROOT_SAME_INPUT);
+    return sm.vrfName() == vrfName && sm.ipStatus() == ipStatus && sm.ip6Status() == ip6Status &&
+           sm.defaultVrfConfig() == defaultVrfConfig && sm.config() == config &&
+           sm.routingStatus() == routingStatus && sm.routing6Status() == routing6Status &&
+           sm.routingHwStatus() == routingHwStatus && sm.allVrfStatusLocal() == allVrfStatusLocal &&
+           sm.allVrfNuvStatusLocal() == allVrfNuvStatusLocal && sm.bgpRibReadyConfig() == bgpRibReadyConfig &&
+           sm.routingConfig() == routingConfig && sm.routing6Config() == routing6Config &&
+           sm.bgpProfileDir() == bgpProfileDir && sm.defaultBgpProfile() == defaultBgpProfile &&
+           sm.bgpExportConfig() == bgpExportConfig && sm.aclConfig() == aclConfig &&
+           sm.aclHwConfig() == aclHwConfig && sm.aclStatus() == aclStatus &&
+           sm.aclStatusDpDir() == aclStatusDpDir && sm.asnConfig() == asnConfig;
   };
-  auto build = [&] { return BgpConfigSm::BgpConfigSmIs(CORVEX_BGP_CONFIG_SM_ARGS); };
+  auto build = [&] {
+    return BgpConfigSm::BgpConfigSmIs(vrfName, ipStatus, ip6Status, defaultVrfConfig, config, routingStatus,
+                                      routing6Status, routingHwStatus, allVrfStatusLocal,
+                                      allVrfNuvStatusLocal, bgpRibReadyConfig, routingConfig, routing6Config,
+                                      bgpProfileDir, defaultBgpProfile, bgpExportConfig, aclConfig,
+                                      aclHwConfig, aclStatus, aclStatusDpDir, asnConfig);
+  };
   // The new instance speaks for the VRF now: the old one's release must not
   // delete in the daemon what the new one has just made.
   auto replaced = [](BgpConfigSm& old, BgpConfigSm& successor) {
@@ -204,9 +233,48 @@ Vyr::Ptr<BgpConfigSm> Root::bgpConfigSmDel() {
   return ownedDel(bgpConfigSm_, attrBgpConfigSm, &NotifieeConst::onBgpConfigSm);
 }
 
-Vyr::Ptr<VrfRootSm> Root::vrfRootSmIs(CORVEX_VRF_ROOT_SM_PARAMS) {
-  auto same = [&](const VrfRootSm& sm) { return true CORVEX_VRF_ROOT_SM_ALL_INPUTS(CORVEX_ROOT_SAME_INPUT); };
-  auto build = [&] { return VrfRootSm::VrfRootSmIs(CORVEX_VRF_ROOT_SM_ARGS); };
+Vyr::Ptr<VrfRootSm> Root::vrfRootSmIs(
+    const Vyr::Ptr<Routing::Bgp::VrfConfigDir>& bgpVrfConfigDir,
+    const Vyr::Ptr<Ip::AllVrfStatusLocal>& allVrfStatusLocal, const Vyr::Ptr<Vyr::Dir>& routingVrfStatusDir,
+    const Vyr::Ptr<Vyr::Dir>& routing6VrfStatusDir, const Vyr::Ptr<const Ip::Status>& ipStatus,
+    const Vyr::Ptr<const Ip6::Status>& ip6Status,
+    const Vyr::Ptr<const Routing::Bgp::Config>& defaultVrfConfig,
+    const Vyr::Ptr<const Routing::Hardware::Status>& routingHwStatus,
+    const Vyr::Ptr<const Ip::AllVrfNuvRelayStatusLocal>& allVrfNuvStatusLocal,
+    const Vyr::Ptr<const Routing::Bgp::VrfClearRequestDir>& vrfClearReqDir,
+    const Vyr::Ptr<Routing::Bgp::VrfClearResponseDir>& vrfClearRespDir,
+    const Vyr::Ptr<Corvex::RequestMap>& requestMap,
+    const Vyr::Ptr<RibReady::VrfConfigDir>& ribReadyVrfConfigDir,
+    const Vyr::Ptr<Vyr::Dir>& ribReadyVrfStatusDir,
+    const Vyr::Ptr<const Routing::VrfConfigDir>& routingVrfConfigDir,
+    const Vyr::Ptr<const Routing6::VrfConfigDir>& routing6VrfConfigDir,
+    const Vyr::Ptr<const BgpMaintenanceProfile::ConfigDir>& bgpProfileDir,
+    const Vyr::Ptr<const Maintenance::Profile::DefaultProfile>& defaultBgpProfile,
+    const Vyr::Ptr<Routing::Bgp::BgpExportConfig>& bgpExportConfig, const Vyr::Ptr<Acl::Config>& aclConfig,
+    const Vyr::Ptr<Acl::HwConfig>& aclHwConfig, const Vyr::Ptr<Acl::Status>& aclStatus,
+    const Vyr::Ptr<Vyr::Dir>& aclStatusDpDir, const Vyr::Ptr<const Routing::AsnConfig>& asnConfig) {
+  auto same = [&](const VrfRootSm& sm) {
+    return sm.bgpVrfConfigDir() == bgpVrfConfigDir && sm.allVrfStatusLocal() == allVrfStatusLocal &&
+           sm.routingVrfStatusDir() == routingVrfStatusDir &&
+           sm.routing6VrfStatusDir() == routing6VrfStatusDir && sm.ipStatus() == ipStatus &&
+           sm.ip6Status() == ip6Status && sm.defaultVrfConfig() == defaultVrfConfig &&
+           sm.routingHwStatus() == routingHwStatus && sm.allVrfNuvStatusLocal() == allVrfNuvStatusLocal &&
+           sm.vrfClearReqDir() == vrfClearReqDir && sm.vrfClearRespDir() == vrfClearRespDir &&
+           sm.requestMap() == requestMap && sm.ribReadyVrfConfigDir() == ribReadyVrfConfigDir &&
+           sm.ribReadyVrfStatusDir() == ribReadyVrfStatusDir &&
+           sm.routingVrfConfigDir() == routingVrfConfigDir &&
+           sm.routing6VrfConfigDir() == routing6VrfConfigDir && sm.bgpProfileDir() == bgpProfileDir &&
+           sm.defaultBgpProfile() == defaultBgpProfile && sm.bgpExportConfig() == bgpExportConfig &&
+           sm.aclConfig() == aclConfig && sm.aclHwConfig() == aclHwConfig && sm.aclStatus() == aclStatus &&
+           sm.aclStatusDpDir() == aclStatusDpDir && sm.asnConfig() == asnConfig;
+  };
+  auto build = [&] {
+    return VrfRootSm::VrfRootSmIs(
+        bgpVrfConfigDir, allVrfStatusLocal, routingVrfStatusDir, routing6VrfStatusDir, ipStatus, ip6Status,
+        defaultVrfConfig, routingHwStatus, allVrfNuvStatusLocal, vrfClearReqDir, vrfClearRespDir, requestMap,
+        ribReadyVrfConfigDir, ribReadyVrfStatusDir, routingVrfConfigDir, routing6VrfConfigDir, bgpProfileDir,
+        defaultBgpProfile, bgpExportConfig, aclConfig, aclHwConfig, aclStatus, aclStatusDpDir, asnConfig);
+  };
   // The VRFs that the new VRF root has built are its own now: the old one's
   // release must not take down in the daemon what the new one has made.
   auto replaced = [](VrfRootSm& old, const VrfRootSm& successor) { old.handOverTo(successor); };
@@ -251,11 +319,13 @@ void Root::vrfRootSmRequestMapIs() {
   // anew with this one. Its other inputs stay the ones it holds.
   if (!vrfRootSm_ || vrfRootSm_->requestMap() == requestMap_) return;
   const Vyr::Ptr<VrfRootSm> held = vrfRootSm_;
-#define CORVEX_ROOT_HELD_INPUT(name, Name, Type) Vyr::Ptr<Type> name = held->name();
-  CORVEX_VRF_ROOT_SM_ALL_INPUTS(CORVEX_ROOT_HELD_INPUT)
-#undef CORVEX_ROOT_HELD_INPUT
-  requestMap = requestMap_;
-  vrfRootSmIs(CORVEX_VRF_ROOT_SM_ARGS);
+  vrfRootSmIs(held->bgpVrfConfigDir(), held->allVrfStatusLocal(), held->routingVrfStatusDir(),
+              held->routing6VrfStatusDir(), held->ipStatus(), held->ip6Status(), held->defaultVrfConfig(),
+              held->routingHwStatus(), held->allVrfNuvStatusLocal(), held->vrfClearReqDir(),
+              held->vrfClearRespDir(), requestMap_, held->ribReadyVrfConfigDir(),
+              held->ribReadyVrfStatusDir(), held->routingVrfConfigDir(), held->routing6VrfConfigDir(),
+              held->bgpProfileDir(), held->defaultBgpProfile(), held->bgpExportConfig(), held->aclConfig(),
+              held->aclHwConfig(), held->aclStatus(), held->aclStatusDpDir(), held->asnConfig());
 }
 
 Vyr::Ptr<RequestMap> Root::requestMapDel() {
@@ -307,8 +377,6 @@ Vyr::Ptr<MaintenanceSm> Root::maintenanceSmIs(
   auto replaced = [](MaintenanceSm& old, MaintenanceSm& successor) { old.successorIs(&successor); };
   return ownedIs(maintenanceSm_, attrMaintenanceSm, &NotifieeConst::onMaintenanceSm, same, build, replaced);
 }
-
-#undef CORVEX_ROOT_SAME_INPUT
 
 Vyr::Ptr<MaintenanceSm> Root::maintenanceSmDel() {
   return ownedDel(maintenanceSm_, attrMaintenanceSm, &NotifieeConst::onMaintenanceSm);

@@ -16,7 +16,6 @@
 
 #include "clear/bgp_clear_sm.h"
 #include "clear/request_map.h"
-#include "instance/bgp_config_sm_inputs.h"
 #include "maintenance/maintenance_sm.h"
 #include "model/acl.h"
 #include "model/bgp_maintenance.h"
@@ -110,13 +109,49 @@ class Root : public Vyr::Entity {
   // rows of its input table) and returns the child; each remover returns the
   // removed child, or null.
   const Vyr::Ptr<BgpConfigSm>& bgpConfigSm() const noexcept { return bgpConfigSm_; }
-  Vyr::Ptr<BgpConfigSm> bgpConfigSmIs(CORVEX_BGP_CONFIG_SM_PARAMS);
+  Vyr::Ptr<BgpConfigSm> bgpConfigSmIs(
+      const L3::VrfName& vrfName, const Vyr::Ptr<const Ip::Status>& ipStatus,
+      const Vyr::Ptr<const Ip6::Status>& ip6Status,
+      const Vyr::Ptr<const Routing::Bgp::Config>& defaultVrfConfig,
+      const Vyr::Ptr<const Routing::Bgp::Config>& config,
+      const Vyr::Ptr<const Routing::RoutingInfo>& routingStatus,
+      const Vyr::Ptr<const Routing6::RoutingInfo>& routing6Status,
+      const Vyr::Ptr<const Routing::Hardware::Status>& routingHwStatus,
+      const Vyr::Ptr<const Ip::AllVrfStatusLocal>& allVrfStatusLocal,
+      const Vyr::Ptr<const Ip::AllVrfNuvRelayStatusLocal>& allVrfNuvStatusLocal,
+      const Vyr::Ptr<RibReady::RouteConfig>& bgpRibReadyConfig,
+      const Vyr::Ptr<const Routing::Config>& routingConfig,
+      const Vyr::Ptr<const Routing6::Config>& routing6Config,
+      const Vyr::Ptr<const BgpMaintenanceProfile::ConfigDir>& bgpProfileDir,
+      const Vyr::Ptr<const Maintenance::Profile::DefaultProfile>& defaultBgpProfile,
+      const Vyr::Ptr<Routing::Bgp::BgpExportConfig>& bgpExportConfig, const Vyr::Ptr<Acl::Config>& aclConfig,
+      const Vyr::Ptr<Acl::HwConfig>& aclHwConfig, const Vyr::Ptr<Acl::Status>& aclStatus,
+      const Vyr::Ptr<Vyr::Dir>& aclStatusDpDir, const Vyr::Ptr<const Routing::AsnConfig>& asnConfig);
   Vyr::Ptr<BgpConfigSm> bgpConfigSmDel();
 
   // Every VRF but the default one (root/vrf_root_sm.h). A VRF root built
   // anew takes over the VRFs that it builds from the one it replaces.
   const Vyr::Ptr<VrfRootSm>& vrfRootSm() const noexcept { return vrfRootSm_; }
-  Vyr::Ptr<VrfRootSm> vrfRootSmIs(CORVEX_VRF_ROOT_SM_PARAMS);
+  Vyr::Ptr<VrfRootSm> vrfRootSmIs(
+      const Vyr::Ptr<Routing::Bgp::VrfConfigDir>& bgpVrfConfigDir,
+      const Vyr::Ptr<Ip::AllVrfStatusLocal>& allVrfStatusLocal, const Vyr::Ptr<Vyr::Dir>& routingVrfStatusDir,
+      const Vyr::Ptr<Vyr::Dir>& routing6VrfStatusDir, const Vyr::Ptr<const Ip::Status>& ipStatus,
+      const Vyr::Ptr<const Ip6::Status>& ip6Status,
+      const Vyr::Ptr<const Routing::Bgp::Config>& defaultVrfConfig,
+      const Vyr::Ptr<const Routing::Hardware::Status>& routingHwStatus,
+      const Vyr::Ptr<const Ip::AllVrfNuvRelayStatusLocal>& allVrfNuvStatusLocal,
+      const Vyr::Ptr<const Routing::Bgp::VrfClearRequestDir>& vrfClearReqDir,
+      const Vyr::Ptr<Routing::Bgp::VrfClearResponseDir>& vrfClearRespDir,
+      const Vyr::Ptr<Corvex::RequestMap>& requestMap,
+      const Vyr::Ptr<RibReady::VrfConfigDir>& ribReadyVrfConfigDir,
+      const Vyr::Ptr<Vyr::Dir>& ribReadyVrfStatusDir,
+      const Vyr::Ptr<const Routing::VrfConfigDir>& routingVrfConfigDir,
+      const Vyr::Ptr<const Routing6::VrfConfigDir>& routing6VrfConfigDir,
+      const Vyr::Ptr<const BgpMaintenanceProfile::ConfigDir>& bgpProfileDir,
+      const Vyr::Ptr<const Maintenance::Profile::DefaultProfile>& defaultBgpProfile,
+      const Vyr::Ptr<Routing::Bgp::BgpExportConfig>& bgpExportConfig, const Vyr::Ptr<Acl::Config>& aclConfig,
+      const Vyr::Ptr<Acl::HwConfig>& aclHwConfig, const Vyr::Ptr<Acl::Status>& aclStatus,
+      const Vyr::Ptr<Vyr::Dir>& aclStatusDpDir, const Vyr::Ptr<const Routing::AsnConfig>& asnConfig);
   Vyr::Ptr<VrfRootSm> vrfRootSmDel();
 
   const Vyr::Ptr<BgpClearSm>& bgpClearSm() const noexcept { return bgpClearSm_; }

@@ -7,6 +7,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "core/input_slot.h"
 #include "instance/bgp_config_sm.h"
 #include "root/vrf_watchers.h"
 #include "vyr/exception.h"
@@ -17,10 +18,17 @@ namespace Corvex {
 
 template <class F>
 void VrfRootSm::forEachWatcher(F&& f) {
-#define CORVEX_VRF_ROOT_SM_APPLY(name, Name, Type) \
-  if (const Vyr::Ptr<Vyr##Name> watcher = name##_) f(*watcher);
-  CORVEX_VRF_ROOT_SM_WATCHED_INPUTS(CORVEX_VRF_ROOT_SM_APPLY)
-#undef CORVEX_VRF_ROOT_SM_APPLY
+  if (const Vyr::Ptr<VyrBgpVrfConfigDir> watcher = bgpVrfConfigDir_) f(*watcher);
+  if (const Vyr::Ptr<VyrAllVrfStatusLocal> watcher = allVrfStatusLocal_) f(*watcher);
+  if (const Vyr::Ptr<VyrRoutingVrfStatusDir> watcher = routingVrfStatusDir_) f(*watcher);
+  if (const Vyr::Ptr<VyrRouting6VrfStatusDir> watcher = routing6VrfStatusDir_) f(*watcher);
+  if (const Vyr::Ptr<VyrAllVrfNuvStatusLocal> watcher = allVrfNuvStatusLocal_) f(*watcher);
+  if (const Vyr::Ptr<VyrVrfClearReqDir> watcher = vrfClearReqDir_) f(*watcher);
+  if (const Vyr::Ptr<VyrRibReadyVrfConfigDir> watcher = ribReadyVrfConfigDir_) f(*watcher);
+  if (const Vyr::Ptr<VyrRibReadyVrfStatusDir> watcher = ribReadyVrfStatusDir_) f(*watcher);
+  if (const Vyr::Ptr<VyrRoutingVrfConfigDir> watcher = routingVrfConfigDir_) f(*watcher);
+  if (const Vyr::Ptr<VyrRouting6VrfConfigDir> watcher = routing6VrfConfigDir_) f(*watcher);
+  if (const Vyr::Ptr<VyrAsnConfig> watcher = asnConfig_) f(*watcher);
   auto each = [&f](auto& coll) {
     std::vector<typename std::decay_t<decltype(coll)>::value_type::second_type> watchers;
     for (const auto& [key, watcher] : coll) watchers.push_back(watcher);
@@ -34,20 +42,89 @@ void VrfRootSm::forEachWatcher(F&& f) {
 
 // --- construction --------------------------------------------------------------
 
-Vyr::Ptr<VrfRootSm> VrfRootSm::VrfRootSmIs(CORVEX_VRF_ROOT_SM_PARAMS) {
-  Vyr::Ptr<VrfRootSm> sm(new VrfRootSm(CORVEX_VRF_ROOT_SM_ARGS));
+Vyr::Ptr<VrfRootSm> VrfRootSm::VrfRootSmIs(
+    const Vyr::Ptr<Routing::Bgp::VrfConfigDir>& bgpVrfConfigDir,
+    const Vyr::Ptr<Ip::AllVrfStatusLocal>& allVrfStatusLocal, const Vyr::Ptr<Vyr::Dir>& routingVrfStatusDir,
+    const Vyr::Ptr<Vyr::Dir>& routing6VrfStatusDir, const Vyr::Ptr<const Ip::Status>& ipStatus,
+    const Vyr::Ptr<const Ip6::Status>& ip6Status,
+    const Vyr::Ptr<const Routing::Bgp::Config>& defaultVrfConfig,
+    const Vyr::Ptr<const Routing::Hardware::Status>& routingHwStatus,
+    const Vyr::Ptr<const Ip::AllVrfNuvRelayStatusLocal>& allVrfNuvStatusLocal,
+    const Vyr::Ptr<const Routing::Bgp::VrfClearRequestDir>& vrfClearReqDir,
+    const Vyr::Ptr<Routing::Bgp::VrfClearResponseDir>& vrfClearRespDir,
+    const Vyr::Ptr<Corvex::RequestMap>& requestMap,
+    const Vyr::Ptr<RibReady::VrfConfigDir>& ribReadyVrfConfigDir,
+    const Vyr::Ptr<Vyr::Dir>& ribReadyVrfStatusDir,
+    const Vyr::Ptr<const Routing::VrfConfigDir>& routingVrfConfigDir,
+    const Vyr::Ptr<const Routing6::VrfConfigDir>& routing6VrfConfigDir,
+    const Vyr::Ptr<const BgpMaintenanceProfile::ConfigDir>& bgpProfileDir,
+    const Vyr::Ptr<const Maintenance::Profile::DefaultProfile>& defaultBgpProfile,
+    const Vyr::Ptr<Routing::Bgp::BgpExportConfig>& bgpExportConfig, const Vyr::Ptr<Acl::Config>& aclConfig,
+    const Vyr::Ptr<Acl::HwConfig>& aclHwConfig, const Vyr::Ptr<Acl::Status>& aclStatus,
+    const Vyr::Ptr<Vyr::Dir>& aclStatusDpDir, const Vyr::Ptr<const Routing::AsnConfig>& asnConfig) {
+  Vyr::Ptr<VrfRootSm> sm(new VrfRootSm(
+      bgpVrfConfigDir, allVrfStatusLocal, routingVrfStatusDir, routing6VrfStatusDir, ipStatus, ip6Status,
+      defaultVrfConfig, routingHwStatus, allVrfNuvStatusLocal, vrfClearReqDir, vrfClearRespDir, requestMap,
+      ribReadyVrfConfigDir, ribReadyVrfStatusDir, routingVrfConfigDir, routing6VrfConfigDir, bgpProfileDir,
+      defaultBgpProfile, bgpExportConfig, aclConfig, aclHwConfig, aclStatus, aclStatusDpDir, asnConfig));
   sm->hasNotificationActiveIs(true);
   return sm;
 }
 
-VrfRootSm::VrfRootSm(CORVEX_VRF_ROOT_SM_PARAMS)
-    : CORVEX_INPUT_LIST(CORVEX_VRF_ROOT_SM_PLAIN_INPUTS(CORVEX_INPUT_INIT)) {
+VrfRootSm::VrfRootSm(const Vyr::Ptr<Routing::Bgp::VrfConfigDir>& bgpVrfConfigDir,
+                     const Vyr::Ptr<Ip::AllVrfStatusLocal>& allVrfStatusLocal,
+                     const Vyr::Ptr<Vyr::Dir>& routingVrfStatusDir,
+                     const Vyr::Ptr<Vyr::Dir>& routing6VrfStatusDir,
+                     const Vyr::Ptr<const Ip::Status>& ipStatus, const Vyr::Ptr<const Ip6::Status>& ip6Status,
+                     const Vyr::Ptr<const Routing::Bgp::Config>& defaultVrfConfig,
+                     const Vyr::Ptr<const Routing::Hardware::Status>& routingHwStatus,
+                     const Vyr::Ptr<const Ip::AllVrfNuvRelayStatusLocal>& allVrfNuvStatusLocal,
+                     const Vyr::Ptr<const Routing::Bgp::VrfClearRequestDir>& vrfClearReqDir,
+                     const Vyr::Ptr<Routing::Bgp::VrfClearResponseDir>& vrfClearRespDir,
+                     const Vyr::Ptr<Corvex::RequestMap>& requestMap,
+                     const Vyr::Ptr<RibReady::VrfConfigDir>& ribReadyVrfConfigDir,
+                     const Vyr::Ptr<Vyr::Dir>& ribReadyVrfStatusDir,
+                     const Vyr::Ptr<const Routing::VrfConfigDir>& routingVrfConfigDir,
+                     const Vyr::Ptr<const Routing6::VrfConfigDir>& routing6VrfConfigDir,
+                     const Vyr::Ptr<const BgpMaintenanceProfile::ConfigDir>& bgpProfileDir,
+                     const Vyr::Ptr<const Maintenance::Profile::DefaultProfile>& defaultBgpProfile,
+                     const Vyr::Ptr<Routing::Bgp::BgpExportConfig>& bgpExportConfig,
+                     const Vyr::Ptr<Acl::Config>& aclConfig, const Vyr::Ptr<Acl::HwConfig>& aclHwConfig,
+                     const Vyr::Ptr<Acl::Status>& aclStatus, const Vyr::Ptr<Vyr::Dir>& aclStatusDpDir,
+                     const Vyr::Ptr<const Routing::AsnConfig>& asnConfig)
+    : ipStatus_(ipStatus),
+      ip6Status_(ip6Status),
+      defaultVrfConfig_(defaultVrfConfig),
+      routingHwStatus_(routingHwStatus),
+      vrfClearRespDir_(vrfClearRespDir),
+      requestMap_(requestMap),
+      bgpProfileDir_(bgpProfileDir),
+      defaultBgpProfile_(defaultBgpProfile),
+      bgpExportConfig_(bgpExportConfig),
+      aclConfig_(aclConfig),
+      aclHwConfig_(aclHwConfig),
+      aclStatus_(aclStatus),
+      aclStatusDpDir_(aclStatusDpDir) {
   // The watchers of the inputs that are there, in input order; they are
   // bound and registered and run nothing.
-#define CORVEX_VRF_ROOT_SM_MAKE_WATCHER(name, Name, Type) \
-  if (name) name##_ = new##Name(name);
-  CORVEX_VRF_ROOT_SM_WATCHED_INPUTS(CORVEX_VRF_ROOT_SM_MAKE_WATCHER)
-#undef CORVEX_VRF_ROOT_SM_MAKE_WATCHER
+  if (bgpVrfConfigDir) bgpVrfConfigDir_ = makeReactor<VyrBgpVrfConfigDir>(bgpVrfConfigDir, this);
+  if (allVrfStatusLocal) allVrfStatusLocal_ = makeReactor<VyrAllVrfStatusLocal>(allVrfStatusLocal, this);
+  if (routingVrfStatusDir)
+    routingVrfStatusDir_ = makeReactor<VyrRoutingVrfStatusDir>(routingVrfStatusDir, this);
+  if (routing6VrfStatusDir)
+    routing6VrfStatusDir_ = makeReactor<VyrRouting6VrfStatusDir>(routing6VrfStatusDir, this);
+  if (allVrfNuvStatusLocal)
+    allVrfNuvStatusLocal_ = makeReactor<VyrAllVrfNuvStatusLocal>(allVrfNuvStatusLocal, this);
+  if (vrfClearReqDir) vrfClearReqDir_ = makeReactor<VyrVrfClearReqDir>(vrfClearReqDir, this);
+  if (ribReadyVrfConfigDir)
+    ribReadyVrfConfigDir_ = makeReactor<VyrRibReadyVrfConfigDir>(ribReadyVrfConfigDir, this);
+  if (ribReadyVrfStatusDir)
+    ribReadyVrfStatusDir_ = makeReactor<VyrRibReadyVrfStatusDir>(ribReadyVrfStatusDir, this);
+  if (routingVrfConfigDir)
+    routingVrfConfigDir_ = makeReactor<VyrRoutingVrfConfigDir>(routingVrfConfigDir, this);
+  if (routing6VrfConfigDir)
+    routing6VrfConfigDir_ = makeReactor<VyrRouting6VrfConfigDir>(routing6VrfConfigDir, this);
+  if (asnConfig) asnConfig_ = makeReactor<VyrAsnConfig>(asnConfig, this);
 
   // The per-VRF collections from their directories. The watchers made here
   // decide for their VRFs; a VRF that qualifies is built at the relay-status
@@ -98,52 +175,162 @@ void VrfRootSm::vyrDoZombieReactors(bool zombie) {
 
 // --- watched inputs ------------------------------------------------------------
 
-template <class W>
-void VrfRootSm::inputIs(Vyr::Ptr<W>& slot, const Vyr::Ptr<typename W::Watched>& entity,
-                        Vyr::Ptr<W> (VrfRootSm::*factory)(const Vyr::Ptr<typename W::Watched>&)) {
-  if (slot) {
-    if (slot->entity() == entity) return;
-    if (!entity) {
-      const Vyr::Ptr<W> gone = std::move(slot);
-      slot = nullptr;
-      gone->vyrDoZombieReactors(true);
-      gone->ownerIs(nullptr);
-      return;
-    }
-  } else {
-    if (!entity) return;
-    slot = (this->*factory)(nullptr);
-  }
-  // A watcher that replays runs its rebind action here.
-  const Vyr::Ptr<W> watcher = slot;
-  watcher->notifierIs(entity);
-  watcher->vyrDoZombieReactors(zombie_);
+// The kit's setter family (core/input_slot.h); a watcher that replays runs
+// its rebind action as it is rebound.
+
+Vyr::Ptr<Routing::Bgp::VrfConfigDir> VrfRootSm::bgpVrfConfigDir() const {
+  return bgpVrfConfigDir_ ? bgpVrfConfigDir_->entity() : nullptr;
+}
+void VrfRootSm::bgpVrfConfigDirIs(const Vyr::Ptr<Routing::Bgp::VrfConfigDir>& entity) {
+  inputIs(
+      bgpVrfConfigDir_, entity, zombie_,
+      [this] { return makeReactor<VyrBgpVrfConfigDir>(Vyr::Ptr<Routing::Bgp::VrfConfigDir>(), this); },
+      noChange);
+}
+Vyr::Ptr<Routing::Bgp::VrfConfigDir> VrfRootSm::bgpVrfConfigDirDel() {
+  return inputDel(bgpVrfConfigDir_, noChange,
+                  [](const Vyr::Ptr<VyrBgpVrfConfigDir>& watcher) { return watcher->entity(); });
 }
 
-template <class W>
-Vyr::Ptr<typename W::Watched> VrfRootSm::inputDel(Vyr::Ptr<W>& slot) {
-  if (!slot) return nullptr;
-  const Vyr::Ptr<W> gone = std::move(slot);
-  slot = nullptr;
-  gone->vyrDoZombieReactors(true);
-  gone->ownerIs(nullptr);
-  gone->hasNotificationActiveIs(false);
-  return gone->entity();
+Vyr::Ptr<Ip::AllVrfStatusLocal> VrfRootSm::allVrfStatusLocal() const {
+  return allVrfStatusLocal_ ? allVrfStatusLocal_->entity() : nullptr;
+}
+void VrfRootSm::allVrfStatusLocalIs(const Vyr::Ptr<Ip::AllVrfStatusLocal>& entity) {
+  inputIs(
+      allVrfStatusLocal_, entity, zombie_,
+      [this] { return makeReactor<VyrAllVrfStatusLocal>(Vyr::Ptr<Ip::AllVrfStatusLocal>(), this); },
+      noChange);
+}
+Vyr::Ptr<Ip::AllVrfStatusLocal> VrfRootSm::allVrfStatusLocalDel() {
+  return inputDel(allVrfStatusLocal_, noChange,
+                  [](const Vyr::Ptr<VyrAllVrfStatusLocal>& watcher) { return watcher->entity(); });
 }
 
-#define CORVEX_VRF_ROOT_SM_WATCHED_DEFS(name, Name, Type)                                  \
-  Vyr::Ptr<Type> VrfRootSm::name() const { return name##_ ? name##_->entity() : nullptr; } \
-  void VrfRootSm::name##Is(const Vyr::Ptr<Type>& entity) {                                 \
-    inputIs(name##_, entity, &VrfRootSm::new##Name);                                       \
-  }                                                                                        \
-  Vyr::Ptr<Type> VrfRootSm::name##Del() { return inputDel(name##_); }                      \
-  Vyr::Ptr<VrfRootSm::Vyr##Name> VrfRootSm::new##Name(const Vyr::Ptr<Type>& entity) {      \
-    Vyr::Ptr<Vyr##Name> watcher = Vyr::make<Vyr##Name>(entity, this);                      \
-    watcher->hasNotificationActiveIs(true);                                                \
-    return watcher;                                                                        \
-  }
-CORVEX_VRF_ROOT_SM_WATCHED_INPUTS(CORVEX_VRF_ROOT_SM_WATCHED_DEFS)
-#undef CORVEX_VRF_ROOT_SM_WATCHED_DEFS
+Vyr::Ptr<Vyr::Dir> VrfRootSm::routingVrfStatusDir() const {
+  return routingVrfStatusDir_ ? routingVrfStatusDir_->entity() : nullptr;
+}
+void VrfRootSm::routingVrfStatusDirIs(const Vyr::Ptr<Vyr::Dir>& entity) {
+  inputIs(
+      routingVrfStatusDir_, entity, zombie_,
+      [this] { return makeReactor<VyrRoutingVrfStatusDir>(Vyr::Ptr<Vyr::Dir>(), this); }, noChange);
+}
+Vyr::Ptr<Vyr::Dir> VrfRootSm::routingVrfStatusDirDel() {
+  return inputDel(routingVrfStatusDir_, noChange,
+                  [](const Vyr::Ptr<VyrRoutingVrfStatusDir>& watcher) { return watcher->entity(); });
+}
+
+Vyr::Ptr<Vyr::Dir> VrfRootSm::routing6VrfStatusDir() const {
+  return routing6VrfStatusDir_ ? routing6VrfStatusDir_->entity() : nullptr;
+}
+void VrfRootSm::routing6VrfStatusDirIs(const Vyr::Ptr<Vyr::Dir>& entity) {
+  inputIs(
+      routing6VrfStatusDir_, entity, zombie_,
+      [this] { return makeReactor<VyrRouting6VrfStatusDir>(Vyr::Ptr<Vyr::Dir>(), this); }, noChange);
+}
+Vyr::Ptr<Vyr::Dir> VrfRootSm::routing6VrfStatusDirDel() {
+  return inputDel(routing6VrfStatusDir_, noChange,
+                  [](const Vyr::Ptr<VyrRouting6VrfStatusDir>& watcher) { return watcher->entity(); });
+}
+
+Vyr::Ptr<const Ip::AllVrfNuvRelayStatusLocal> VrfRootSm::allVrfNuvStatusLocal() const {
+  return allVrfNuvStatusLocal_ ? allVrfNuvStatusLocal_->entity() : nullptr;
+}
+void VrfRootSm::allVrfNuvStatusLocalIs(const Vyr::Ptr<const Ip::AllVrfNuvRelayStatusLocal>& entity) {
+  inputIs(
+      allVrfNuvStatusLocal_, entity, zombie_,
+      [this] {
+        return makeReactor<VyrAllVrfNuvStatusLocal>(Vyr::Ptr<const Ip::AllVrfNuvRelayStatusLocal>(), this);
+      },
+      noChange);
+}
+Vyr::Ptr<const Ip::AllVrfNuvRelayStatusLocal> VrfRootSm::allVrfNuvStatusLocalDel() {
+  return inputDel(allVrfNuvStatusLocal_, noChange,
+                  [](const Vyr::Ptr<VyrAllVrfNuvStatusLocal>& watcher) { return watcher->entity(); });
+}
+
+Vyr::Ptr<const Routing::Bgp::VrfClearRequestDir> VrfRootSm::vrfClearReqDir() const {
+  return vrfClearReqDir_ ? vrfClearReqDir_->entity() : nullptr;
+}
+void VrfRootSm::vrfClearReqDirIs(const Vyr::Ptr<const Routing::Bgp::VrfClearRequestDir>& entity) {
+  inputIs(
+      vrfClearReqDir_, entity, zombie_,
+      [this] {
+        return makeReactor<VyrVrfClearReqDir>(Vyr::Ptr<const Routing::Bgp::VrfClearRequestDir>(), this);
+      },
+      noChange);
+}
+Vyr::Ptr<const Routing::Bgp::VrfClearRequestDir> VrfRootSm::vrfClearReqDirDel() {
+  return inputDel(vrfClearReqDir_, noChange,
+                  [](const Vyr::Ptr<VyrVrfClearReqDir>& watcher) { return watcher->entity(); });
+}
+
+Vyr::Ptr<RibReady::VrfConfigDir> VrfRootSm::ribReadyVrfConfigDir() const {
+  return ribReadyVrfConfigDir_ ? ribReadyVrfConfigDir_->entity() : nullptr;
+}
+void VrfRootSm::ribReadyVrfConfigDirIs(const Vyr::Ptr<RibReady::VrfConfigDir>& entity) {
+  inputIs(
+      ribReadyVrfConfigDir_, entity, zombie_,
+      [this] { return makeReactor<VyrRibReadyVrfConfigDir>(Vyr::Ptr<RibReady::VrfConfigDir>(), this); },
+      noChange);
+}
+Vyr::Ptr<RibReady::VrfConfigDir> VrfRootSm::ribReadyVrfConfigDirDel() {
+  return inputDel(ribReadyVrfConfigDir_, noChange,
+                  [](const Vyr::Ptr<VyrRibReadyVrfConfigDir>& watcher) { return watcher->entity(); });
+}
+
+Vyr::Ptr<Vyr::Dir> VrfRootSm::ribReadyVrfStatusDir() const {
+  return ribReadyVrfStatusDir_ ? ribReadyVrfStatusDir_->entity() : nullptr;
+}
+void VrfRootSm::ribReadyVrfStatusDirIs(const Vyr::Ptr<Vyr::Dir>& entity) {
+  inputIs(
+      ribReadyVrfStatusDir_, entity, zombie_,
+      [this] { return makeReactor<VyrRibReadyVrfStatusDir>(Vyr::Ptr<Vyr::Dir>(), this); }, noChange);
+}
+Vyr::Ptr<Vyr::Dir> VrfRootSm::ribReadyVrfStatusDirDel() {
+  return inputDel(ribReadyVrfStatusDir_, noChange,
+                  [](const Vyr::Ptr<VyrRibReadyVrfStatusDir>& watcher) { return watcher->entity(); });
+}
+
+Vyr::Ptr<const Routing::VrfConfigDir> VrfRootSm::routingVrfConfigDir() const {
+  return routingVrfConfigDir_ ? routingVrfConfigDir_->entity() : nullptr;
+}
+void VrfRootSm::routingVrfConfigDirIs(const Vyr::Ptr<const Routing::VrfConfigDir>& entity) {
+  inputIs(
+      routingVrfConfigDir_, entity, zombie_,
+      [this] { return makeReactor<VyrRoutingVrfConfigDir>(Vyr::Ptr<const Routing::VrfConfigDir>(), this); },
+      noChange);
+}
+Vyr::Ptr<const Routing::VrfConfigDir> VrfRootSm::routingVrfConfigDirDel() {
+  return inputDel(routingVrfConfigDir_, noChange,
+                  [](const Vyr::Ptr<VyrRoutingVrfConfigDir>& watcher) { return watcher->entity(); });
+}
+
+Vyr::Ptr<const Routing6::VrfConfigDir> VrfRootSm::routing6VrfConfigDir() const {
+  return routing6VrfConfigDir_ ? routing6VrfConfigDir_->entity() : nullptr;
+}
+void VrfRootSm::routing6VrfConfigDirIs(const Vyr::Ptr<const Routing6::VrfConfigDir>& entity) {
+  inputIs(
+      routing6VrfConfigDir_, entity, zombie_,
+      [this] { return makeReactor<VyrRouting6VrfConfigDir>(Vyr::Ptr<const Routing6::VrfConfigDir>(), this); },
+      noChange);
+}
+Vyr::Ptr<const Routing6::VrfConfigDir> VrfRootSm::routing6VrfConfigDirDel() {
+  return inputDel(routing6VrfConfigDir_, noChange,
+                  [](const Vyr::Ptr<VyrRouting6VrfConfigDir>& watcher) { return watcher->entity(); });
+}
+
+Vyr::Ptr<const Routing::AsnConfig> VrfRootSm::asnConfig() const {
+  return asnConfig_ ? asnConfig_->entity() : nullptr;
+}
+void VrfRootSm::asnConfigIs(const Vyr::Ptr<const Routing::AsnConfig>& entity) {
+  inputIs(
+      asnConfig_, entity, zombie_,
+      [this] { return makeReactor<VyrAsnConfig>(Vyr::Ptr<const Routing::AsnConfig>(), this); }, noChange);
+}
+Vyr::Ptr<const Routing::AsnConfig> VrfRootSm::asnConfigDel() {
+  return inputDel(asnConfig_, noChange,
+                  [](const Vyr::Ptr<VyrAsnConfig>& watcher) { return watcher->entity(); });
+}
 
 // --- instances and relays ------------------------------------------------------
 
@@ -186,21 +373,80 @@ Vyr::Ptr<BgpConfigSm> VrfRootSm::bgpConfigSm(L3::VrfName vrfName) const {
   return sm ? *sm : nullptr;
 }
 
-Vyr::Ptr<BgpConfigSm> VrfRootSm::bgpConfigSmIs(L3::VrfName vrfName, CORVEX_BGP_CONFIG_SM_ENTITY_PARAMS) {
+Vyr::Ptr<BgpConfigSm> VrfRootSm::bgpConfigSmIs(
+    L3::VrfName vrfName, const Vyr::Ptr<const Ip::Status>& ipStatus,
+    const Vyr::Ptr<const Ip6::Status>& ip6Status,
+    const Vyr::Ptr<const Routing::Bgp::Config>& defaultVrfConfig,
+    const Vyr::Ptr<const Routing::Bgp::Config>& config,
+    const Vyr::Ptr<const Routing::RoutingInfo>& routingStatus,
+    const Vyr::Ptr<const Routing6::RoutingInfo>& routing6Status,
+    const Vyr::Ptr<const Routing::Hardware::Status>& routingHwStatus,
+    const Vyr::Ptr<const Ip::AllVrfStatusLocal>& allVrfStatusLocal,
+    const Vyr::Ptr<const Ip::AllVrfNuvRelayStatusLocal>& allVrfNuvStatusLocal,
+    const Vyr::Ptr<RibReady::RouteConfig>& bgpRibReadyConfig,
+    const Vyr::Ptr<const Routing::Config>& routingConfig,
+    const Vyr::Ptr<const Routing6::Config>& routing6Config,
+    const Vyr::Ptr<const BgpMaintenanceProfile::ConfigDir>& bgpProfileDir,
+    const Vyr::Ptr<const Maintenance::Profile::DefaultProfile>& defaultBgpProfile,
+    const Vyr::Ptr<Routing::Bgp::BgpExportConfig>& bgpExportConfig, const Vyr::Ptr<Acl::Config>& aclConfig,
+    const Vyr::Ptr<Acl::HwConfig>& aclHwConfig, const Vyr::Ptr<Acl::Status>& aclStatus,
+    const Vyr::Ptr<Vyr::Dir>& aclStatusDpDir, const Vyr::Ptr<const Routing::AsnConfig>& asnConfig) {
   if (const Vyr::Ptr<BgpConfigSm> sm = bgpConfigSm(vrfName)) {
     // The name is the entry's key: the entities alone can differ.
-#define CORVEX_VRF_ROOT_SM_INPUT_PAIR(name, type) {"_" #name, name.ptr(), sm->name().ptr()},
     const InputPair inputs[] = {
-        CORVEX_BGP_CONFIG_SM_INPUTS(CORVEX_INPUT_SKIP, CORVEX_VRF_ROOT_SM_INPUT_PAIR)};
-#undef CORVEX_VRF_ROOT_SM_INPUT_PAIR
+        {"_ipStatus", ipStatus.ptr(), sm->ipStatus().ptr()},
+        {"_ip6Status", ip6Status.ptr(), sm->ip6Status().ptr()},
+        {"_defaultVrfConfig", defaultVrfConfig.ptr(), sm->defaultVrfConfig().ptr()},
+        {"_config", config.ptr(), sm->config().ptr()},
+        {"_routingStatus", routingStatus.ptr(), sm->routingStatus().ptr()},
+        {"_routing6Status", routing6Status.ptr(), sm->routing6Status().ptr()},
+        {"_routingHwStatus", routingHwStatus.ptr(), sm->routingHwStatus().ptr()},
+        {"_allVrfStatusLocal", allVrfStatusLocal.ptr(), sm->allVrfStatusLocal().ptr()},
+        {"_allVrfNuvStatusLocal", allVrfNuvStatusLocal.ptr(), sm->allVrfNuvStatusLocal().ptr()},
+        {"_bgpRibReadyConfig", bgpRibReadyConfig.ptr(), sm->bgpRibReadyConfig().ptr()},
+        {"_routingConfig", routingConfig.ptr(), sm->routingConfig().ptr()},
+        {"_routing6Config", routing6Config.ptr(), sm->routing6Config().ptr()},
+        {"_bgpProfileDir", bgpProfileDir.ptr(), sm->bgpProfileDir().ptr()},
+        {"_defaultBgpProfile", defaultBgpProfile.ptr(), sm->defaultBgpProfile().ptr()},
+        {"_bgpExportConfig", bgpExportConfig.ptr(), sm->bgpExportConfig().ptr()},
+        {"_aclConfig", aclConfig.ptr(), sm->aclConfig().ptr()},
+        {"_aclHwConfig", aclHwConfig.ptr(), sm->aclHwConfig().ptr()},
+        {"_aclStatus", aclStatus.ptr(), sm->aclStatus().ptr()},
+        {"_aclStatusDpDir", aclStatusDpDir.ptr(), sm->aclStatusDpDir().ptr()},
+        {"_asnConfig", asnConfig.ptr(), sm->asnConfig().ptr()},
+    };
     refuseOtherInputs(inputs);
     return sm;
   }
-  return newBgpConfigSm(CORVEX_BGP_CONFIG_SM_ARGS);
+  return newBgpConfigSm(vrfName, ipStatus, ip6Status, defaultVrfConfig, config, routingStatus, routing6Status,
+                        routingHwStatus, allVrfStatusLocal, allVrfNuvStatusLocal, bgpRibReadyConfig,
+                        routingConfig, routing6Config, bgpProfileDir, defaultBgpProfile, bgpExportConfig,
+                        aclConfig, aclHwConfig, aclStatus, aclStatusDpDir, asnConfig);
 }
 
-Vyr::Ptr<BgpConfigSm> VrfRootSm::newBgpConfigSm(L3::VrfName vrfName, CORVEX_BGP_CONFIG_SM_ENTITY_PARAMS) {
-  const Vyr::Ptr<BgpConfigSm> sm = BgpConfigSm::BgpConfigSmIs(CORVEX_BGP_CONFIG_SM_ARGS);
+Vyr::Ptr<BgpConfigSm> VrfRootSm::newBgpConfigSm(
+    L3::VrfName vrfName, const Vyr::Ptr<const Ip::Status>& ipStatus,
+    const Vyr::Ptr<const Ip6::Status>& ip6Status,
+    const Vyr::Ptr<const Routing::Bgp::Config>& defaultVrfConfig,
+    const Vyr::Ptr<const Routing::Bgp::Config>& config,
+    const Vyr::Ptr<const Routing::RoutingInfo>& routingStatus,
+    const Vyr::Ptr<const Routing6::RoutingInfo>& routing6Status,
+    const Vyr::Ptr<const Routing::Hardware::Status>& routingHwStatus,
+    const Vyr::Ptr<const Ip::AllVrfStatusLocal>& allVrfStatusLocal,
+    const Vyr::Ptr<const Ip::AllVrfNuvRelayStatusLocal>& allVrfNuvStatusLocal,
+    const Vyr::Ptr<RibReady::RouteConfig>& bgpRibReadyConfig,
+    const Vyr::Ptr<const Routing::Config>& routingConfig,
+    const Vyr::Ptr<const Routing6::Config>& routing6Config,
+    const Vyr::Ptr<const BgpMaintenanceProfile::ConfigDir>& bgpProfileDir,
+    const Vyr::Ptr<const Maintenance::Profile::DefaultProfile>& defaultBgpProfile,
+    const Vyr::Ptr<Routing::Bgp::BgpExportConfig>& bgpExportConfig, const Vyr::Ptr<Acl::Config>& aclConfig,
+    const Vyr::Ptr<Acl::HwConfig>& aclHwConfig, const Vyr::Ptr<Acl::Status>& aclStatus,
+    const Vyr::Ptr<Vyr::Dir>& aclStatusDpDir, const Vyr::Ptr<const Routing::AsnConfig>& asnConfig) {
+  const Vyr::Ptr<BgpConfigSm> sm = BgpConfigSm::BgpConfigSmIs(
+      vrfName, ipStatus, ip6Status, defaultVrfConfig, config, routingStatus, routing6Status, routingHwStatus,
+      allVrfStatusLocal, allVrfNuvStatusLocal, bgpRibReadyConfig, routingConfig, routing6Config,
+      bgpProfileDir, defaultBgpProfile, bgpExportConfig, aclConfig, aclHwConfig, aclStatus, aclStatusDpDir,
+      asnConfig);
   bgpConfigSm_.insertOrAssign(sm->vrfName(), sm);
   sm->hasNotificationActiveIs(true);
   return sm;

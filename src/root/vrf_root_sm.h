@@ -31,8 +31,6 @@
 
 #include "clear/bgp_clear_sm.h"
 #include "clear/request_map.h"
-#include "core/input_lists.h"
-#include "instance/bgp_config_sm_inputs.h"
 #include "model/acl.h"
 #include "model/bgp_maintenance_profile.h"
 #include "model/ip.h"
@@ -52,46 +50,6 @@
 namespace Corvex {
 
 class BgpConfigSm;
-
-// One row per constructor input, in constructor order, one macro per kind
-// (the parameter is a const Vyr::Ptr<type>&, compared by identity):
-//   WATCHED(input, Capitalised, watched type): held through VyrCapitalised;
-//   PLAIN(input, Capitalised, type): a reference fixed at construction.
-#define CORVEX_VRF_ROOT_SM_INPUTS(WATCHED, PLAIN)                                          \
-  WATCHED(bgpVrfConfigDir, BgpVrfConfigDir, Routing::Bgp::VrfConfigDir)                    \
-  WATCHED(allVrfStatusLocal, AllVrfStatusLocal, Ip::AllVrfStatusLocal)                     \
-  WATCHED(routingVrfStatusDir, RoutingVrfStatusDir, Vyr::Dir)                              \
-  WATCHED(routing6VrfStatusDir, Routing6VrfStatusDir, Vyr::Dir)                            \
-  PLAIN(ipStatus, IpStatus, const Ip::Status)                                              \
-  PLAIN(ip6Status, Ip6Status, const Ip6::Status)                                           \
-  PLAIN(defaultVrfConfig, DefaultVrfConfig, const Routing::Bgp::Config)                    \
-  PLAIN(routingHwStatus, RoutingHwStatus, const Routing::Hardware::Status)                 \
-  WATCHED(allVrfNuvStatusLocal, AllVrfNuvStatusLocal, const Ip::AllVrfNuvRelayStatusLocal) \
-  WATCHED(vrfClearReqDir, VrfClearReqDir, const Routing::Bgp::VrfClearRequestDir)          \
-  PLAIN(vrfClearRespDir, VrfClearRespDir, Routing::Bgp::VrfClearResponseDir)               \
-  PLAIN(requestMap, RequestMap, Corvex::RequestMap)                                        \
-  WATCHED(ribReadyVrfConfigDir, RibReadyVrfConfigDir, RibReady::VrfConfigDir)              \
-  WATCHED(ribReadyVrfStatusDir, RibReadyVrfStatusDir, Vyr::Dir)                            \
-  WATCHED(routingVrfConfigDir, RoutingVrfConfigDir, const Routing::VrfConfigDir)           \
-  WATCHED(routing6VrfConfigDir, Routing6VrfConfigDir, const Routing6::VrfConfigDir)        \
-  PLAIN(bgpProfileDir, BgpProfileDir, const BgpMaintenanceProfile::ConfigDir)              \
-  PLAIN(defaultBgpProfile, DefaultBgpProfile, const Maintenance::Profile::DefaultProfile)  \
-  PLAIN(bgpExportConfig, BgpExportConfig, Routing::Bgp::BgpExportConfig)                   \
-  PLAIN(aclConfig, AclConfig, Acl::Config)                                                 \
-  PLAIN(aclHwConfig, AclHwConfig, Acl::HwConfig)                                           \
-  PLAIN(aclStatus, AclStatus, Acl::Status)                                                 \
-  PLAIN(aclStatusDpDir, AclStatusDpDir, Vyr::Dir)                                          \
-  WATCHED(asnConfig, AsnConfig, const Routing::AsnConfig)
-
-#define CORVEX_VRF_ROOT_SM_SKIP(...)
-#define CORVEX_VRF_ROOT_SM_WATCHED_INPUTS(X) CORVEX_VRF_ROOT_SM_INPUTS(X, CORVEX_VRF_ROOT_SM_SKIP)
-#define CORVEX_VRF_ROOT_SM_PLAIN_INPUTS(X) CORVEX_VRF_ROOT_SM_INPUTS(CORVEX_VRF_ROOT_SM_SKIP, X)
-#define CORVEX_VRF_ROOT_SM_ALL_INPUTS(X) CORVEX_VRF_ROOT_SM_INPUTS(X, X)
-
-#define CORVEX_VRF_ROOT_SM_PARAM(name, Name, Type) , const Vyr::Ptr<Type>& name
-// Every input as a parameter, and as the arguments that forward them.
-#define CORVEX_VRF_ROOT_SM_PARAMS CORVEX_INPUT_LIST(CORVEX_VRF_ROOT_SM_ALL_INPUTS(CORVEX_VRF_ROOT_SM_PARAM))
-#define CORVEX_VRF_ROOT_SM_ARGS CORVEX_INPUT_LIST(CORVEX_VRF_ROOT_SM_ALL_INPUTS(CORVEX_INPUT_ARG))
 
 class VrfRootSm : public Vyr::PtrInterface {
  public:
@@ -125,7 +83,26 @@ class VrfRootSm : public Vyr::PtrInterface {
 
   // Constructs the VRF root with the inputs (any may be null) and switches
   // its notifications on.
-  static Vyr::Ptr<VrfRootSm> VrfRootSmIs(CORVEX_VRF_ROOT_SM_PARAMS);
+  static Vyr::Ptr<VrfRootSm> VrfRootSmIs(
+      const Vyr::Ptr<Routing::Bgp::VrfConfigDir>& bgpVrfConfigDir,
+      const Vyr::Ptr<Ip::AllVrfStatusLocal>& allVrfStatusLocal, const Vyr::Ptr<Vyr::Dir>& routingVrfStatusDir,
+      const Vyr::Ptr<Vyr::Dir>& routing6VrfStatusDir, const Vyr::Ptr<const Ip::Status>& ipStatus,
+      const Vyr::Ptr<const Ip6::Status>& ip6Status,
+      const Vyr::Ptr<const Routing::Bgp::Config>& defaultVrfConfig,
+      const Vyr::Ptr<const Routing::Hardware::Status>& routingHwStatus,
+      const Vyr::Ptr<const Ip::AllVrfNuvRelayStatusLocal>& allVrfNuvStatusLocal,
+      const Vyr::Ptr<const Routing::Bgp::VrfClearRequestDir>& vrfClearReqDir,
+      const Vyr::Ptr<Routing::Bgp::VrfClearResponseDir>& vrfClearRespDir,
+      const Vyr::Ptr<Corvex::RequestMap>& requestMap,
+      const Vyr::Ptr<RibReady::VrfConfigDir>& ribReadyVrfConfigDir,
+      const Vyr::Ptr<Vyr::Dir>& ribReadyVrfStatusDir,
+      const Vyr::Ptr<const Routing::VrfConfigDir>& routingVrfConfigDir,
+      const Vyr::Ptr<const Routing6::VrfConfigDir>& routing6VrfConfigDir,
+      const Vyr::Ptr<const BgpMaintenanceProfile::ConfigDir>& bgpProfileDir,
+      const Vyr::Ptr<const Maintenance::Profile::DefaultProfile>& defaultBgpProfile,
+      const Vyr::Ptr<Routing::Bgp::BgpExportConfig>& bgpExportConfig, const Vyr::Ptr<Acl::Config>& aclConfig,
+      const Vyr::Ptr<Acl::HwConfig>& aclHwConfig, const Vyr::Ptr<Acl::Status>& aclStatus,
+      const Vyr::Ptr<Vyr::Dir>& aclStatusDpDir, const Vyr::Ptr<const Routing::AsnConfig>& asnConfig);
 
   ~VrfRootSm() override;
 
@@ -142,10 +119,27 @@ class VrfRootSm : public Vyr::PtrInterface {
 
   // --- Inputs (vrf_root_sm.cpp) --------------------------------------------
   // Plain inputs, fixed at construction.
-#define CORVEX_VRF_ROOT_SM_PLAIN_GET(name, Name, Type) \
-  const Vyr::Ptr<Type>& name() const noexcept { return name##_; }
-  CORVEX_VRF_ROOT_SM_PLAIN_INPUTS(CORVEX_VRF_ROOT_SM_PLAIN_GET)
-#undef CORVEX_VRF_ROOT_SM_PLAIN_GET
+  const Vyr::Ptr<const Ip::Status>& ipStatus() const noexcept { return ipStatus_; }
+  const Vyr::Ptr<const Ip6::Status>& ip6Status() const noexcept { return ip6Status_; }
+  const Vyr::Ptr<const Routing::Bgp::Config>& defaultVrfConfig() const noexcept { return defaultVrfConfig_; }
+  const Vyr::Ptr<const Routing::Hardware::Status>& routingHwStatus() const noexcept {
+    return routingHwStatus_;
+  }
+  const Vyr::Ptr<Routing::Bgp::VrfClearResponseDir>& vrfClearRespDir() const noexcept {
+    return vrfClearRespDir_;
+  }
+  const Vyr::Ptr<Corvex::RequestMap>& requestMap() const noexcept { return requestMap_; }
+  const Vyr::Ptr<const BgpMaintenanceProfile::ConfigDir>& bgpProfileDir() const noexcept {
+    return bgpProfileDir_;
+  }
+  const Vyr::Ptr<const Maintenance::Profile::DefaultProfile>& defaultBgpProfile() const noexcept {
+    return defaultBgpProfile_;
+  }
+  const Vyr::Ptr<Routing::Bgp::BgpExportConfig>& bgpExportConfig() const noexcept { return bgpExportConfig_; }
+  const Vyr::Ptr<Acl::Config>& aclConfig() const noexcept { return aclConfig_; }
+  const Vyr::Ptr<Acl::HwConfig>& aclHwConfig() const noexcept { return aclHwConfig_; }
+  const Vyr::Ptr<Acl::Status>& aclStatus() const noexcept { return aclStatus_; }
+  const Vyr::Ptr<Vyr::Dir>& aclStatusDpDir() const noexcept { return aclStatusDpDir_; }
 
   // Watched inputs: name() is the entity the watcher watches (null without
   // one); nameIs(p) does nothing for the entity watched, retires the watcher
@@ -153,14 +147,64 @@ class VrfRootSm : public Vyr::PtrInterface {
   // one) or, without a watcher, makes one unbound and binds it the same way;
   // nameDel() retires the watcher and returns what it watched; newName(p)
   // makes a watcher on p without storing it.
-#define CORVEX_VRF_ROOT_SM_WATCHED_OPS(name, Name, Type)                    \
-  Vyr::Ptr<Type> name() const;                                              \
-  const Vyr::Ptr<Vyr##Name>& vyr##Name() const noexcept { return name##_; } \
-  void name##Is(const Vyr::Ptr<Type>& entity);                              \
-  Vyr::Ptr<Type> name##Del();                                               \
-  Vyr::Ptr<Vyr##Name> new##Name(const Vyr::Ptr<Type>& entity);
-  CORVEX_VRF_ROOT_SM_WATCHED_INPUTS(CORVEX_VRF_ROOT_SM_WATCHED_OPS)
-#undef CORVEX_VRF_ROOT_SM_WATCHED_OPS
+  Vyr::Ptr<Routing::Bgp::VrfConfigDir> bgpVrfConfigDir() const;
+  const Vyr::Ptr<VyrBgpVrfConfigDir>& vyrBgpVrfConfigDir() const noexcept { return bgpVrfConfigDir_; }
+  void bgpVrfConfigDirIs(const Vyr::Ptr<Routing::Bgp::VrfConfigDir>& entity);
+  Vyr::Ptr<Routing::Bgp::VrfConfigDir> bgpVrfConfigDirDel();
+  Vyr::Ptr<Ip::AllVrfStatusLocal> allVrfStatusLocal() const;
+  const Vyr::Ptr<VyrAllVrfStatusLocal>& vyrAllVrfStatusLocal() const noexcept { return allVrfStatusLocal_; }
+  void allVrfStatusLocalIs(const Vyr::Ptr<Ip::AllVrfStatusLocal>& entity);
+  Vyr::Ptr<Ip::AllVrfStatusLocal> allVrfStatusLocalDel();
+  Vyr::Ptr<Vyr::Dir> routingVrfStatusDir() const;
+  const Vyr::Ptr<VyrRoutingVrfStatusDir>& vyrRoutingVrfStatusDir() const noexcept {
+    return routingVrfStatusDir_;
+  }
+  void routingVrfStatusDirIs(const Vyr::Ptr<Vyr::Dir>& entity);
+  Vyr::Ptr<Vyr::Dir> routingVrfStatusDirDel();
+  Vyr::Ptr<Vyr::Dir> routing6VrfStatusDir() const;
+  const Vyr::Ptr<VyrRouting6VrfStatusDir>& vyrRouting6VrfStatusDir() const noexcept {
+    return routing6VrfStatusDir_;
+  }
+  void routing6VrfStatusDirIs(const Vyr::Ptr<Vyr::Dir>& entity);
+  Vyr::Ptr<Vyr::Dir> routing6VrfStatusDirDel();
+  Vyr::Ptr<const Ip::AllVrfNuvRelayStatusLocal> allVrfNuvStatusLocal() const;
+  const Vyr::Ptr<VyrAllVrfNuvStatusLocal>& vyrAllVrfNuvStatusLocal() const noexcept {
+    return allVrfNuvStatusLocal_;
+  }
+  void allVrfNuvStatusLocalIs(const Vyr::Ptr<const Ip::AllVrfNuvRelayStatusLocal>& entity);
+  Vyr::Ptr<const Ip::AllVrfNuvRelayStatusLocal> allVrfNuvStatusLocalDel();
+  Vyr::Ptr<const Routing::Bgp::VrfClearRequestDir> vrfClearReqDir() const;
+  const Vyr::Ptr<VyrVrfClearReqDir>& vyrVrfClearReqDir() const noexcept { return vrfClearReqDir_; }
+  void vrfClearReqDirIs(const Vyr::Ptr<const Routing::Bgp::VrfClearRequestDir>& entity);
+  Vyr::Ptr<const Routing::Bgp::VrfClearRequestDir> vrfClearReqDirDel();
+  Vyr::Ptr<RibReady::VrfConfigDir> ribReadyVrfConfigDir() const;
+  const Vyr::Ptr<VyrRibReadyVrfConfigDir>& vyrRibReadyVrfConfigDir() const noexcept {
+    return ribReadyVrfConfigDir_;
+  }
+  void ribReadyVrfConfigDirIs(const Vyr::Ptr<RibReady::VrfConfigDir>& entity);
+  Vyr::Ptr<RibReady::VrfConfigDir> ribReadyVrfConfigDirDel();
+  Vyr::Ptr<Vyr::Dir> ribReadyVrfStatusDir() const;
+  const Vyr::Ptr<VyrRibReadyVrfStatusDir>& vyrRibReadyVrfStatusDir() const noexcept {
+    return ribReadyVrfStatusDir_;
+  }
+  void ribReadyVrfStatusDirIs(const Vyr::Ptr<Vyr::Dir>& entity);
+  Vyr::Ptr<Vyr::Dir> ribReadyVrfStatusDirDel();
+  Vyr::Ptr<const Routing::VrfConfigDir> routingVrfConfigDir() const;
+  const Vyr::Ptr<VyrRoutingVrfConfigDir>& vyrRoutingVrfConfigDir() const noexcept {
+    return routingVrfConfigDir_;
+  }
+  void routingVrfConfigDirIs(const Vyr::Ptr<const Routing::VrfConfigDir>& entity);
+  Vyr::Ptr<const Routing::VrfConfigDir> routingVrfConfigDirDel();
+  Vyr::Ptr<const Routing6::VrfConfigDir> routing6VrfConfigDir() const;
+  const Vyr::Ptr<VyrRouting6VrfConfigDir>& vyrRouting6VrfConfigDir() const noexcept {
+    return routing6VrfConfigDir_;
+  }
+  void routing6VrfConfigDirIs(const Vyr::Ptr<const Routing6::VrfConfigDir>& entity);
+  Vyr::Ptr<const Routing6::VrfConfigDir> routing6VrfConfigDirDel();
+  Vyr::Ptr<const Routing::AsnConfig> asnConfig() const;
+  const Vyr::Ptr<VyrAsnConfig>& vyrAsnConfig() const noexcept { return asnConfig_; }
+  void asnConfigIs(const Vyr::Ptr<const Routing::AsnConfig>& entity);
+  Vyr::Ptr<const Routing::AsnConfig> asnConfigDel();
 
   // --- Per-VRF watcher collections (vrf_watchers.cpp) ----------------------
   // The kit's keyed collection (core/keyed_collection.h); newX makes a
@@ -196,8 +240,43 @@ class VrfRootSm : public Vyr::PtrInterface {
   // --- Instances and relays (vrf_root_sm.cpp) ------------------------------
   const BgpConfigSmColl& bgpConfigSmColl() const noexcept { return bgpConfigSm_; }
   Vyr::Ptr<BgpConfigSm> bgpConfigSm(L3::VrfName vrfName) const;
-  Vyr::Ptr<BgpConfigSm> bgpConfigSmIs(L3::VrfName vrfName, CORVEX_BGP_CONFIG_SM_ENTITY_PARAMS);
-  Vyr::Ptr<BgpConfigSm> newBgpConfigSm(L3::VrfName vrfName, CORVEX_BGP_CONFIG_SM_ENTITY_PARAMS);
+  // The instance's inputs after its name (BgpConfigSm::BgpConfigSmIs).
+  Vyr::Ptr<BgpConfigSm> bgpConfigSmIs(
+      L3::VrfName vrfName, const Vyr::Ptr<const Ip::Status>& ipStatus,
+      const Vyr::Ptr<const Ip6::Status>& ip6Status,
+      const Vyr::Ptr<const Routing::Bgp::Config>& defaultVrfConfig,
+      const Vyr::Ptr<const Routing::Bgp::Config>& config,
+      const Vyr::Ptr<const Routing::RoutingInfo>& routingStatus,
+      const Vyr::Ptr<const Routing6::RoutingInfo>& routing6Status,
+      const Vyr::Ptr<const Routing::Hardware::Status>& routingHwStatus,
+      const Vyr::Ptr<const Ip::AllVrfStatusLocal>& allVrfStatusLocal,
+      const Vyr::Ptr<const Ip::AllVrfNuvRelayStatusLocal>& allVrfNuvStatusLocal,
+      const Vyr::Ptr<RibReady::RouteConfig>& bgpRibReadyConfig,
+      const Vyr::Ptr<const Routing::Config>& routingConfig,
+      const Vyr::Ptr<const Routing6::Config>& routing6Config,
+      const Vyr::Ptr<const BgpMaintenanceProfile::ConfigDir>& bgpProfileDir,
+      const Vyr::Ptr<const Maintenance::Profile::DefaultProfile>& defaultBgpProfile,
+      const Vyr::Ptr<Routing::Bgp::BgpExportConfig>& bgpExportConfig, const Vyr::Ptr<Acl::Config>& aclConfig,
+      const Vyr::Ptr<Acl::HwConfig>& aclHwConfig, const Vyr::Ptr<Acl::Status>& aclStatus,
+      const Vyr::Ptr<Vyr::Dir>& aclStatusDpDir, const Vyr::Ptr<const Routing::AsnConfig>& asnConfig);
+  Vyr::Ptr<BgpConfigSm> newBgpConfigSm(
+      L3::VrfName vrfName, const Vyr::Ptr<const Ip::Status>& ipStatus,
+      const Vyr::Ptr<const Ip6::Status>& ip6Status,
+      const Vyr::Ptr<const Routing::Bgp::Config>& defaultVrfConfig,
+      const Vyr::Ptr<const Routing::Bgp::Config>& config,
+      const Vyr::Ptr<const Routing::RoutingInfo>& routingStatus,
+      const Vyr::Ptr<const Routing6::RoutingInfo>& routing6Status,
+      const Vyr::Ptr<const Routing::Hardware::Status>& routingHwStatus,
+      const Vyr::Ptr<const Ip::AllVrfStatusLocal>& allVrfStatusLocal,
+      const Vyr::Ptr<const Ip::AllVrfNuvRelayStatusLocal>& allVrfNuvStatusLocal,
+      const Vyr::Ptr<RibReady::RouteConfig>& bgpRibReadyConfig,
+      const Vyr::Ptr<const Routing::Config>& routingConfig,
+      const Vyr::Ptr<const Routing6::Config>& routing6Config,
+      const Vyr::Ptr<const BgpMaintenanceProfile::ConfigDir>& bgpProfileDir,
+      const Vyr::Ptr<const Maintenance::Profile::DefaultProfile>& defaultBgpProfile,
+      const Vyr::Ptr<Routing::Bgp::BgpExportConfig>& bgpExportConfig, const Vyr::Ptr<Acl::Config>& aclConfig,
+      const Vyr::Ptr<Acl::HwConfig>& aclHwConfig, const Vyr::Ptr<Acl::Status>& aclStatus,
+      const Vyr::Ptr<Vyr::Dir>& aclStatusDpDir, const Vyr::Ptr<const Routing::AsnConfig>& asnConfig);
   Vyr::Ptr<BgpConfigSm> bgpConfigSmDel(L3::VrfName vrfName);
   // Leaves `it` at the next entry.
   Vyr::Ptr<BgpConfigSm> bgpConfigSmDel(BgpConfigSmColl::iterator& it);
@@ -244,14 +323,26 @@ class VrfRootSm : public Vyr::PtrInterface {
   void handleRibReadyVrfConfig();
 
  private:
-  VrfRootSm(CORVEX_VRF_ROOT_SM_PARAMS);
-
-  // The setter family over one input watcher slot.
-  template <class W>
-  void inputIs(Vyr::Ptr<W>& slot, const Vyr::Ptr<typename W::Watched>& entity,
-               Vyr::Ptr<W> (VrfRootSm::*factory)(const Vyr::Ptr<typename W::Watched>&));
-  template <class W>
-  Vyr::Ptr<typename W::Watched> inputDel(Vyr::Ptr<W>& slot);
+  VrfRootSm(const Vyr::Ptr<Routing::Bgp::VrfConfigDir>& bgpVrfConfigDir,
+            const Vyr::Ptr<Ip::AllVrfStatusLocal>& allVrfStatusLocal,
+            const Vyr::Ptr<Vyr::Dir>& routingVrfStatusDir, const Vyr::Ptr<Vyr::Dir>& routing6VrfStatusDir,
+            const Vyr::Ptr<const Ip::Status>& ipStatus, const Vyr::Ptr<const Ip6::Status>& ip6Status,
+            const Vyr::Ptr<const Routing::Bgp::Config>& defaultVrfConfig,
+            const Vyr::Ptr<const Routing::Hardware::Status>& routingHwStatus,
+            const Vyr::Ptr<const Ip::AllVrfNuvRelayStatusLocal>& allVrfNuvStatusLocal,
+            const Vyr::Ptr<const Routing::Bgp::VrfClearRequestDir>& vrfClearReqDir,
+            const Vyr::Ptr<Routing::Bgp::VrfClearResponseDir>& vrfClearRespDir,
+            const Vyr::Ptr<Corvex::RequestMap>& requestMap,
+            const Vyr::Ptr<RibReady::VrfConfigDir>& ribReadyVrfConfigDir,
+            const Vyr::Ptr<Vyr::Dir>& ribReadyVrfStatusDir,
+            const Vyr::Ptr<const Routing::VrfConfigDir>& routingVrfConfigDir,
+            const Vyr::Ptr<const Routing6::VrfConfigDir>& routing6VrfConfigDir,
+            const Vyr::Ptr<const BgpMaintenanceProfile::ConfigDir>& bgpProfileDir,
+            const Vyr::Ptr<const Maintenance::Profile::DefaultProfile>& defaultBgpProfile,
+            const Vyr::Ptr<Routing::Bgp::BgpExportConfig>& bgpExportConfig,
+            const Vyr::Ptr<Acl::Config>& aclConfig, const Vyr::Ptr<Acl::HwConfig>& aclHwConfig,
+            const Vyr::Ptr<Acl::Status>& aclStatus, const Vyr::Ptr<Vyr::Dir>& aclStatusDpDir,
+            const Vyr::Ptr<const Routing::AsnConfig>& asnConfig);
 
   // The mutators over one per-VRF watcher collection.
   template <class W, class Coll>
@@ -294,11 +385,30 @@ class VrfRootSm : public Vyr::PtrInterface {
   const char* unmetCondition(const L3::VrfName& vrfName) const;
   void requestMapPurge(const L3::VrfName& vrfName);
 
-#define CORVEX_VRF_ROOT_SM_WATCHED_SLOT(name, Name, Type) Vyr::Ptr<Vyr##Name> name##_;
-#define CORVEX_VRF_ROOT_SM_PLAIN_SLOT(name, Name, Type) Vyr::Ptr<Type> name##_;
-  CORVEX_VRF_ROOT_SM_INPUTS(CORVEX_VRF_ROOT_SM_WATCHED_SLOT, CORVEX_VRF_ROOT_SM_PLAIN_SLOT)
-#undef CORVEX_VRF_ROOT_SM_WATCHED_SLOT
-#undef CORVEX_VRF_ROOT_SM_PLAIN_SLOT
+  Vyr::Ptr<VyrBgpVrfConfigDir> bgpVrfConfigDir_;
+  Vyr::Ptr<VyrAllVrfStatusLocal> allVrfStatusLocal_;
+  Vyr::Ptr<VyrRoutingVrfStatusDir> routingVrfStatusDir_;
+  Vyr::Ptr<VyrRouting6VrfStatusDir> routing6VrfStatusDir_;
+  Vyr::Ptr<const Ip::Status> ipStatus_;
+  Vyr::Ptr<const Ip6::Status> ip6Status_;
+  Vyr::Ptr<const Routing::Bgp::Config> defaultVrfConfig_;
+  Vyr::Ptr<const Routing::Hardware::Status> routingHwStatus_;
+  Vyr::Ptr<VyrAllVrfNuvStatusLocal> allVrfNuvStatusLocal_;
+  Vyr::Ptr<VyrVrfClearReqDir> vrfClearReqDir_;
+  Vyr::Ptr<Routing::Bgp::VrfClearResponseDir> vrfClearRespDir_;
+  Vyr::Ptr<Corvex::RequestMap> requestMap_;
+  Vyr::Ptr<VyrRibReadyVrfConfigDir> ribReadyVrfConfigDir_;
+  Vyr::Ptr<VyrRibReadyVrfStatusDir> ribReadyVrfStatusDir_;
+  Vyr::Ptr<VyrRoutingVrfConfigDir> routingVrfConfigDir_;
+  Vyr::Ptr<VyrRouting6VrfConfigDir> routing6VrfConfigDir_;
+  Vyr::Ptr<const BgpMaintenanceProfile::ConfigDir> bgpProfileDir_;
+  Vyr::Ptr<const Maintenance::Profile::DefaultProfile> defaultBgpProfile_;
+  Vyr::Ptr<Routing::Bgp::BgpExportConfig> bgpExportConfig_;
+  Vyr::Ptr<Acl::Config> aclConfig_;
+  Vyr::Ptr<Acl::HwConfig> aclHwConfig_;
+  Vyr::Ptr<Acl::Status> aclStatus_;
+  Vyr::Ptr<Vyr::Dir> aclStatusDpDir_;
+  Vyr::Ptr<VyrAsnConfig> asnConfig_;
 
   RibReadyVrfConfigColl ribReadyVrfConfig_;
   RibReadyVrfStatusColl ribReadyVrfStatus_;
