@@ -309,14 +309,64 @@ Vyr::AttrInfo ownedBgpClearSm() { return ownedAttr("bgpClearSm", "Corvex::BgpCle
 Vyr::TypeInfo makeTypeInfo() {
   Vyr::TypeInfo info;
   info.qualifiedName = "Corvex::Root";
-#define CORVEX_ROOT_REFLECT_INPUT(name, Name, type, eval) \
-  info.attrs.push_back(inputAttr<type>(#name, #type, &Root::name, &Root::name##Is));
-#define CORVEX_ROOT_REFLECT_OWNED(name, Name, type) info.attrs.push_back(owned##Name());
-#define CORVEX_ROOT_REFLECT_OPERATION(name) info.attrs.push_back(operationAttr(#name, &Root::name));
-  CORVEX_ROOT_ATTRIBUTES(CORVEX_ROOT_REFLECT_INPUT, CORVEX_ROOT_REFLECT_OWNED, CORVEX_ROOT_REFLECT_OPERATION)
-#undef CORVEX_ROOT_REFLECT_INPUT
-#undef CORVEX_ROOT_REFLECT_OWNED
-#undef CORVEX_ROOT_REFLECT_OPERATION
+  // The attributes in declaration order: inputs, owned attributes and the
+  // registered operations.
+  info.attrs.push_back(inputAttr<const Routing::Bgp::Config>("config", "const Routing::Bgp::Config",
+                                                             &Root::config, &Root::configIs));
+  info.attrs.push_back(
+      inputAttr<const Ip::Status>("ipStatus", "const Ip::Status", &Root::ipStatus, &Root::ipStatusIs));
+  info.attrs.push_back(
+      inputAttr<const Ip6::Status>("ip6Status", "const Ip6::Status", &Root::ip6Status, &Root::ip6StatusIs));
+  info.attrs.push_back(inputAttr<const Routing::Config>("routingConfig", "const Routing::Config",
+                                                        &Root::routingConfig, &Root::routingConfigIs));
+  info.attrs.push_back(inputAttr<const Routing6::Config>("routing6Config", "const Routing6::Config",
+                                                         &Root::routing6Config, &Root::routing6ConfigIs));
+  info.attrs.push_back(inputAttr<const Routing::RoutingInfo>("routingStatus", "const Routing::RoutingInfo",
+                                                             &Root::routingStatus, &Root::routingStatusIs));
+  info.attrs.push_back(inputAttr<const Routing6::RoutingInfo>(
+      "routing6Status", "const Routing6::RoutingInfo", &Root::routing6Status, &Root::routing6StatusIs));
+  info.attrs.push_back(
+      inputAttr<const Routing::Hardware::Status>("routingHwStatus", "const Routing::Hardware::Status",
+                                                 &Root::routingHwStatus, &Root::routingHwStatusIs));
+  info.attrs.push_back(inputAttr<RibReady::VrfConfigDir>("ribReadyVrfConfigDir", "RibReady::VrfConfigDir",
+                                                         &Root::ribReadyVrfConfigDir,
+                                                         &Root::ribReadyVrfConfigDirIs));
+  info.attrs.push_back(inputAttr<Vyr::Dir>("ribReadyVrfStatusDir", "Vyr::Dir", &Root::ribReadyVrfStatusDir,
+                                           &Root::ribReadyVrfStatusDirIs));
+  info.attrs.push_back(inputAttr<Routing::Bgp::BgpExportConfig>(
+      "bgpExportConfig", "Routing::Bgp::BgpExportConfig", &Root::bgpExportConfig, &Root::bgpExportConfigIs));
+  info.attrs.push_back(
+      inputAttr<Acl::Config>("aclConfig", "Acl::Config", &Root::aclConfig, &Root::aclConfigIs));
+  info.attrs.push_back(
+      inputAttr<Acl::HwConfig>("aclHwConfig", "Acl::HwConfig", &Root::aclHwConfig, &Root::aclHwConfigIs));
+  info.attrs.push_back(
+      inputAttr<Acl::Status>("aclStatus", "Acl::Status", &Root::aclStatus, &Root::aclStatusIs));
+  info.attrs.push_back(
+      inputAttr<Vyr::Dir>("aclStatusDpDir", "Vyr::Dir", &Root::aclStatusDpDir, &Root::aclStatusDpDirIs));
+  info.attrs.push_back(inputAttr<const Routing::AsnConfig>("asnConfig", "const Routing::AsnConfig",
+                                                           &Root::asnConfig, &Root::asnConfigIs));
+  info.attrs.push_back(ownedBgpConfigSm());
+  info.attrs.push_back(ownedVrfRootSm());
+  info.attrs.push_back(inputAttr<const BgpMaintenanceProfile::ConfigDir>(
+      "bgpProfileDir", "const BgpMaintenanceProfile::ConfigDir", &Root::bgpProfileDir,
+      &Root::bgpProfileDirIs));
+  info.attrs.push_back(inputAttr<const Maintenance::Profile::DefaultProfile>(
+      "defaultBgpProfile", "const Maintenance::Profile::DefaultProfile", &Root::defaultBgpProfile,
+      &Root::defaultBgpProfileIs));
+  info.attrs.push_back(inputAttr<const BgpMaintenance::VrfBgpNeighborToGroupDir>(
+      "vrfNeighborToGroupDir", "const BgpMaintenance::VrfBgpNeighborToGroupDir", &Root::vrfNeighborToGroupDir,
+      &Root::vrfNeighborToGroupDirIs));
+  info.attrs.push_back(operationAttr("handleConfigSmCtorArg", &Root::handleConfigSmCtorArg));
+  info.attrs.push_back(
+      inputAttr<const Routing::Bgp::ClearRequestDir>("clearRequestDir", "const Routing::Bgp::ClearRequestDir",
+                                                     &Root::clearRequestDir, &Root::clearRequestDirIs));
+  info.attrs.push_back(
+      inputAttr<Routing::Bgp::ClearResponseDir>("clearResponseDir", "Routing::Bgp::ClearResponseDir",
+                                                &Root::clearResponseDir, &Root::clearResponseDirIs));
+  info.attrs.push_back(ownedBgpClearSm());
+  info.attrs.push_back(ownedRequestMap());
+  info.attrs.push_back(operationAttr("handleClearSmCtorArg", &Root::handleClearSmCtorArg));
+  info.attrs.push_back(ownedMaintenanceSm());
   info.create = [](const Vyr::Name& name) { return Vyr::Ptr<Vyr::Entity>(rootFactory(name)); };
   return info;
 }

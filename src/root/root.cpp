@@ -145,12 +145,80 @@ void Root::inputIs(Vyr::Ptr<T>& slot, const Vyr::Ptr<T>& value, AttrId id, Evalu
   notify<NotifieeConst>(id, [callback](NotifieeConst& n) { (n.*callback)(); });
 }
 
-#define CORVEX_ROOT_SETTER(name, Name, type, eval)                                   \
-  void Root::name##Is(const Vyr::Ptr<type>& value) {                                 \
-    inputIs(name##_, value, attr##Name, Evaluation::eval, &NotifieeConst::on##Name); \
-  }
-CORVEX_ROOT_INPUTS(CORVEX_ROOT_SETTER)
-#undef CORVEX_ROOT_SETTER
+// What each setter evaluates: ConfigSm the default VRF's instance,
+// ReadinessStatus the same after watching the directory's entry "default",
+// ClearSm its clear relay, None nothing.
+void Root::configIs(const Vyr::Ptr<const Routing::Bgp::Config>& value) {
+  inputIs(config_, value, attrConfig, Evaluation::ConfigSm, &NotifieeConst::onConfig);
+}
+void Root::ipStatusIs(const Vyr::Ptr<const Ip::Status>& value) {
+  inputIs(ipStatus_, value, attrIpStatus, Evaluation::ConfigSm, &NotifieeConst::onIpStatus);
+}
+void Root::ip6StatusIs(const Vyr::Ptr<const Ip6::Status>& value) {
+  inputIs(ip6Status_, value, attrIp6Status, Evaluation::ConfigSm, &NotifieeConst::onIp6Status);
+}
+void Root::routingConfigIs(const Vyr::Ptr<const Routing::Config>& value) {
+  inputIs(routingConfig_, value, attrRoutingConfig, Evaluation::ConfigSm, &NotifieeConst::onRoutingConfig);
+}
+void Root::routing6ConfigIs(const Vyr::Ptr<const Routing6::Config>& value) {
+  inputIs(routing6Config_, value, attrRouting6Config, Evaluation::ConfigSm, &NotifieeConst::onRouting6Config);
+}
+void Root::routingStatusIs(const Vyr::Ptr<const Routing::RoutingInfo>& value) {
+  inputIs(routingStatus_, value, attrRoutingStatus, Evaluation::ConfigSm, &NotifieeConst::onRoutingStatus);
+}
+void Root::routing6StatusIs(const Vyr::Ptr<const Routing6::RoutingInfo>& value) {
+  inputIs(routing6Status_, value, attrRouting6Status, Evaluation::ConfigSm, &NotifieeConst::onRouting6Status);
+}
+void Root::routingHwStatusIs(const Vyr::Ptr<const Routing::Hardware::Status>& value) {
+  inputIs(routingHwStatus_, value, attrRoutingHwStatus, Evaluation::ConfigSm,
+          &NotifieeConst::onRoutingHwStatus);
+}
+void Root::ribReadyVrfConfigDirIs(const Vyr::Ptr<RibReady::VrfConfigDir>& value) {
+  inputIs(ribReadyVrfConfigDir_, value, attrRibReadyVrfConfigDir, Evaluation::ConfigSm,
+          &NotifieeConst::onRibReadyVrfConfigDir);
+}
+void Root::ribReadyVrfStatusDirIs(const Vyr::Ptr<Vyr::Dir>& value) {
+  inputIs(ribReadyVrfStatusDir_, value, attrRibReadyVrfStatusDir, Evaluation::ReadinessStatus,
+          &NotifieeConst::onRibReadyVrfStatusDir);
+}
+void Root::bgpExportConfigIs(const Vyr::Ptr<Routing::Bgp::BgpExportConfig>& value) {
+  inputIs(bgpExportConfig_, value, attrBgpExportConfig, Evaluation::ConfigSm,
+          &NotifieeConst::onBgpExportConfig);
+}
+void Root::aclConfigIs(const Vyr::Ptr<Acl::Config>& value) {
+  inputIs(aclConfig_, value, attrAclConfig, Evaluation::ConfigSm, &NotifieeConst::onAclConfig);
+}
+void Root::aclHwConfigIs(const Vyr::Ptr<Acl::HwConfig>& value) {
+  inputIs(aclHwConfig_, value, attrAclHwConfig, Evaluation::ConfigSm, &NotifieeConst::onAclHwConfig);
+}
+void Root::aclStatusIs(const Vyr::Ptr<Acl::Status>& value) {
+  inputIs(aclStatus_, value, attrAclStatus, Evaluation::ConfigSm, &NotifieeConst::onAclStatus);
+}
+void Root::aclStatusDpDirIs(const Vyr::Ptr<Vyr::Dir>& value) {
+  inputIs(aclStatusDpDir_, value, attrAclStatusDpDir, Evaluation::ConfigSm, &NotifieeConst::onAclStatusDpDir);
+}
+void Root::asnConfigIs(const Vyr::Ptr<const Routing::AsnConfig>& value) {
+  inputIs(asnConfig_, value, attrAsnConfig, Evaluation::ConfigSm, &NotifieeConst::onAsnConfig);
+}
+void Root::bgpProfileDirIs(const Vyr::Ptr<const BgpMaintenanceProfile::ConfigDir>& value) {
+  inputIs(bgpProfileDir_, value, attrBgpProfileDir, Evaluation::ConfigSm, &NotifieeConst::onBgpProfileDir);
+}
+void Root::defaultBgpProfileIs(const Vyr::Ptr<const Maintenance::Profile::DefaultProfile>& value) {
+  inputIs(defaultBgpProfile_, value, attrDefaultBgpProfile, Evaluation::ConfigSm,
+          &NotifieeConst::onDefaultBgpProfile);
+}
+void Root::vrfNeighborToGroupDirIs(const Vyr::Ptr<const BgpMaintenance::VrfBgpNeighborToGroupDir>& value) {
+  inputIs(vrfNeighborToGroupDir_, value, attrVrfNeighborToGroupDir, Evaluation::None,
+          &NotifieeConst::onVrfNeighborToGroupDir);
+}
+void Root::clearRequestDirIs(const Vyr::Ptr<const Routing::Bgp::ClearRequestDir>& value) {
+  inputIs(clearRequestDir_, value, attrClearRequestDir, Evaluation::ClearSm,
+          &NotifieeConst::onClearRequestDir);
+}
+void Root::clearResponseDirIs(const Vyr::Ptr<Routing::Bgp::ClearResponseDir>& value) {
+  inputIs(clearResponseDir_, value, attrClearResponseDir, Evaluation::ClearSm,
+          &NotifieeConst::onClearResponseDir);
+}
 
 // --- owned attributes ---------------------------------------------------------
 
@@ -384,9 +452,32 @@ Vyr::Ptr<MaintenanceSm> Root::maintenanceSmDel() {
 
 std::string Root::attributeString(Vyr::AttributeId id) const {
   static const char* const names[] = {
-#define CORVEX_ROOT_NAME(name, ...) #name,
-      CORVEX_ROOT_ATTRIBUTES(CORVEX_ROOT_NAME, CORVEX_ROOT_NAME, CORVEX_ROOT_SKIP)
-#undef CORVEX_ROOT_NAME
+      "config",
+      "ipStatus",
+      "ip6Status",
+      "routingConfig",
+      "routing6Config",
+      "routingStatus",
+      "routing6Status",
+      "routingHwStatus",
+      "ribReadyVrfConfigDir",
+      "ribReadyVrfStatusDir",
+      "bgpExportConfig",
+      "aclConfig",
+      "aclHwConfig",
+      "aclStatus",
+      "aclStatusDpDir",
+      "asnConfig",
+      "bgpConfigSm",
+      "vrfRootSm",
+      "bgpProfileDir",
+      "defaultBgpProfile",
+      "vrfNeighborToGroupDir",
+      "clearRequestDir",
+      "clearResponseDir",
+      "bgpClearSm",
+      "requestMap",
+      "maintenanceSm",
   };
   return id < std::size(names) ? names[id] : "";
 }
