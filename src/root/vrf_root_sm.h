@@ -56,6 +56,8 @@ class VrfRootSm : public Vyr::PtrInterface {
   // What every watcher shares (vrf_watchers.h).
   template <class T, class Observer>
   class Watcher;
+  template <class T, class Observer, class Key, void (VrfRootSm::*one)(Key), void (VrfRootSm::*all)()>
+  class DirWatcher;
   // Input watchers, one per watched input.
   class VyrBgpVrfConfigDir;
   class VyrAllVrfStatusLocal;

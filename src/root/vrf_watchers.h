@@ -75,43 +75,62 @@ class VrfRootSm::Watcher : public Reactor<std::remove_const_t<T>, VrfRootSm, Obs
 
 // --- Input watchers ------------------------------------------------------------
 
+// A directory whose per-VRF callback passes the VRF's name to `one`; the
+// whole-collection callback and a rebinding run `all`.
+template <class T, class Observer, class Key, void (VrfRootSm::*one)(Key), void (VrfRootSm::*all)()>
+class VrfRootSm::DirWatcher : public Watcher<T, Observer> {
+ public:
+  DirWatcher(const Vyr::Ptr<T>& entity, VrfRootSm* vrfRootSm) : Watcher<T, Observer>(entity, vrfRootSm) {}
+
+ protected:
+  void triggerOne(const Key& name) { this->template trigger<Key>(one, name); }
+  void triggerAll() { this->trigger(all); }
+  void rebound() override { triggerAll(); }
+};
+
 // The two routing configuration directories and the BGP configuration
-// directory pass one VRF's entry to a trigger, a whole-collection change and
-// a rebinding to its parameterless form.
-#define CORVEX_VRF_CONFIG_DIR_WATCHER(Class, Type, Base, trigger_)                                       \
-  class VrfRootSm::Class : public Watcher<Type, Base> {                                                  \
-   public:                                                                                               \
-    Class(const Vyr::Ptr<Type>& entity, VrfRootSm* vrfRootSm) : Watcher(entity, vrfRootSm) {}            \
-    void onVrfConfig(const Vyr::Name& name) override { trigger<Vyr::Name>(&VrfRootSm::trigger_, name); } \
-    void onVrfConfigvyrImmediate() override { trigger(&VrfRootSm::trigger_); }                           \
-                                                                                                         \
-   protected:                                                                                            \
-    void rebound() override { trigger(&VrfRootSm::trigger_); }                                           \
-  };
-CORVEX_VRF_CONFIG_DIR_WATCHER(VyrBgpVrfConfigDir, Routing::Bgp::VrfConfigDir,
-                              Routing::Bgp::VrfConfigDir::Notifiee, handleBgpVrfConfig)
-CORVEX_VRF_CONFIG_DIR_WATCHER(VyrRoutingVrfConfigDir, const Routing::VrfConfigDir,
-                              Routing::VrfConfigDir::NotifieeConst, handleVrfRoutingConfig)
-CORVEX_VRF_CONFIG_DIR_WATCHER(VyrRouting6VrfConfigDir, const Routing6::VrfConfigDir,
-                              Routing6::VrfConfigDir::NotifieeConst, handleVrfRoutingConfig)
-#undef CORVEX_VRF_CONFIG_DIR_WATCHER
+// directory.
+class VrfRootSm::VyrBgpVrfConfigDir
+    : public DirWatcher<Routing::Bgp::VrfConfigDir, Routing::Bgp::VrfConfigDir::Notifiee, Vyr::Name,
+                        &VrfRootSm::handleBgpVrfConfig, &VrfRootSm::handleBgpVrfConfig> {
+ public:
+  using DirWatcher::DirWatcher;
+  void onVrfConfig(const Vyr::Name& name) override { triggerOne(name); }
+  void onVrfConfigvyrImmediate() override { triggerAll(); }
+};
+
+class VrfRootSm::VyrRoutingVrfConfigDir
+    : public DirWatcher<const Routing::VrfConfigDir, Routing::VrfConfigDir::NotifieeConst, Vyr::Name,
+                        &VrfRootSm::handleVrfRoutingConfig, &VrfRootSm::handleVrfRoutingConfig> {
+ public:
+  using DirWatcher::DirWatcher;
+  void onVrfConfig(const Vyr::Name& name) override { triggerOne(name); }
+  void onVrfConfigvyrImmediate() override { triggerAll(); }
+};
+
+class VrfRootSm::VyrRouting6VrfConfigDir
+    : public DirWatcher<const Routing6::VrfConfigDir, Routing6::VrfConfigDir::NotifieeConst, Vyr::Name,
+                        &VrfRootSm::handleVrfRoutingConfig, &VrfRootSm::handleVrfRoutingConfig> {
+ public:
+  using DirWatcher::DirWatcher;
+  void onVrfConfig(const Vyr::Name& name) override { triggerOne(name); }
+  void onVrfConfigvyrImmediate() override { triggerAll(); }
+};
 
 // The two routing status directories: their entity pointers.
-#define CORVEX_VRF_STATUS_DIR_WATCHER(Class)                                                      \
-  class VrfRootSm::Class : public Watcher<Vyr::Dir, Vyr::Dir::Notifiee> {                         \
-   public:                                                                                        \
-    Class(const Vyr::Ptr<Vyr::Dir>& entity, VrfRootSm* vrfRootSm) : Watcher(entity, vrfRootSm) {} \
-    void onEntityPtr(const Vyr::Name& name) override {                                            \
-      trigger<Vyr::Name>(&VrfRootSm::handleVrfRoutingStatus, name);                               \
-    }                                                                                             \
-    void onEntityPtrvyrImmediate() override { trigger(&VrfRootSm::handleVrfRoutingStatus); }      \
-                                                                                                  \
-   protected:                                                                                     \
-    void rebound() override { trigger(&VrfRootSm::handleVrfRoutingStatus); }                      \
-  };
-CORVEX_VRF_STATUS_DIR_WATCHER(VyrRoutingVrfStatusDir)
-CORVEX_VRF_STATUS_DIR_WATCHER(VyrRouting6VrfStatusDir)
-#undef CORVEX_VRF_STATUS_DIR_WATCHER
+class VrfRootSm::VyrRoutingVrfStatusDir
+    : public DirWatcher<Vyr::Dir, Vyr::Dir::Notifiee, Vyr::Name, &VrfRootSm::handleVrfRoutingStatus,
+                        &VrfRootSm::handleVrfRoutingStatus> {
+ public:
+  using DirWatcher::DirWatcher;
+  void onEntityPtr(const Vyr::Name& name) override { triggerOne(name); }
+  void onEntityPtrvyrImmediate() override { triggerAll(); }
+};
+
+class VrfRootSm::VyrRouting6VrfStatusDir : public VyrRoutingVrfStatusDir {
+ public:
+  using VyrRoutingVrfStatusDir::VyrRoutingVrfStatusDir;
+};
 
 // A change of one VRF's clear-request directory decides for that VRF; the
 // whole collection and a rebinding run nothing.
