@@ -92,33 +92,6 @@ Vyr::AttrInfo ownedRequestMap() {
 
 // The VRF root's inputs, in constructor order, as the host passes them: a
 // mount of each name, and the root's own request map.
-struct VrfRootInputs {
-  Vyr::Ptr<Routing::Bgp::VrfConfigDir> bgpVrfConfigDir;
-  Vyr::Ptr<Ip::AllVrfStatusLocal> allVrfStatusLocal;
-  Vyr::Ptr<Vyr::Dir> routingVrfStatusDir;
-  Vyr::Ptr<Vyr::Dir> routing6VrfStatusDir;
-  Vyr::Ptr<const Ip::Status> ipStatus;
-  Vyr::Ptr<const Ip6::Status> ip6Status;
-  Vyr::Ptr<const Routing::Bgp::Config> defaultVrfConfig;
-  Vyr::Ptr<const Routing::Hardware::Status> routingHwStatus;
-  Vyr::Ptr<const Ip::AllVrfNuvRelayStatusLocal> allVrfNuvStatusLocal;
-  Vyr::Ptr<const Routing::Bgp::VrfClearRequestDir> vrfClearReqDir;
-  Vyr::Ptr<Routing::Bgp::VrfClearResponseDir> vrfClearRespDir;
-  Vyr::Ptr<Corvex::RequestMap> requestMap;
-  Vyr::Ptr<RibReady::VrfConfigDir> ribReadyVrfConfigDir;
-  Vyr::Ptr<Vyr::Dir> ribReadyVrfStatusDir;
-  Vyr::Ptr<const Routing::VrfConfigDir> routingVrfConfigDir;
-  Vyr::Ptr<const Routing6::VrfConfigDir> routing6VrfConfigDir;
-  Vyr::Ptr<const BgpMaintenanceProfile::ConfigDir> bgpProfileDir;
-  Vyr::Ptr<const Maintenance::Profile::DefaultProfile> defaultBgpProfile;
-  Vyr::Ptr<Routing::Bgp::BgpExportConfig> bgpExportConfig;
-  Vyr::Ptr<Acl::Config> aclConfig;
-  Vyr::Ptr<Acl::HwConfig> aclHwConfig;
-  Vyr::Ptr<Acl::Status> aclStatus;
-  Vyr::Ptr<Vyr::Dir> aclStatusDpDir;
-  Vyr::Ptr<const Routing::AsnConfig> asnConfig;
-};
-
 Vyr::AttrInfo ownedVrfRootSm() {
   Vyr::AttrInfo a = ownedAttr("vrfRootSm", "Corvex::VrfRootSm");
   a.readOnly = false;
@@ -152,7 +125,7 @@ Vyr::AttrInfo ownedVrfRootSm() {
   // The VRF root is no entity: nothing for the host to return or show.
   a.setOwned = [count](Vyr::Entity& e, const std::vector<Vyr::OwnedArg>& args) {
     checkArgCount("vrfRootSm", args, count);
-    VrfRootInputs in;
+    VrfRootSm::Inputs in;
     std::size_t i = 0;
     in.bgpVrfConfigDir = entityArg<Routing::Bgp::VrfConfigDir>("vrfRootSm", "bgpVrfConfigDir",
                                                                "Routing::Bgp::VrfConfigDir", args, i++);
@@ -192,13 +165,7 @@ Vyr::AttrInfo ownedVrfRootSm() {
     in.aclStatusDpDir = entityArg<Vyr::Dir>("vrfRootSm", "aclStatusDpDir", "Vyr::Dir", args, i++);
     in.asnConfig =
         entityArg<const Routing::AsnConfig>("vrfRootSm", "asnConfig", "const Routing::AsnConfig", args, i++);
-    static_cast<Root&>(e).vrfRootSmIs(
-        in.bgpVrfConfigDir, in.allVrfStatusLocal, in.routingVrfStatusDir, in.routing6VrfStatusDir,
-        in.ipStatus, in.ip6Status, in.defaultVrfConfig, in.routingHwStatus, in.allVrfNuvStatusLocal,
-        in.vrfClearReqDir, in.vrfClearRespDir, in.requestMap, in.ribReadyVrfConfigDir,
-        in.ribReadyVrfStatusDir, in.routingVrfConfigDir, in.routing6VrfConfigDir, in.bgpProfileDir,
-        in.defaultBgpProfile, in.bgpExportConfig, in.aclConfig, in.aclHwConfig, in.aclStatus,
-        in.aclStatusDpDir, in.asnConfig);
+    static_cast<Root&>(e).vrfRootSmIs(in);
     return Vyr::Ptr<Vyr::Entity>();
   };
   a.delOwned = [](Vyr::Entity& e) { static_cast<Root&>(e).vrfRootSmDel(); };

@@ -301,48 +301,9 @@ Vyr::Ptr<BgpConfigSm> Root::bgpConfigSmDel() {
   return ownedDel(bgpConfigSm_, attrBgpConfigSm, &NotifieeConst::onBgpConfigSm);
 }
 
-Vyr::Ptr<VrfRootSm> Root::vrfRootSmIs(
-    const Vyr::Ptr<Routing::Bgp::VrfConfigDir>& bgpVrfConfigDir,
-    const Vyr::Ptr<Ip::AllVrfStatusLocal>& allVrfStatusLocal, const Vyr::Ptr<Vyr::Dir>& routingVrfStatusDir,
-    const Vyr::Ptr<Vyr::Dir>& routing6VrfStatusDir, const Vyr::Ptr<const Ip::Status>& ipStatus,
-    const Vyr::Ptr<const Ip6::Status>& ip6Status,
-    const Vyr::Ptr<const Routing::Bgp::Config>& defaultVrfConfig,
-    const Vyr::Ptr<const Routing::Hardware::Status>& routingHwStatus,
-    const Vyr::Ptr<const Ip::AllVrfNuvRelayStatusLocal>& allVrfNuvStatusLocal,
-    const Vyr::Ptr<const Routing::Bgp::VrfClearRequestDir>& vrfClearReqDir,
-    const Vyr::Ptr<Routing::Bgp::VrfClearResponseDir>& vrfClearRespDir,
-    const Vyr::Ptr<Corvex::RequestMap>& requestMap,
-    const Vyr::Ptr<RibReady::VrfConfigDir>& ribReadyVrfConfigDir,
-    const Vyr::Ptr<Vyr::Dir>& ribReadyVrfStatusDir,
-    const Vyr::Ptr<const Routing::VrfConfigDir>& routingVrfConfigDir,
-    const Vyr::Ptr<const Routing6::VrfConfigDir>& routing6VrfConfigDir,
-    const Vyr::Ptr<const BgpMaintenanceProfile::ConfigDir>& bgpProfileDir,
-    const Vyr::Ptr<const Maintenance::Profile::DefaultProfile>& defaultBgpProfile,
-    const Vyr::Ptr<Routing::Bgp::BgpExportConfig>& bgpExportConfig, const Vyr::Ptr<Acl::Config>& aclConfig,
-    const Vyr::Ptr<Acl::HwConfig>& aclHwConfig, const Vyr::Ptr<Acl::Status>& aclStatus,
-    const Vyr::Ptr<Vyr::Dir>& aclStatusDpDir, const Vyr::Ptr<const Routing::AsnConfig>& asnConfig) {
-  auto same = [&](const VrfRootSm& sm) {
-    return sm.bgpVrfConfigDir() == bgpVrfConfigDir && sm.allVrfStatusLocal() == allVrfStatusLocal &&
-           sm.routingVrfStatusDir() == routingVrfStatusDir &&
-           sm.routing6VrfStatusDir() == routing6VrfStatusDir && sm.ipStatus() == ipStatus &&
-           sm.ip6Status() == ip6Status && sm.defaultVrfConfig() == defaultVrfConfig &&
-           sm.routingHwStatus() == routingHwStatus && sm.allVrfNuvStatusLocal() == allVrfNuvStatusLocal &&
-           sm.vrfClearReqDir() == vrfClearReqDir && sm.vrfClearRespDir() == vrfClearRespDir &&
-           sm.requestMap() == requestMap && sm.ribReadyVrfConfigDir() == ribReadyVrfConfigDir &&
-           sm.ribReadyVrfStatusDir() == ribReadyVrfStatusDir &&
-           sm.routingVrfConfigDir() == routingVrfConfigDir &&
-           sm.routing6VrfConfigDir() == routing6VrfConfigDir && sm.bgpProfileDir() == bgpProfileDir &&
-           sm.defaultBgpProfile() == defaultBgpProfile && sm.bgpExportConfig() == bgpExportConfig &&
-           sm.aclConfig() == aclConfig && sm.aclHwConfig() == aclHwConfig && sm.aclStatus() == aclStatus &&
-           sm.aclStatusDpDir() == aclStatusDpDir && sm.asnConfig() == asnConfig;
-  };
-  auto build = [&] {
-    return VrfRootSm::VrfRootSmIs(
-        bgpVrfConfigDir, allVrfStatusLocal, routingVrfStatusDir, routing6VrfStatusDir, ipStatus, ip6Status,
-        defaultVrfConfig, routingHwStatus, allVrfNuvStatusLocal, vrfClearReqDir, vrfClearRespDir, requestMap,
-        ribReadyVrfConfigDir, ribReadyVrfStatusDir, routingVrfConfigDir, routing6VrfConfigDir, bgpProfileDir,
-        defaultBgpProfile, bgpExportConfig, aclConfig, aclHwConfig, aclStatus, aclStatusDpDir, asnConfig);
-  };
+Vyr::Ptr<VrfRootSm> Root::vrfRootSmIs(const VrfRootSm::Inputs& inputs) {
+  auto same = [&](const VrfRootSm& sm) { return sm.inputs() == inputs; };
+  auto build = [&] { return VrfRootSm::VrfRootSmIs(inputs); };
   // The VRFs that the new VRF root has built are its own now: the old one's
   // release must not take down in the daemon what the new one has made.
   auto replaced = [](VrfRootSm& old, const VrfRootSm& successor) { old.handOverTo(successor); };
@@ -386,14 +347,9 @@ void Root::vrfRootSmRequestMapIs() {
   // map came (or with a map since replaced) decides no VRF until it is built
   // anew with this one. Its other inputs stay the ones it holds.
   if (!vrfRootSm_ || vrfRootSm_->requestMap() == requestMap_) return;
-  const Vyr::Ptr<VrfRootSm> held = vrfRootSm_;
-  vrfRootSmIs(held->bgpVrfConfigDir(), held->allVrfStatusLocal(), held->routingVrfStatusDir(),
-              held->routing6VrfStatusDir(), held->ipStatus(), held->ip6Status(), held->defaultVrfConfig(),
-              held->routingHwStatus(), held->allVrfNuvStatusLocal(), held->vrfClearReqDir(),
-              held->vrfClearRespDir(), requestMap_, held->ribReadyVrfConfigDir(),
-              held->ribReadyVrfStatusDir(), held->routingVrfConfigDir(), held->routing6VrfConfigDir(),
-              held->bgpProfileDir(), held->defaultBgpProfile(), held->bgpExportConfig(), held->aclConfig(),
-              held->aclHwConfig(), held->aclStatus(), held->aclStatusDpDir(), held->asnConfig());
+  VrfRootSm::Inputs inputs = vrfRootSm_->inputs();
+  inputs.requestMap = requestMap_;
+  vrfRootSmIs(inputs);
 }
 
 Vyr::Ptr<RequestMap> Root::requestMapDel() {

@@ -14,6 +14,8 @@
 // the default VRF is built when its readiness comes last.
 #pragma once
 
+#include <utility>
+
 #include "clear/bgp_clear_sm.h"
 #include "clear/request_map.h"
 #include "maintenance/maintenance_sm.h"
@@ -189,26 +191,12 @@ class Root : public Vyr::Entity {
   // Every VRF but the default one (root/vrf_root_sm.h). A VRF root built
   // anew takes over the VRFs that it builds from the one it replaces.
   const Vyr::Ptr<VrfRootSm>& vrfRootSm() const noexcept { return vrfRootSm_; }
-  Vyr::Ptr<VrfRootSm> vrfRootSmIs(
-      const Vyr::Ptr<Routing::Bgp::VrfConfigDir>& bgpVrfConfigDir,
-      const Vyr::Ptr<Ip::AllVrfStatusLocal>& allVrfStatusLocal, const Vyr::Ptr<Vyr::Dir>& routingVrfStatusDir,
-      const Vyr::Ptr<Vyr::Dir>& routing6VrfStatusDir, const Vyr::Ptr<const Ip::Status>& ipStatus,
-      const Vyr::Ptr<const Ip6::Status>& ip6Status,
-      const Vyr::Ptr<const Routing::Bgp::Config>& defaultVrfConfig,
-      const Vyr::Ptr<const Routing::Hardware::Status>& routingHwStatus,
-      const Vyr::Ptr<const Ip::AllVrfNuvRelayStatusLocal>& allVrfNuvStatusLocal,
-      const Vyr::Ptr<const Routing::Bgp::VrfClearRequestDir>& vrfClearReqDir,
-      const Vyr::Ptr<Routing::Bgp::VrfClearResponseDir>& vrfClearRespDir,
-      const Vyr::Ptr<Corvex::RequestMap>& requestMap,
-      const Vyr::Ptr<RibReady::VrfConfigDir>& ribReadyVrfConfigDir,
-      const Vyr::Ptr<Vyr::Dir>& ribReadyVrfStatusDir,
-      const Vyr::Ptr<const Routing::VrfConfigDir>& routingVrfConfigDir,
-      const Vyr::Ptr<const Routing6::VrfConfigDir>& routing6VrfConfigDir,
-      const Vyr::Ptr<const BgpMaintenanceProfile::ConfigDir>& bgpProfileDir,
-      const Vyr::Ptr<const Maintenance::Profile::DefaultProfile>& defaultBgpProfile,
-      const Vyr::Ptr<Routing::Bgp::BgpExportConfig>& bgpExportConfig, const Vyr::Ptr<Acl::Config>& aclConfig,
-      const Vyr::Ptr<Acl::HwConfig>& aclHwConfig, const Vyr::Ptr<Acl::Status>& aclStatus,
-      const Vyr::Ptr<Vyr::Dir>& aclStatusDpDir, const Vyr::Ptr<const Routing::AsnConfig>& asnConfig);
+  Vyr::Ptr<VrfRootSm> vrfRootSmIs(const VrfRootSm::Inputs& inputs);
+  // The inputs in the order of VrfRootSm::Inputs.
+  template <class... A>
+  requires(sizeof...(A) == 24) Vyr::Ptr<VrfRootSm> vrfRootSmIs(A&&... inputs) {
+    return vrfRootSmIs(VrfRootSm::Inputs{std::forward<A>(inputs)...});
+  }
   Vyr::Ptr<VrfRootSm> vrfRootSmDel();
 
   const Vyr::Ptr<BgpClearSm>& bgpClearSm() const noexcept { return bgpClearSm_; }

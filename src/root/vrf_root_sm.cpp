@@ -42,100 +42,58 @@ void VrfRootSm::forEachWatcher(F&& f) {
 
 // --- construction --------------------------------------------------------------
 
-Vyr::Ptr<VrfRootSm> VrfRootSm::VrfRootSmIs(
-    const Vyr::Ptr<Routing::Bgp::VrfConfigDir>& bgpVrfConfigDir,
-    const Vyr::Ptr<Ip::AllVrfStatusLocal>& allVrfStatusLocal, const Vyr::Ptr<Vyr::Dir>& routingVrfStatusDir,
-    const Vyr::Ptr<Vyr::Dir>& routing6VrfStatusDir, const Vyr::Ptr<const Ip::Status>& ipStatus,
-    const Vyr::Ptr<const Ip6::Status>& ip6Status,
-    const Vyr::Ptr<const Routing::Bgp::Config>& defaultVrfConfig,
-    const Vyr::Ptr<const Routing::Hardware::Status>& routingHwStatus,
-    const Vyr::Ptr<const Ip::AllVrfNuvRelayStatusLocal>& allVrfNuvStatusLocal,
-    const Vyr::Ptr<const Routing::Bgp::VrfClearRequestDir>& vrfClearReqDir,
-    const Vyr::Ptr<Routing::Bgp::VrfClearResponseDir>& vrfClearRespDir,
-    const Vyr::Ptr<Corvex::RequestMap>& requestMap,
-    const Vyr::Ptr<RibReady::VrfConfigDir>& ribReadyVrfConfigDir,
-    const Vyr::Ptr<Vyr::Dir>& ribReadyVrfStatusDir,
-    const Vyr::Ptr<const Routing::VrfConfigDir>& routingVrfConfigDir,
-    const Vyr::Ptr<const Routing6::VrfConfigDir>& routing6VrfConfigDir,
-    const Vyr::Ptr<const BgpMaintenanceProfile::ConfigDir>& bgpProfileDir,
-    const Vyr::Ptr<const Maintenance::Profile::DefaultProfile>& defaultBgpProfile,
-    const Vyr::Ptr<Routing::Bgp::BgpExportConfig>& bgpExportConfig, const Vyr::Ptr<Acl::Config>& aclConfig,
-    const Vyr::Ptr<Acl::HwConfig>& aclHwConfig, const Vyr::Ptr<Acl::Status>& aclStatus,
-    const Vyr::Ptr<Vyr::Dir>& aclStatusDpDir, const Vyr::Ptr<const Routing::AsnConfig>& asnConfig) {
-  Vyr::Ptr<VrfRootSm> sm(new VrfRootSm(
-      bgpVrfConfigDir, allVrfStatusLocal, routingVrfStatusDir, routing6VrfStatusDir, ipStatus, ip6Status,
-      defaultVrfConfig, routingHwStatus, allVrfNuvStatusLocal, vrfClearReqDir, vrfClearRespDir, requestMap,
-      ribReadyVrfConfigDir, ribReadyVrfStatusDir, routingVrfConfigDir, routing6VrfConfigDir, bgpProfileDir,
-      defaultBgpProfile, bgpExportConfig, aclConfig, aclHwConfig, aclStatus, aclStatusDpDir, asnConfig));
+Vyr::Ptr<VrfRootSm> VrfRootSm::VrfRootSmIs(const Inputs& inputs) {
+  Vyr::Ptr<VrfRootSm> sm(new VrfRootSm(inputs));
   sm->hasNotificationActiveIs(true);
   return sm;
 }
 
-VrfRootSm::VrfRootSm(const Vyr::Ptr<Routing::Bgp::VrfConfigDir>& bgpVrfConfigDir,
-                     const Vyr::Ptr<Ip::AllVrfStatusLocal>& allVrfStatusLocal,
-                     const Vyr::Ptr<Vyr::Dir>& routingVrfStatusDir,
-                     const Vyr::Ptr<Vyr::Dir>& routing6VrfStatusDir,
-                     const Vyr::Ptr<const Ip::Status>& ipStatus, const Vyr::Ptr<const Ip6::Status>& ip6Status,
-                     const Vyr::Ptr<const Routing::Bgp::Config>& defaultVrfConfig,
-                     const Vyr::Ptr<const Routing::Hardware::Status>& routingHwStatus,
-                     const Vyr::Ptr<const Ip::AllVrfNuvRelayStatusLocal>& allVrfNuvStatusLocal,
-                     const Vyr::Ptr<const Routing::Bgp::VrfClearRequestDir>& vrfClearReqDir,
-                     const Vyr::Ptr<Routing::Bgp::VrfClearResponseDir>& vrfClearRespDir,
-                     const Vyr::Ptr<Corvex::RequestMap>& requestMap,
-                     const Vyr::Ptr<RibReady::VrfConfigDir>& ribReadyVrfConfigDir,
-                     const Vyr::Ptr<Vyr::Dir>& ribReadyVrfStatusDir,
-                     const Vyr::Ptr<const Routing::VrfConfigDir>& routingVrfConfigDir,
-                     const Vyr::Ptr<const Routing6::VrfConfigDir>& routing6VrfConfigDir,
-                     const Vyr::Ptr<const BgpMaintenanceProfile::ConfigDir>& bgpProfileDir,
-                     const Vyr::Ptr<const Maintenance::Profile::DefaultProfile>& defaultBgpProfile,
-                     const Vyr::Ptr<Routing::Bgp::BgpExportConfig>& bgpExportConfig,
-                     const Vyr::Ptr<Acl::Config>& aclConfig, const Vyr::Ptr<Acl::HwConfig>& aclHwConfig,
-                     const Vyr::Ptr<Acl::Status>& aclStatus, const Vyr::Ptr<Vyr::Dir>& aclStatusDpDir,
-                     const Vyr::Ptr<const Routing::AsnConfig>& asnConfig)
-    : ipStatus_(ipStatus),
-      ip6Status_(ip6Status),
-      defaultVrfConfig_(defaultVrfConfig),
-      routingHwStatus_(routingHwStatus),
-      vrfClearRespDir_(vrfClearRespDir),
-      requestMap_(requestMap),
-      bgpProfileDir_(bgpProfileDir),
-      defaultBgpProfile_(defaultBgpProfile),
-      bgpExportConfig_(bgpExportConfig),
-      aclConfig_(aclConfig),
-      aclHwConfig_(aclHwConfig),
-      aclStatus_(aclStatus),
-      aclStatusDpDir_(aclStatusDpDir) {
+VrfRootSm::VrfRootSm(const Inputs& in)
+    : ipStatus_(in.ipStatus),
+      ip6Status_(in.ip6Status),
+      defaultVrfConfig_(in.defaultVrfConfig),
+      routingHwStatus_(in.routingHwStatus),
+      vrfClearRespDir_(in.vrfClearRespDir),
+      requestMap_(in.requestMap),
+      bgpProfileDir_(in.bgpProfileDir),
+      defaultBgpProfile_(in.defaultBgpProfile),
+      bgpExportConfig_(in.bgpExportConfig),
+      aclConfig_(in.aclConfig),
+      aclHwConfig_(in.aclHwConfig),
+      aclStatus_(in.aclStatus),
+      aclStatusDpDir_(in.aclStatusDpDir) {
   // The watchers of the inputs that are there, in input order; they are
   // bound and registered and run nothing.
-  if (bgpVrfConfigDir) bgpVrfConfigDir_ = makeReactor<VyrBgpVrfConfigDir>(bgpVrfConfigDir, this);
-  if (allVrfStatusLocal) allVrfStatusLocal_ = makeReactor<VyrAllVrfStatusLocal>(allVrfStatusLocal, this);
-  if (routingVrfStatusDir)
-    routingVrfStatusDir_ = makeReactor<VyrRoutingVrfStatusDir>(routingVrfStatusDir, this);
-  if (routing6VrfStatusDir)
-    routing6VrfStatusDir_ = makeReactor<VyrRouting6VrfStatusDir>(routing6VrfStatusDir, this);
-  if (allVrfNuvStatusLocal)
-    allVrfNuvStatusLocal_ = makeReactor<VyrAllVrfNuvStatusLocal>(allVrfNuvStatusLocal, this);
-  if (vrfClearReqDir) vrfClearReqDir_ = makeReactor<VyrVrfClearReqDir>(vrfClearReqDir, this);
-  if (ribReadyVrfConfigDir)
-    ribReadyVrfConfigDir_ = makeReactor<VyrRibReadyVrfConfigDir>(ribReadyVrfConfigDir, this);
-  if (ribReadyVrfStatusDir)
-    ribReadyVrfStatusDir_ = makeReactor<VyrRibReadyVrfStatusDir>(ribReadyVrfStatusDir, this);
-  if (routingVrfConfigDir)
-    routingVrfConfigDir_ = makeReactor<VyrRoutingVrfConfigDir>(routingVrfConfigDir, this);
-  if (routing6VrfConfigDir)
-    routing6VrfConfigDir_ = makeReactor<VyrRouting6VrfConfigDir>(routing6VrfConfigDir, this);
-  if (asnConfig) asnConfig_ = makeReactor<VyrAsnConfig>(asnConfig, this);
+  if (in.bgpVrfConfigDir) bgpVrfConfigDir_ = makeReactor<VyrBgpVrfConfigDir>(in.bgpVrfConfigDir, this);
+  if (in.allVrfStatusLocal)
+    allVrfStatusLocal_ = makeReactor<VyrAllVrfStatusLocal>(in.allVrfStatusLocal, this);
+  if (in.routingVrfStatusDir)
+    routingVrfStatusDir_ = makeReactor<VyrRoutingVrfStatusDir>(in.routingVrfStatusDir, this);
+  if (in.routing6VrfStatusDir)
+    routing6VrfStatusDir_ = makeReactor<VyrRouting6VrfStatusDir>(in.routing6VrfStatusDir, this);
+  if (in.allVrfNuvStatusLocal)
+    allVrfNuvStatusLocal_ = makeReactor<VyrAllVrfNuvStatusLocal>(in.allVrfNuvStatusLocal, this);
+  if (in.vrfClearReqDir) vrfClearReqDir_ = makeReactor<VyrVrfClearReqDir>(in.vrfClearReqDir, this);
+  if (in.ribReadyVrfConfigDir)
+    ribReadyVrfConfigDir_ = makeReactor<VyrRibReadyVrfConfigDir>(in.ribReadyVrfConfigDir, this);
+  if (in.ribReadyVrfStatusDir)
+    ribReadyVrfStatusDir_ = makeReactor<VyrRibReadyVrfStatusDir>(in.ribReadyVrfStatusDir, this);
+  if (in.routingVrfConfigDir)
+    routingVrfConfigDir_ = makeReactor<VyrRoutingVrfConfigDir>(in.routingVrfConfigDir, this);
+  if (in.routing6VrfConfigDir)
+    routing6VrfConfigDir_ = makeReactor<VyrRouting6VrfConfigDir>(in.routing6VrfConfigDir, this);
+  if (in.asnConfig) asnConfig_ = makeReactor<VyrAsnConfig>(in.asnConfig, this);
 
   // The per-VRF collections from their directories. The watchers made here
   // decide for their VRFs; a VRF that qualifies is built at the relay-status
   // step, once every readiness status is in place.
   try {
     filling_ = true;
-    if (ribReadyVrfConfigDir) ribReadyVrfConfigUpkeep(*ribReadyVrfConfigDir);
-    if (ribReadyVrfStatusDir) ribReadyVrfStatusUpkeep(*ribReadyVrfStatusDir);
+    if (in.ribReadyVrfConfigDir) ribReadyVrfConfigUpkeep(*in.ribReadyVrfConfigDir);
+    if (in.ribReadyVrfStatusDir) ribReadyVrfStatusUpkeep(*in.ribReadyVrfStatusDir);
     filling_ = false;
-    if (allVrfNuvStatusLocal) vrfNuvStatusLocalUpkeep(*allVrfNuvStatusLocal);
-    if (allVrfStatusLocal) vrfStatusLocalUpkeep(*allVrfStatusLocal);
+    if (in.allVrfNuvStatusLocal) vrfNuvStatusLocalUpkeep(*in.allVrfNuvStatusLocal);
+    if (in.allVrfStatusLocal) vrfStatusLocalUpkeep(*in.allVrfStatusLocal);
   } catch (...) {
     // No VRF root is made: its watchers go without deciding for it.
     forEachWatcher([](auto& watcher) { watcher.ownerIs(nullptr); });
@@ -151,6 +109,33 @@ VrfRootSm::~VrfRootSm() {
   // Released without any clean-up of ours.
   bgpConfigSmDelAll();
   bgpClearSmDelAll();
+}
+
+VrfRootSm::Inputs VrfRootSm::inputs() const {
+  return {bgpVrfConfigDir(),
+          allVrfStatusLocal(),
+          routingVrfStatusDir(),
+          routing6VrfStatusDir(),
+          ipStatus(),
+          ip6Status(),
+          defaultVrfConfig(),
+          routingHwStatus(),
+          allVrfNuvStatusLocal(),
+          vrfClearReqDir(),
+          vrfClearRespDir(),
+          requestMap(),
+          ribReadyVrfConfigDir(),
+          ribReadyVrfStatusDir(),
+          routingVrfConfigDir(),
+          routing6VrfConfigDir(),
+          bgpProfileDir(),
+          defaultBgpProfile(),
+          bgpExportConfig(),
+          aclConfig(),
+          aclHwConfig(),
+          aclStatus(),
+          aclStatusDpDir(),
+          asnConfig()};
 }
 
 // --- flags ---------------------------------------------------------------------

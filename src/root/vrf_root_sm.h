@@ -28,6 +28,7 @@
 
 #include <optional>
 #include <unordered_set>
+#include <utility>
 
 #include "clear/bgp_clear_sm.h"
 #include "clear/request_map.h"
@@ -83,28 +84,46 @@ class VrfRootSm : public Vyr::PtrInterface {
   using BgpConfigSmColl = Vyr::HashMap<L3::VrfName, Vyr::Ptr<BgpConfigSm>>;
   using BgpClearSmColl = Vyr::HashMap<L3::VrfName, Vyr::Ptr<BgpClearSm>>;
 
-  // Constructs the VRF root with the inputs (any may be null) and switches
-  // its notifications on.
-  static Vyr::Ptr<VrfRootSm> VrfRootSmIs(
-      const Vyr::Ptr<Routing::Bgp::VrfConfigDir>& bgpVrfConfigDir,
-      const Vyr::Ptr<Ip::AllVrfStatusLocal>& allVrfStatusLocal, const Vyr::Ptr<Vyr::Dir>& routingVrfStatusDir,
-      const Vyr::Ptr<Vyr::Dir>& routing6VrfStatusDir, const Vyr::Ptr<const Ip::Status>& ipStatus,
-      const Vyr::Ptr<const Ip6::Status>& ip6Status,
-      const Vyr::Ptr<const Routing::Bgp::Config>& defaultVrfConfig,
-      const Vyr::Ptr<const Routing::Hardware::Status>& routingHwStatus,
-      const Vyr::Ptr<const Ip::AllVrfNuvRelayStatusLocal>& allVrfNuvStatusLocal,
-      const Vyr::Ptr<const Routing::Bgp::VrfClearRequestDir>& vrfClearReqDir,
-      const Vyr::Ptr<Routing::Bgp::VrfClearResponseDir>& vrfClearRespDir,
-      const Vyr::Ptr<Corvex::RequestMap>& requestMap,
-      const Vyr::Ptr<RibReady::VrfConfigDir>& ribReadyVrfConfigDir,
-      const Vyr::Ptr<Vyr::Dir>& ribReadyVrfStatusDir,
-      const Vyr::Ptr<const Routing::VrfConfigDir>& routingVrfConfigDir,
-      const Vyr::Ptr<const Routing6::VrfConfigDir>& routing6VrfConfigDir,
-      const Vyr::Ptr<const BgpMaintenanceProfile::ConfigDir>& bgpProfileDir,
-      const Vyr::Ptr<const Maintenance::Profile::DefaultProfile>& defaultBgpProfile,
-      const Vyr::Ptr<Routing::Bgp::BgpExportConfig>& bgpExportConfig, const Vyr::Ptr<Acl::Config>& aclConfig,
-      const Vyr::Ptr<Acl::HwConfig>& aclHwConfig, const Vyr::Ptr<Acl::Status>& aclStatus,
-      const Vyr::Ptr<Vyr::Dir>& aclStatusDpDir, const Vyr::Ptr<const Routing::AsnConfig>& asnConfig);
+  // The inputs, in constructor order; any may be null. Compared as a whole by
+  // identity.
+  struct Inputs {
+    Vyr::Ptr<Routing::Bgp::VrfConfigDir> bgpVrfConfigDir;
+    Vyr::Ptr<Ip::AllVrfStatusLocal> allVrfStatusLocal;
+    Vyr::Ptr<Vyr::Dir> routingVrfStatusDir;
+    Vyr::Ptr<Vyr::Dir> routing6VrfStatusDir;
+    Vyr::Ptr<const Ip::Status> ipStatus;
+    Vyr::Ptr<const Ip6::Status> ip6Status;
+    Vyr::Ptr<const Routing::Bgp::Config> defaultVrfConfig;
+    Vyr::Ptr<const Routing::Hardware::Status> routingHwStatus;
+    Vyr::Ptr<const Ip::AllVrfNuvRelayStatusLocal> allVrfNuvStatusLocal;
+    Vyr::Ptr<const Routing::Bgp::VrfClearRequestDir> vrfClearReqDir;
+    Vyr::Ptr<Routing::Bgp::VrfClearResponseDir> vrfClearRespDir;
+    Vyr::Ptr<Corvex::RequestMap> requestMap;
+    Vyr::Ptr<RibReady::VrfConfigDir> ribReadyVrfConfigDir;
+    Vyr::Ptr<Vyr::Dir> ribReadyVrfStatusDir;
+    Vyr::Ptr<const Routing::VrfConfigDir> routingVrfConfigDir;
+    Vyr::Ptr<const Routing6::VrfConfigDir> routing6VrfConfigDir;
+    Vyr::Ptr<const BgpMaintenanceProfile::ConfigDir> bgpProfileDir;
+    Vyr::Ptr<const Maintenance::Profile::DefaultProfile> defaultBgpProfile;
+    Vyr::Ptr<Routing::Bgp::BgpExportConfig> bgpExportConfig;
+    Vyr::Ptr<Acl::Config> aclConfig;
+    Vyr::Ptr<Acl::HwConfig> aclHwConfig;
+    Vyr::Ptr<Acl::Status> aclStatus;
+    Vyr::Ptr<Vyr::Dir> aclStatusDpDir;
+    Vyr::Ptr<const Routing::AsnConfig> asnConfig;
+
+    bool operator==(const Inputs&) const = default;
+  };
+
+  // Constructs the VRF root with the inputs and switches its notifications
+  // on; the positional form takes the inputs in the order of Inputs.
+  static Vyr::Ptr<VrfRootSm> VrfRootSmIs(const Inputs& inputs);
+  template <class... A>
+  requires(sizeof...(A) == 24) static Vyr::Ptr<VrfRootSm> VrfRootSmIs(A&&... inputs) {
+    return VrfRootSmIs(Inputs{std::forward<A>(inputs)...});
+  }
+  // The inputs it holds now.
+  Inputs inputs() const;
 
   ~VrfRootSm() override;
 
@@ -325,26 +344,7 @@ class VrfRootSm : public Vyr::PtrInterface {
   void handleRibReadyVrfConfig();
 
  private:
-  VrfRootSm(const Vyr::Ptr<Routing::Bgp::VrfConfigDir>& bgpVrfConfigDir,
-            const Vyr::Ptr<Ip::AllVrfStatusLocal>& allVrfStatusLocal,
-            const Vyr::Ptr<Vyr::Dir>& routingVrfStatusDir, const Vyr::Ptr<Vyr::Dir>& routing6VrfStatusDir,
-            const Vyr::Ptr<const Ip::Status>& ipStatus, const Vyr::Ptr<const Ip6::Status>& ip6Status,
-            const Vyr::Ptr<const Routing::Bgp::Config>& defaultVrfConfig,
-            const Vyr::Ptr<const Routing::Hardware::Status>& routingHwStatus,
-            const Vyr::Ptr<const Ip::AllVrfNuvRelayStatusLocal>& allVrfNuvStatusLocal,
-            const Vyr::Ptr<const Routing::Bgp::VrfClearRequestDir>& vrfClearReqDir,
-            const Vyr::Ptr<Routing::Bgp::VrfClearResponseDir>& vrfClearRespDir,
-            const Vyr::Ptr<Corvex::RequestMap>& requestMap,
-            const Vyr::Ptr<RibReady::VrfConfigDir>& ribReadyVrfConfigDir,
-            const Vyr::Ptr<Vyr::Dir>& ribReadyVrfStatusDir,
-            const Vyr::Ptr<const Routing::VrfConfigDir>& routingVrfConfigDir,
-            const Vyr::Ptr<const Routing6::VrfConfigDir>& routing6VrfConfigDir,
-            const Vyr::Ptr<const BgpMaintenanceProfile::ConfigDir>& bgpProfileDir,
-            const Vyr::Ptr<const Maintenance::Profile::DefaultProfile>& defaultBgpProfile,
-            const Vyr::Ptr<Routing::Bgp::BgpExportConfig>& bgpExportConfig,
-            const Vyr::Ptr<Acl::Config>& aclConfig, const Vyr::Ptr<Acl::HwConfig>& aclHwConfig,
-            const Vyr::Ptr<Acl::Status>& aclStatus, const Vyr::Ptr<Vyr::Dir>& aclStatusDpDir,
-            const Vyr::Ptr<const Routing::AsnConfig>& asnConfig);
+  explicit VrfRootSm(const Inputs& in);
 
   // The mutators over one per-VRF watcher collection.
   template <class W, class Coll>
