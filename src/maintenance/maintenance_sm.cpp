@@ -57,64 +57,50 @@ bool VrfIntf::intfDel(const Kavel::IntfId& id) {
 
 // --- Construction and teardown ------------------------------------------------------
 
-Vyr::Ptr<MaintenanceSm> MaintenanceSm::MaintenanceSmIs(
-    const Vyr::Ptr<const Ip::Status>& ipStatus, const Vyr::Ptr<const Ip6::Status>& ip6Status,
-    const Vyr::Ptr<const IntfMaintenance::IntfToGroupDir>& intfToGroupDir,
-    const Vyr::Ptr<const BgpMaintenance::VrfBgpNeighborToGroupDir>& vrfNeighborToGroupDir,
-    const Vyr::Ptr<const Maintenance::GroupToUnitDir>& groupToUnitDir,
-    const Vyr::Ptr<const Maintenance::Unit::StatusDir>& unitStatusDir,
-    const Vyr::Ptr<const IntfGroup::StatusDir>& intfGroupDir,
-    const Vyr::Ptr<const BgpGroup::StatusDir>& bgpGroupDir,
-    const Vyr::Ptr<const BgpMaintenanceProfile::ConfigDir>& bgpProfileDir,
-    const Vyr::Ptr<const Maintenance::Profile::DefaultProfile>& defaultBgpProfile,
-    const Vyr::Ptr<const Stage::Status>& maintEnterStatus,
-    const Vyr::Ptr<const Stage::Status>& maintExitStatus,
-    const Vyr::Ptr<const Stage::ProgressDir>& maintEnterProgressDir,
-    const Vyr::Ptr<const Stage::ProgressDir>& maintExitProgressDir,
-    const Vyr::Ptr<Stage::AgentConfig>& maintEnterAgentConfig,
-    const Vyr::Ptr<Stage::AgentConfig>& maintExitAgentConfig) {
-  Vyr::Ptr<MaintenanceSm> sm(new MaintenanceSm(
-      ipStatus, ip6Status, intfToGroupDir, vrfNeighborToGroupDir, groupToUnitDir, unitStatusDir, intfGroupDir,
-      bgpGroupDir, bgpProfileDir, defaultBgpProfile, maintEnterStatus, maintExitStatus, maintEnterProgressDir,
-      maintExitProgressDir, maintEnterAgentConfig, maintExitAgentConfig));
+Vyr::Ptr<MaintenanceSm> MaintenanceSm::MaintenanceSmIs(const Inputs& inputs) {
+  Vyr::Ptr<MaintenanceSm> sm(new MaintenanceSm(inputs));
   sm->hasNotificationActiveIs(true);
   return sm;
 }
 
 MaintenanceSm* MaintenanceSm::building() noexcept { return theBuilding; }
 
-MaintenanceSm::MaintenanceSm(
-    const Vyr::Ptr<const Ip::Status>& ipStatus, const Vyr::Ptr<const Ip6::Status>& ip6Status,
-    const Vyr::Ptr<const IntfMaintenance::IntfToGroupDir>& intfToGroupDir,
-    const Vyr::Ptr<const BgpMaintenance::VrfBgpNeighborToGroupDir>& vrfNeighborToGroupDir,
-    const Vyr::Ptr<const Maintenance::GroupToUnitDir>& groupToUnitDir,
-    const Vyr::Ptr<const Maintenance::Unit::StatusDir>& unitStatusDir,
-    const Vyr::Ptr<const IntfGroup::StatusDir>& intfGroupDir,
-    const Vyr::Ptr<const BgpGroup::StatusDir>& bgpGroupDir,
-    const Vyr::Ptr<const BgpMaintenanceProfile::ConfigDir>& bgpProfileDir,
-    const Vyr::Ptr<const Maintenance::Profile::DefaultProfile>& defaultBgpProfile,
-    const Vyr::Ptr<const Stage::Status>& maintEnterStatus,
-    const Vyr::Ptr<const Stage::Status>& maintExitStatus,
-    const Vyr::Ptr<const Stage::ProgressDir>& maintEnterProgressDir,
-    const Vyr::Ptr<const Stage::ProgressDir>& maintExitProgressDir,
-    const Vyr::Ptr<Stage::AgentConfig>& maintEnterAgentConfig,
-    const Vyr::Ptr<Stage::AgentConfig>& maintExitAgentConfig)
-    : ipStatus_(ipStatus),
-      ip6Status_(ip6Status),
-      intfToGroupDir_(intfToGroupDir),
-      vrfNeighborToGroupDir_(vrfNeighborToGroupDir),
-      groupToUnitDir_(groupToUnitDir),
-      unitStatusDir_(unitStatusDir),
-      intfGroupDir_(intfGroupDir),
-      bgpGroupDir_(bgpGroupDir),
-      bgpProfileDir_(bgpProfileDir),
-      defaultBgpProfile_(defaultBgpProfile),
-      maintEnterStatus_(maintEnterStatus),
-      maintExitStatus_(maintExitStatus),
-      maintEnterProgressDir_(maintEnterProgressDir),
-      maintExitProgressDir_(maintExitProgressDir),
-      maintEnterAgentConfig_(maintEnterAgentConfig),
-      maintExitAgentConfig_(maintExitAgentConfig) {
+MaintenanceSm::Inputs MaintenanceSm::inputs() const {
+  return {ipStatus_,
+          ip6Status_,
+          intfToGroupDir_,
+          vrfNeighborToGroupDir_,
+          groupToUnitDir_,
+          unitStatusDir_,
+          intfGroupDir_,
+          bgpGroupDir_,
+          bgpProfileDir_,
+          defaultBgpProfile_,
+          maintEnterStatus_,
+          maintExitStatus_,
+          maintEnterProgressDir_,
+          maintExitProgressDir_,
+          maintEnterAgentConfig_,
+          maintExitAgentConfig_};
+}
+
+MaintenanceSm::MaintenanceSm(const Inputs& in)
+    : ipStatus_(in.ipStatus),
+      ip6Status_(in.ip6Status),
+      intfToGroupDir_(in.intfToGroupDir),
+      vrfNeighborToGroupDir_(in.vrfNeighborToGroupDir),
+      groupToUnitDir_(in.groupToUnitDir),
+      unitStatusDir_(in.unitStatusDir),
+      intfGroupDir_(in.intfGroupDir),
+      bgpGroupDir_(in.bgpGroupDir),
+      bgpProfileDir_(in.bgpProfileDir),
+      defaultBgpProfile_(in.defaultBgpProfile),
+      maintEnterStatus_(in.maintEnterStatus),
+      maintExitStatus_(in.maintExitStatus),
+      maintEnterProgressDir_(in.maintEnterProgressDir),
+      maintExitProgressDir_(in.maintExitProgressDir),
+      maintEnterAgentConfig_(in.maintEnterAgentConfig),
+      maintExitAgentConfig_(in.maintExitAgentConfig) {
   struct Building {
     MaintenanceSm* was = theBuilding;
     explicit Building(MaintenanceSm* sm) { theBuilding = sm; }

@@ -25,6 +25,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "core/reactor.h"
 #include "kavel/intf.h"
@@ -130,24 +131,37 @@ class MaintenanceSm : public Vyr::PtrInterface {
   using VrfNeighborToGroupColl = Vyr::RbTreeMap<L3::VrfName, Vyr::Ptr<VyrVrfNeighborToGroup>>;
   using BgpProfileColl = Vyr::RbTreeMap<Vyr::String8, Vyr::Ptr<VyrBgpProfile>>;
 
-  // Builds the machine from its sixteen inputs, in this order, with
-  // notifications on; each is compared by identity.
-  static Vyr::Ptr<MaintenanceSm> MaintenanceSmIs(
-      const Vyr::Ptr<const Ip::Status>& ipStatus, const Vyr::Ptr<const Ip6::Status>& ip6Status,
-      const Vyr::Ptr<const IntfMaintenance::IntfToGroupDir>& intfToGroupDir,
-      const Vyr::Ptr<const BgpMaintenance::VrfBgpNeighborToGroupDir>& vrfNeighborToGroupDir,
-      const Vyr::Ptr<const Maintenance::GroupToUnitDir>& groupToUnitDir,
-      const Vyr::Ptr<const Maintenance::Unit::StatusDir>& unitStatusDir,
-      const Vyr::Ptr<const IntfGroup::StatusDir>& intfGroupDir,
-      const Vyr::Ptr<const BgpGroup::StatusDir>& bgpGroupDir,
-      const Vyr::Ptr<const BgpMaintenanceProfile::ConfigDir>& bgpProfileDir,
-      const Vyr::Ptr<const Maintenance::Profile::DefaultProfile>& defaultBgpProfile,
-      const Vyr::Ptr<const Stage::Status>& maintEnterStatus,
-      const Vyr::Ptr<const Stage::Status>& maintExitStatus,
-      const Vyr::Ptr<const Stage::ProgressDir>& maintEnterProgressDir,
-      const Vyr::Ptr<const Stage::ProgressDir>& maintExitProgressDir,
-      const Vyr::Ptr<Stage::AgentConfig>& maintEnterAgentConfig,
-      const Vyr::Ptr<Stage::AgentConfig>& maintExitAgentConfig);
+  // The sixteen inputs, in constructor order; each is compared by identity.
+  struct Inputs {
+    Vyr::Ptr<const Ip::Status> ipStatus;
+    Vyr::Ptr<const Ip6::Status> ip6Status;
+    Vyr::Ptr<const IntfMaintenance::IntfToGroupDir> intfToGroupDir;
+    Vyr::Ptr<const BgpMaintenance::VrfBgpNeighborToGroupDir> vrfNeighborToGroupDir;
+    Vyr::Ptr<const Maintenance::GroupToUnitDir> groupToUnitDir;
+    Vyr::Ptr<const Maintenance::Unit::StatusDir> unitStatusDir;
+    Vyr::Ptr<const IntfGroup::StatusDir> intfGroupDir;
+    Vyr::Ptr<const BgpGroup::StatusDir> bgpGroupDir;
+    Vyr::Ptr<const BgpMaintenanceProfile::ConfigDir> bgpProfileDir;
+    Vyr::Ptr<const Maintenance::Profile::DefaultProfile> defaultBgpProfile;
+    Vyr::Ptr<const Stage::Status> maintEnterStatus;
+    Vyr::Ptr<const Stage::Status> maintExitStatus;
+    Vyr::Ptr<const Stage::ProgressDir> maintEnterProgressDir;
+    Vyr::Ptr<const Stage::ProgressDir> maintExitProgressDir;
+    Vyr::Ptr<Stage::AgentConfig> maintEnterAgentConfig;
+    Vyr::Ptr<Stage::AgentConfig> maintExitAgentConfig;
+
+    bool operator==(const Inputs&) const = default;
+  };
+
+  // Builds the machine from its inputs with notifications on; the positional
+  // form takes them in the order of Inputs.
+  static Vyr::Ptr<MaintenanceSm> MaintenanceSmIs(const Inputs& inputs);
+  template <class... A>
+  requires(sizeof...(A) == 16) static Vyr::Ptr<MaintenanceSm> MaintenanceSmIs(A&&... inputs) {
+    return MaintenanceSmIs(Inputs{std::forward<A>(inputs)...});
+  }
+  // The inputs it was built with.
+  Inputs inputs() const;
   ~MaintenanceSm() override;
   // The machine whose constructor runs now, else null. The root holds a new
   // machine only once it is built, and the start-up's hand-overs to the
@@ -321,21 +335,7 @@ class MaintenanceSm : public Vyr::PtrInterface {
   Vyr::Ptr<const BgpMaintenanceProfile::Config> bgpProfileConfig(const Vyr::String8& name) const;
 
  private:
-  MaintenanceSm(const Vyr::Ptr<const Ip::Status>& ipStatus, const Vyr::Ptr<const Ip6::Status>& ip6Status,
-                const Vyr::Ptr<const IntfMaintenance::IntfToGroupDir>& intfToGroupDir,
-                const Vyr::Ptr<const BgpMaintenance::VrfBgpNeighborToGroupDir>& vrfNeighborToGroupDir,
-                const Vyr::Ptr<const Maintenance::GroupToUnitDir>& groupToUnitDir,
-                const Vyr::Ptr<const Maintenance::Unit::StatusDir>& unitStatusDir,
-                const Vyr::Ptr<const IntfGroup::StatusDir>& intfGroupDir,
-                const Vyr::Ptr<const BgpGroup::StatusDir>& bgpGroupDir,
-                const Vyr::Ptr<const BgpMaintenanceProfile::ConfigDir>& bgpProfileDir,
-                const Vyr::Ptr<const Maintenance::Profile::DefaultProfile>& defaultBgpProfile,
-                const Vyr::Ptr<const Stage::Status>& maintEnterStatus,
-                const Vyr::Ptr<const Stage::Status>& maintExitStatus,
-                const Vyr::Ptr<const Stage::ProgressDir>& maintEnterProgressDir,
-                const Vyr::Ptr<const Stage::ProgressDir>& maintExitProgressDir,
-                const Vyr::Ptr<Stage::AgentConfig>& maintEnterAgentConfig,
-                const Vyr::Ptr<Stage::AgentConfig>& maintExitAgentConfig);
+  explicit MaintenanceSm(const Inputs& in);
 
   // Whether either family's status of the VRF lists the interface.
   bool vrfListsIntf(const L3::VrfName& vrfName, const Kavel::IntfId& intfId) const;

@@ -173,25 +173,6 @@ Vyr::AttrInfo ownedVrfRootSm() {
 }
 
 // The machine's inputs, in constructor order, as the host passes them.
-struct MaintenanceInputs {
-  Vyr::Ptr<const Ip::Status> ipStatus;
-  Vyr::Ptr<const Ip6::Status> ip6Status;
-  Vyr::Ptr<const IntfMaintenance::IntfToGroupDir> intfToGroupDir;
-  Vyr::Ptr<const BgpMaintenance::VrfBgpNeighborToGroupDir> vrfNeighborToGroupDir;
-  Vyr::Ptr<const Maintenance::GroupToUnitDir> groupToUnitDir;
-  Vyr::Ptr<const Maintenance::Unit::StatusDir> unitStatusDir;
-  Vyr::Ptr<const IntfGroup::StatusDir> intfGroupDir;
-  Vyr::Ptr<const BgpGroup::StatusDir> bgpGroupDir;
-  Vyr::Ptr<const BgpMaintenanceProfile::ConfigDir> bgpProfileDir;
-  Vyr::Ptr<const Maintenance::Profile::DefaultProfile> defaultBgpProfile;
-  Vyr::Ptr<const Stage::Status> maintEnterStatus;
-  Vyr::Ptr<const Stage::Status> maintExitStatus;
-  Vyr::Ptr<const Stage::ProgressDir> maintEnterProgressDir;
-  Vyr::Ptr<const Stage::ProgressDir> maintExitProgressDir;
-  Vyr::Ptr<Stage::AgentConfig> maintEnterAgentConfig;
-  Vyr::Ptr<Stage::AgentConfig> maintExitAgentConfig;
-};
-
 Vyr::AttrInfo ownedMaintenanceSm() {
   Vyr::AttrInfo a = ownedAttr("maintenanceSm", "Corvex::MaintenanceSm");
   a.readOnly = false;
@@ -217,7 +198,7 @@ Vyr::AttrInfo ownedMaintenanceSm() {
   // The machine is no entity: nothing for the host to return or show.
   a.setOwned = [count](Vyr::Entity& e, const std::vector<Vyr::OwnedArg>& args) {
     checkArgCount("maintenanceSm", args, count);
-    MaintenanceInputs in;
+    MaintenanceSm::Inputs in;
     std::size_t i = 0;
     in.ipStatus = entityArg<const Ip::Status>("maintenanceSm", "ipStatus", "const Ip::Status", args, i++);
     in.ip6Status = entityArg<const Ip6::Status>("maintenanceSm", "ip6Status", "const Ip6::Status", args, i++);
@@ -250,11 +231,7 @@ Vyr::AttrInfo ownedMaintenanceSm() {
                                                              "Stage::AgentConfig", args, i++);
     in.maintExitAgentConfig = entityArg<Stage::AgentConfig>("maintenanceSm", "maintExitAgentConfig",
                                                             "Stage::AgentConfig", args, i++);
-    static_cast<Root&>(e).maintenanceSmIs(
-        in.ipStatus, in.ip6Status, in.intfToGroupDir, in.vrfNeighborToGroupDir, in.groupToUnitDir,
-        in.unitStatusDir, in.intfGroupDir, in.bgpGroupDir, in.bgpProfileDir, in.defaultBgpProfile,
-        in.maintEnterStatus, in.maintExitStatus, in.maintEnterProgressDir, in.maintExitProgressDir,
-        in.maintEnterAgentConfig, in.maintExitAgentConfig);
+    static_cast<Root&>(e).maintenanceSmIs(in);
     return Vyr::Ptr<Vyr::Entity>();
   };
   a.delOwned = [](Vyr::Entity& e) { static_cast<Root&>(e).maintenanceSmDel(); };

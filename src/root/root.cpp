@@ -362,40 +362,9 @@ Vyr::Ptr<RequestMap> Root::requestMapDel() {
   return map;
 }
 
-Vyr::Ptr<MaintenanceSm> Root::maintenanceSmIs(
-    const Vyr::Ptr<const Ip::Status>& ipStatus, const Vyr::Ptr<const Ip6::Status>& ip6Status,
-    const Vyr::Ptr<const IntfMaintenance::IntfToGroupDir>& intfToGroupDir,
-    const Vyr::Ptr<const BgpMaintenance::VrfBgpNeighborToGroupDir>& vrfNeighborToGroupDir,
-    const Vyr::Ptr<const Maintenance::GroupToUnitDir>& groupToUnitDir,
-    const Vyr::Ptr<const Maintenance::Unit::StatusDir>& unitStatusDir,
-    const Vyr::Ptr<const IntfGroup::StatusDir>& intfGroupDir,
-    const Vyr::Ptr<const BgpGroup::StatusDir>& bgpGroupDir,
-    const Vyr::Ptr<const BgpMaintenanceProfile::ConfigDir>& bgpProfileDir,
-    const Vyr::Ptr<const Maintenance::Profile::DefaultProfile>& defaultBgpProfile,
-    const Vyr::Ptr<const Stage::Status>& maintEnterStatus,
-    const Vyr::Ptr<const Stage::Status>& maintExitStatus,
-    const Vyr::Ptr<const Stage::ProgressDir>& maintEnterProgressDir,
-    const Vyr::Ptr<const Stage::ProgressDir>& maintExitProgressDir,
-    const Vyr::Ptr<Stage::AgentConfig>& maintEnterAgentConfig,
-    const Vyr::Ptr<Stage::AgentConfig>& maintExitAgentConfig) {
-  auto same = [&](const MaintenanceSm& sm) {
-    return sm.ipStatus() == ipStatus && sm.ip6Status() == ip6Status &&
-           sm.intfToGroupDir() == intfToGroupDir && sm.vrfNeighborToGroupDir() == vrfNeighborToGroupDir &&
-           sm.groupToUnitDir() == groupToUnitDir && sm.unitStatusDir() == unitStatusDir &&
-           sm.intfGroupDir() == intfGroupDir && sm.bgpGroupDir() == bgpGroupDir &&
-           sm.bgpProfileDir() == bgpProfileDir && sm.defaultBgpProfile() == defaultBgpProfile &&
-           sm.maintEnterStatus() == maintEnterStatus && sm.maintExitStatus() == maintExitStatus &&
-           sm.maintEnterProgressDir() == maintEnterProgressDir &&
-           sm.maintExitProgressDir() == maintExitProgressDir &&
-           sm.maintEnterAgentConfig() == maintEnterAgentConfig &&
-           sm.maintExitAgentConfig() == maintExitAgentConfig;
-  };
-  auto build = [&] {
-    return MaintenanceSm::MaintenanceSmIs(
-        ipStatus, ip6Status, intfToGroupDir, vrfNeighborToGroupDir, groupToUnitDir, unitStatusDir,
-        intfGroupDir, bgpGroupDir, bgpProfileDir, defaultBgpProfile, maintEnterStatus, maintExitStatus,
-        maintEnterProgressDir, maintExitProgressDir, maintEnterAgentConfig, maintExitAgentConfig);
-  };
+Vyr::Ptr<MaintenanceSm> Root::maintenanceSmIs(const MaintenanceSm::Inputs& inputs) {
+  auto same = [&](const MaintenanceSm& sm) { return sm.inputs() == inputs; };
+  auto build = [&] { return MaintenanceSm::MaintenanceSmIs(inputs); };
   // What the new machine has put into maintenance is its own: the old one's
   // release must not take it out again.
   auto replaced = [](MaintenanceSm& old, MaintenanceSm& successor) { old.successorIs(&successor); };

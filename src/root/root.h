@@ -214,22 +214,12 @@ class Root : public Vyr::Entity {
   Vyr::Ptr<RequestMap> requestMapDel();
 
   const Vyr::Ptr<MaintenanceSm>& maintenanceSm() const noexcept { return maintenanceSm_; }
-  Vyr::Ptr<MaintenanceSm> maintenanceSmIs(
-      const Vyr::Ptr<const Ip::Status>& ipStatus, const Vyr::Ptr<const Ip6::Status>& ip6Status,
-      const Vyr::Ptr<const IntfMaintenance::IntfToGroupDir>& intfToGroupDir,
-      const Vyr::Ptr<const BgpMaintenance::VrfBgpNeighborToGroupDir>& vrfNeighborToGroupDir,
-      const Vyr::Ptr<const Maintenance::GroupToUnitDir>& groupToUnitDir,
-      const Vyr::Ptr<const Maintenance::Unit::StatusDir>& unitStatusDir,
-      const Vyr::Ptr<const IntfGroup::StatusDir>& intfGroupDir,
-      const Vyr::Ptr<const BgpGroup::StatusDir>& bgpGroupDir,
-      const Vyr::Ptr<const BgpMaintenanceProfile::ConfigDir>& bgpProfileDir,
-      const Vyr::Ptr<const Maintenance::Profile::DefaultProfile>& defaultBgpProfile,
-      const Vyr::Ptr<const Stage::Status>& maintEnterStatus,
-      const Vyr::Ptr<const Stage::Status>& maintExitStatus,
-      const Vyr::Ptr<const Stage::ProgressDir>& maintEnterProgressDir,
-      const Vyr::Ptr<const Stage::ProgressDir>& maintExitProgressDir,
-      const Vyr::Ptr<Stage::AgentConfig>& maintEnterAgentConfig,
-      const Vyr::Ptr<Stage::AgentConfig>& maintExitAgentConfig);
+  Vyr::Ptr<MaintenanceSm> maintenanceSmIs(const MaintenanceSm::Inputs& inputs);
+  // The inputs in the order of MaintenanceSm::Inputs.
+  template <class... A>
+  requires(sizeof...(A) == 16) Vyr::Ptr<MaintenanceSm> maintenanceSmIs(A&&... inputs) {
+    return maintenanceSmIs(MaintenanceSm::Inputs{std::forward<A>(inputs)...});
+  }
   Vyr::Ptr<MaintenanceSm> maintenanceSmDel();
 
   // The default VRF's instance, built while every required input is there
