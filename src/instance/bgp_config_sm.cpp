@@ -26,50 +26,35 @@ constexpr std::array<BgpConfigSm::Handler, 12> kConstructionSequence = {
 
 std::span<const BgpConfigSm::Handler> BgpConfigSm::constructionSequence() { return kConstructionSequence; }
 
-BgpConfigSm::BgpConfigSm(const L3::VrfName& vrfName, const Vyr::Ptr<const Ip::Status>& ipStatus,
-                         const Vyr::Ptr<const Ip6::Status>& ip6Status,
-                         const Vyr::Ptr<const Routing::Bgp::Config>& defaultVrfConfig,
-                         const Vyr::Ptr<const Routing::Bgp::Config>& config,
-                         const Vyr::Ptr<const Routing::RoutingInfo>& routingStatus,
-                         const Vyr::Ptr<const Routing6::RoutingInfo>& routing6Status,
-                         const Vyr::Ptr<const Routing::Hardware::Status>& routingHwStatus,
-                         const Vyr::Ptr<const Ip::AllVrfStatusLocal>& allVrfStatusLocal,
-                         const Vyr::Ptr<const Ip::AllVrfNuvRelayStatusLocal>& allVrfNuvStatusLocal,
-                         const Vyr::Ptr<RibReady::RouteConfig>& bgpRibReadyConfig,
-                         const Vyr::Ptr<const Routing::Config>& routingConfig,
-                         const Vyr::Ptr<const Routing6::Config>& routing6Config,
-                         const Vyr::Ptr<const BgpMaintenanceProfile::ConfigDir>& bgpProfileDir,
-                         const Vyr::Ptr<const Maintenance::Profile::DefaultProfile>& defaultBgpProfile,
-                         const Vyr::Ptr<Routing::Bgp::BgpExportConfig>& bgpExportConfig,
-                         const Vyr::Ptr<Acl::Config>& aclConfig, const Vyr::Ptr<Acl::HwConfig>& aclHwConfig,
-                         const Vyr::Ptr<Acl::Status>& aclStatus, const Vyr::Ptr<Vyr::Dir>& aclStatusDpDir,
-                         const Vyr::Ptr<const Routing::AsnConfig>& asnConfig)
-    : vrfName_(vrfName),
-      bgpRibReadyConfig_(bgpRibReadyConfig),
-      bgpProfileDir_(bgpProfileDir),
-      bgpExportConfig_(bgpExportConfig),
-      aclConfig_(aclConfig),
-      aclHwConfig_(aclHwConfig),
-      aclStatus_(aclStatus),
-      aclStatusDpDir_(aclStatusDpDir) {
+BgpConfigSm::BgpConfigSm(const Inputs& in)
+    : vrfName_(in.vrfName),
+      bgpRibReadyConfig_(in.bgpRibReadyConfig),
+      bgpProfileDir_(in.bgpProfileDir),
+      bgpExportConfig_(in.bgpExportConfig),
+      aclConfig_(in.aclConfig),
+      aclHwConfig_(in.aclHwConfig),
+      aclStatus_(in.aclStatus),
+      aclStatusDpDir_(in.aclStatusDpDir) {
   // The handlers below may take and drop counted references to this instance.
   const ConstructionHold hold(*this);
   maintTakeOverHoldIs();
   // Reactors of the present inputs, bound directly: no replay runs.
-  if (ipStatus) ipStatus_ = makeReactor<VyrIpStatus>(ipStatus, this);
-  if (ip6Status) ip6Status_ = makeReactor<VyrIp6Status>(ip6Status, this);
-  if (defaultVrfConfig) defaultVrfConfig_ = makeReactor<VyrDefaultVrfConfig>(defaultVrfConfig, this);
-  if (config) config_ = makeReactor<VyrConfig>(config, this);
-  if (routingStatus) routingStatus_ = makeReactor<VyrRoutingStatus>(routingStatus, this);
-  if (routing6Status) routing6Status_ = makeReactor<VyrRouting6Status>(routing6Status, this);
-  if (routingHwStatus) routingHwStatus_ = makeReactor<VyrRoutingHwStatus>(routingHwStatus, this);
-  if (allVrfStatusLocal) allVrfStatusLocal_ = makeReactor<VyrAllVrfStatusLocal>(allVrfStatusLocal, this);
-  if (allVrfNuvStatusLocal)
-    allVrfNuvStatusLocal_ = makeReactor<VyrAllVrfNuvStatusLocal>(allVrfNuvStatusLocal, this);
-  if (routingConfig) routingConfig_ = makeReactor<VyrRoutingConfig>(routingConfig, this);
-  if (routing6Config) routing6Config_ = makeReactor<VyrRouting6Config>(routing6Config, this);
-  if (defaultBgpProfile) defaultBgpProfile_ = makeReactor<VyrDefaultBgpProfile>(defaultBgpProfile, this);
-  if (asnConfig) asnConfig_ = makeReactor<VyrAsnConfig>(asnConfig, this);
+  if (in.ipStatus) ipStatus_ = makeReactor<VyrIpStatus>(in.ipStatus, this);
+  if (in.ip6Status) ip6Status_ = makeReactor<VyrIp6Status>(in.ip6Status, this);
+  if (in.defaultVrfConfig) defaultVrfConfig_ = makeReactor<VyrDefaultVrfConfig>(in.defaultVrfConfig, this);
+  if (in.config) config_ = makeReactor<VyrConfig>(in.config, this);
+  if (in.routingStatus) routingStatus_ = makeReactor<VyrRoutingStatus>(in.routingStatus, this);
+  if (in.routing6Status) routing6Status_ = makeReactor<VyrRouting6Status>(in.routing6Status, this);
+  if (in.routingHwStatus) routingHwStatus_ = makeReactor<VyrRoutingHwStatus>(in.routingHwStatus, this);
+  if (in.allVrfStatusLocal)
+    allVrfStatusLocal_ = makeReactor<VyrAllVrfStatusLocal>(in.allVrfStatusLocal, this);
+  if (in.allVrfNuvStatusLocal)
+    allVrfNuvStatusLocal_ = makeReactor<VyrAllVrfNuvStatusLocal>(in.allVrfNuvStatusLocal, this);
+  if (in.routingConfig) routingConfig_ = makeReactor<VyrRoutingConfig>(in.routingConfig, this);
+  if (in.routing6Config) routing6Config_ = makeReactor<VyrRouting6Config>(in.routing6Config, this);
+  if (in.defaultBgpProfile)
+    defaultBgpProfile_ = makeReactor<VyrDefaultBgpProfile>(in.defaultBgpProfile, this);
+  if (in.asnConfig) asnConfig_ = makeReactor<VyrAsnConfig>(in.asnConfig, this);
 
   for (Handler handler : kConstructionSequence) (this->*handler)();
 
@@ -83,29 +68,17 @@ BgpConfigSm::BgpConfigSm(const L3::VrfName& vrfName, const Vyr::Ptr<const Ip::St
   maintTakeOverHoldDel();
 }
 
-Vyr::Ptr<BgpConfigSm> BgpConfigSm::BgpConfigSmIs(
-    const L3::VrfName& vrfName, const Vyr::Ptr<const Ip::Status>& ipStatus,
-    const Vyr::Ptr<const Ip6::Status>& ip6Status,
-    const Vyr::Ptr<const Routing::Bgp::Config>& defaultVrfConfig,
-    const Vyr::Ptr<const Routing::Bgp::Config>& config,
-    const Vyr::Ptr<const Routing::RoutingInfo>& routingStatus,
-    const Vyr::Ptr<const Routing6::RoutingInfo>& routing6Status,
-    const Vyr::Ptr<const Routing::Hardware::Status>& routingHwStatus,
-    const Vyr::Ptr<const Ip::AllVrfStatusLocal>& allVrfStatusLocal,
-    const Vyr::Ptr<const Ip::AllVrfNuvRelayStatusLocal>& allVrfNuvStatusLocal,
-    const Vyr::Ptr<RibReady::RouteConfig>& bgpRibReadyConfig,
-    const Vyr::Ptr<const Routing::Config>& routingConfig,
-    const Vyr::Ptr<const Routing6::Config>& routing6Config,
-    const Vyr::Ptr<const BgpMaintenanceProfile::ConfigDir>& bgpProfileDir,
-    const Vyr::Ptr<const Maintenance::Profile::DefaultProfile>& defaultBgpProfile,
-    const Vyr::Ptr<Routing::Bgp::BgpExportConfig>& bgpExportConfig, const Vyr::Ptr<Acl::Config>& aclConfig,
-    const Vyr::Ptr<Acl::HwConfig>& aclHwConfig, const Vyr::Ptr<Acl::Status>& aclStatus,
-    const Vyr::Ptr<Vyr::Dir>& aclStatusDpDir, const Vyr::Ptr<const Routing::AsnConfig>& asnConfig) {
-  Vyr::Ptr<BgpConfigSm> instance(
-      new BgpConfigSm(vrfName, ipStatus, ip6Status, defaultVrfConfig, config, routingStatus, routing6Status,
-                      routingHwStatus, allVrfStatusLocal, allVrfNuvStatusLocal, bgpRibReadyConfig,
-                      routingConfig, routing6Config, bgpProfileDir, defaultBgpProfile, bgpExportConfig,
-                      aclConfig, aclHwConfig, aclStatus, aclStatusDpDir, asnConfig));
+BgpConfigSm::Inputs BgpConfigSm::inputs() const {
+  return {
+      vrfName(),           ipStatus(),       ip6Status(),       defaultVrfConfig(),  config(),
+      routingStatus(),     routing6Status(), routingHwStatus(), allVrfStatusLocal(), allVrfNuvStatusLocal(),
+      bgpRibReadyConfig(), routingConfig(),  routing6Config(),  bgpProfileDir(),     defaultBgpProfile(),
+      bgpExportConfig(),   aclConfig(),      aclHwConfig(),     aclStatus(),         aclStatusDpDir(),
+      asnConfig()};
+}
+
+Vyr::Ptr<BgpConfigSm> BgpConfigSm::BgpConfigSmIs(const Inputs& inputs) {
+  Vyr::Ptr<BgpConfigSm> instance(new BgpConfigSm(inputs));
   instance->hasNotificationActiveIs(true);
   return instance;
 }

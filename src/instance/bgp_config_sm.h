@@ -21,10 +21,12 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/input_slot.h"
 #include "core/reactor.h"
+#include "instance/bgp_config_sm_inputs.h"
 #include "instance/config_callbacks.h"
 #include "kavel/as.h"
 #include "kavel/ip.h"
@@ -92,28 +94,16 @@ class BgpConfigSm : public Vyr::PtrInterface {
   using DefaultNeighborAsConfigColl =
       Vyr::HashMap<Routing::Bgp::PeerConfigKey, Vyr::Ptr<VyrDefaultNeighborAsConfig>>;
 
-  // Constructs, switches notifications on and returns the instance. The
-  // inputs come in this order; absent ones are null. An owner keeps an
-  // instance while every input is the one it holds: the name by value, the
-  // entities by identity.
-  static Vyr::Ptr<BgpConfigSm> BgpConfigSmIs(
-      const L3::VrfName& vrfName, const Vyr::Ptr<const Ip::Status>& ipStatus,
-      const Vyr::Ptr<const Ip6::Status>& ip6Status,
-      const Vyr::Ptr<const Routing::Bgp::Config>& defaultVrfConfig,
-      const Vyr::Ptr<const Routing::Bgp::Config>& config,
-      const Vyr::Ptr<const Routing::RoutingInfo>& routingStatus,
-      const Vyr::Ptr<const Routing6::RoutingInfo>& routing6Status,
-      const Vyr::Ptr<const Routing::Hardware::Status>& routingHwStatus,
-      const Vyr::Ptr<const Ip::AllVrfStatusLocal>& allVrfStatusLocal,
-      const Vyr::Ptr<const Ip::AllVrfNuvRelayStatusLocal>& allVrfNuvStatusLocal,
-      const Vyr::Ptr<RibReady::RouteConfig>& bgpRibReadyConfig,
-      const Vyr::Ptr<const Routing::Config>& routingConfig,
-      const Vyr::Ptr<const Routing6::Config>& routing6Config,
-      const Vyr::Ptr<const BgpMaintenanceProfile::ConfigDir>& bgpProfileDir,
-      const Vyr::Ptr<const Maintenance::Profile::DefaultProfile>& defaultBgpProfile,
-      const Vyr::Ptr<Routing::Bgp::BgpExportConfig>& bgpExportConfig, const Vyr::Ptr<Acl::Config>& aclConfig,
-      const Vyr::Ptr<Acl::HwConfig>& aclHwConfig, const Vyr::Ptr<Acl::Status>& aclStatus,
-      const Vyr::Ptr<Vyr::Dir>& aclStatusDpDir, const Vyr::Ptr<const Routing::AsnConfig>& asnConfig);
+  using Inputs = BgpConfigSmInputs;
+  // Constructs, switches notifications on and returns the instance; absent
+  // inputs are null. The positional form takes them in the order of Inputs.
+  static Vyr::Ptr<BgpConfigSm> BgpConfigSmIs(const Inputs& inputs);
+  template <class... A>
+  requires(sizeof...(A) == 21) static Vyr::Ptr<BgpConfigSm> BgpConfigSmIs(A&&... inputs) {
+    return BgpConfigSmIs(Inputs{std::forward<A>(inputs)...});
+  }
+  // The inputs it was built with (the watched ones as they stand now).
+  Inputs inputs() const;
 
   // Marks every reactor as being deleted and detaches them; runs no handler
   // (bring_up.cpp).
@@ -529,24 +519,7 @@ class BgpConfigSm : public Vyr::PtrInterface {
   void handleEnforceFirstAs();
 
  private:
-  BgpConfigSm(const L3::VrfName& vrfName, const Vyr::Ptr<const Ip::Status>& ipStatus,
-              const Vyr::Ptr<const Ip6::Status>& ip6Status,
-              const Vyr::Ptr<const Routing::Bgp::Config>& defaultVrfConfig,
-              const Vyr::Ptr<const Routing::Bgp::Config>& config,
-              const Vyr::Ptr<const Routing::RoutingInfo>& routingStatus,
-              const Vyr::Ptr<const Routing6::RoutingInfo>& routing6Status,
-              const Vyr::Ptr<const Routing::Hardware::Status>& routingHwStatus,
-              const Vyr::Ptr<const Ip::AllVrfStatusLocal>& allVrfStatusLocal,
-              const Vyr::Ptr<const Ip::AllVrfNuvRelayStatusLocal>& allVrfNuvStatusLocal,
-              const Vyr::Ptr<RibReady::RouteConfig>& bgpRibReadyConfig,
-              const Vyr::Ptr<const Routing::Config>& routingConfig,
-              const Vyr::Ptr<const Routing6::Config>& routing6Config,
-              const Vyr::Ptr<const BgpMaintenanceProfile::ConfigDir>& bgpProfileDir,
-              const Vyr::Ptr<const Maintenance::Profile::DefaultProfile>& defaultBgpProfile,
-              const Vyr::Ptr<Routing::Bgp::BgpExportConfig>& bgpExportConfig,
-              const Vyr::Ptr<Acl::Config>& aclConfig, const Vyr::Ptr<Acl::HwConfig>& aclHwConfig,
-              const Vyr::Ptr<Acl::Status>& aclStatus, const Vyr::Ptr<Vyr::Dir>& aclStatusDpDir,
-              const Vyr::Ptr<const Routing::AsnConfig>& asnConfig);
+  explicit BgpConfigSm(const Inputs& in);
 
   // Calls f on every watched input's slot, in constructor order.
   template <class F>

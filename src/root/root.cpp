@@ -250,44 +250,9 @@ Vyr::Ptr<T> Root::ownedDel(Vyr::Ptr<T>& slot, AttrId id, void (NotifieeConst::*c
   return child;
 }
 
-Vyr::Ptr<BgpConfigSm> Root::bgpConfigSmIs(
-    const L3::VrfName& vrfName, const Vyr::Ptr<const Ip::Status>& ipStatus,
-    const Vyr::Ptr<const Ip6::Status>& ip6Status,
-    const Vyr::Ptr<const Routing::Bgp::Config>& defaultVrfConfig,
-    const Vyr::Ptr<const Routing::Bgp::Config>& config,
-    const Vyr::Ptr<const Routing::RoutingInfo>& routingStatus,
-    const Vyr::Ptr<const Routing6::RoutingInfo>& routing6Status,
-    const Vyr::Ptr<const Routing::Hardware::Status>& routingHwStatus,
-    const Vyr::Ptr<const Ip::AllVrfStatusLocal>& allVrfStatusLocal,
-    const Vyr::Ptr<const Ip::AllVrfNuvRelayStatusLocal>& allVrfNuvStatusLocal,
-    const Vyr::Ptr<RibReady::RouteConfig>& bgpRibReadyConfig,
-    const Vyr::Ptr<const Routing::Config>& routingConfig,
-    const Vyr::Ptr<const Routing6::Config>& routing6Config,
-    const Vyr::Ptr<const BgpMaintenanceProfile::ConfigDir>& bgpProfileDir,
-    const Vyr::Ptr<const Maintenance::Profile::DefaultProfile>& defaultBgpProfile,
-    const Vyr::Ptr<Routing::Bgp::BgpExportConfig>& bgpExportConfig, const Vyr::Ptr<Acl::Config>& aclConfig,
-    const Vyr::Ptr<Acl::HwConfig>& aclHwConfig, const Vyr::Ptr<Acl::Status>& aclStatus,
-    const Vyr::Ptr<Vyr::Dir>& aclStatusDpDir, const Vyr::Ptr<const Routing::AsnConfig>& asnConfig) {
-  // The name by value, an entity by identity (Vyr::Ptr compares the pointers).
-  auto same = [&](const BgpConfigSm& sm) {
-    return sm.vrfName() == vrfName && sm.ipStatus() == ipStatus && sm.ip6Status() == ip6Status &&
-           sm.defaultVrfConfig() == defaultVrfConfig && sm.config() == config &&
-           sm.routingStatus() == routingStatus && sm.routing6Status() == routing6Status &&
-           sm.routingHwStatus() == routingHwStatus && sm.allVrfStatusLocal() == allVrfStatusLocal &&
-           sm.allVrfNuvStatusLocal() == allVrfNuvStatusLocal && sm.bgpRibReadyConfig() == bgpRibReadyConfig &&
-           sm.routingConfig() == routingConfig && sm.routing6Config() == routing6Config &&
-           sm.bgpProfileDir() == bgpProfileDir && sm.defaultBgpProfile() == defaultBgpProfile &&
-           sm.bgpExportConfig() == bgpExportConfig && sm.aclConfig() == aclConfig &&
-           sm.aclHwConfig() == aclHwConfig && sm.aclStatus() == aclStatus &&
-           sm.aclStatusDpDir() == aclStatusDpDir && sm.asnConfig() == asnConfig;
-  };
-  auto build = [&] {
-    return BgpConfigSm::BgpConfigSmIs(vrfName, ipStatus, ip6Status, defaultVrfConfig, config, routingStatus,
-                                      routing6Status, routingHwStatus, allVrfStatusLocal,
-                                      allVrfNuvStatusLocal, bgpRibReadyConfig, routingConfig, routing6Config,
-                                      bgpProfileDir, defaultBgpProfile, bgpExportConfig, aclConfig,
-                                      aclHwConfig, aclStatus, aclStatusDpDir, asnConfig);
-  };
+Vyr::Ptr<BgpConfigSm> Root::bgpConfigSmIs(const BgpConfigSmInputs& inputs) {
+  auto same = [&](const BgpConfigSm& sm) { return sm.inputs() == inputs; };
+  auto build = [&] { return BgpConfigSm::BgpConfigSmIs(inputs); };
   // The new instance speaks for the VRF now: the old one's release must not
   // delete in the daemon what the new one has just made.
   auto replaced = [](BgpConfigSm& old, BgpConfigSm& successor) {

@@ -18,6 +18,7 @@
 
 #include "clear/bgp_clear_sm.h"
 #include "clear/request_map.h"
+#include "instance/bgp_config_sm_inputs.h"
 #include "maintenance/maintenance_sm.h"
 #include "model/acl.h"
 #include "model/bgp_maintenance.h"
@@ -168,24 +169,12 @@ class Root : public Vyr::Entity {
   // rows of its input table) and returns the child; each remover returns the
   // removed child, or null.
   const Vyr::Ptr<BgpConfigSm>& bgpConfigSm() const noexcept { return bgpConfigSm_; }
-  Vyr::Ptr<BgpConfigSm> bgpConfigSmIs(
-      const L3::VrfName& vrfName, const Vyr::Ptr<const Ip::Status>& ipStatus,
-      const Vyr::Ptr<const Ip6::Status>& ip6Status,
-      const Vyr::Ptr<const Routing::Bgp::Config>& defaultVrfConfig,
-      const Vyr::Ptr<const Routing::Bgp::Config>& config,
-      const Vyr::Ptr<const Routing::RoutingInfo>& routingStatus,
-      const Vyr::Ptr<const Routing6::RoutingInfo>& routing6Status,
-      const Vyr::Ptr<const Routing::Hardware::Status>& routingHwStatus,
-      const Vyr::Ptr<const Ip::AllVrfStatusLocal>& allVrfStatusLocal,
-      const Vyr::Ptr<const Ip::AllVrfNuvRelayStatusLocal>& allVrfNuvStatusLocal,
-      const Vyr::Ptr<RibReady::RouteConfig>& bgpRibReadyConfig,
-      const Vyr::Ptr<const Routing::Config>& routingConfig,
-      const Vyr::Ptr<const Routing6::Config>& routing6Config,
-      const Vyr::Ptr<const BgpMaintenanceProfile::ConfigDir>& bgpProfileDir,
-      const Vyr::Ptr<const Maintenance::Profile::DefaultProfile>& defaultBgpProfile,
-      const Vyr::Ptr<Routing::Bgp::BgpExportConfig>& bgpExportConfig, const Vyr::Ptr<Acl::Config>& aclConfig,
-      const Vyr::Ptr<Acl::HwConfig>& aclHwConfig, const Vyr::Ptr<Acl::Status>& aclStatus,
-      const Vyr::Ptr<Vyr::Dir>& aclStatusDpDir, const Vyr::Ptr<const Routing::AsnConfig>& asnConfig);
+  Vyr::Ptr<BgpConfigSm> bgpConfigSmIs(const BgpConfigSmInputs& inputs);
+  // The inputs in the order of BgpConfigSmInputs.
+  template <class... A>
+  requires(sizeof...(A) == 21) Vyr::Ptr<BgpConfigSm> bgpConfigSmIs(A&&... inputs) {
+    return bgpConfigSmIs(BgpConfigSmInputs{std::forward<A>(inputs)...});
+  }
   Vyr::Ptr<BgpConfigSm> bgpConfigSmDel();
 
   // Every VRF but the default one (root/vrf_root_sm.h). A VRF root built

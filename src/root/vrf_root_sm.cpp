@@ -358,80 +358,40 @@ Vyr::Ptr<BgpConfigSm> VrfRootSm::bgpConfigSm(L3::VrfName vrfName) const {
   return sm ? *sm : nullptr;
 }
 
-Vyr::Ptr<BgpConfigSm> VrfRootSm::bgpConfigSmIs(
-    L3::VrfName vrfName, const Vyr::Ptr<const Ip::Status>& ipStatus,
-    const Vyr::Ptr<const Ip6::Status>& ip6Status,
-    const Vyr::Ptr<const Routing::Bgp::Config>& defaultVrfConfig,
-    const Vyr::Ptr<const Routing::Bgp::Config>& config,
-    const Vyr::Ptr<const Routing::RoutingInfo>& routingStatus,
-    const Vyr::Ptr<const Routing6::RoutingInfo>& routing6Status,
-    const Vyr::Ptr<const Routing::Hardware::Status>& routingHwStatus,
-    const Vyr::Ptr<const Ip::AllVrfStatusLocal>& allVrfStatusLocal,
-    const Vyr::Ptr<const Ip::AllVrfNuvRelayStatusLocal>& allVrfNuvStatusLocal,
-    const Vyr::Ptr<RibReady::RouteConfig>& bgpRibReadyConfig,
-    const Vyr::Ptr<const Routing::Config>& routingConfig,
-    const Vyr::Ptr<const Routing6::Config>& routing6Config,
-    const Vyr::Ptr<const BgpMaintenanceProfile::ConfigDir>& bgpProfileDir,
-    const Vyr::Ptr<const Maintenance::Profile::DefaultProfile>& defaultBgpProfile,
-    const Vyr::Ptr<Routing::Bgp::BgpExportConfig>& bgpExportConfig, const Vyr::Ptr<Acl::Config>& aclConfig,
-    const Vyr::Ptr<Acl::HwConfig>& aclHwConfig, const Vyr::Ptr<Acl::Status>& aclStatus,
-    const Vyr::Ptr<Vyr::Dir>& aclStatusDpDir, const Vyr::Ptr<const Routing::AsnConfig>& asnConfig) {
-  if (const Vyr::Ptr<BgpConfigSm> sm = bgpConfigSm(vrfName)) {
+Vyr::Ptr<BgpConfigSm> VrfRootSm::bgpConfigSmIs(const BgpConfigSmInputs& in) {
+  if (const Vyr::Ptr<BgpConfigSm> sm = bgpConfigSm(in.vrfName)) {
     // The name is the entry's key: the entities alone can differ.
+    const BgpConfigSmInputs held = sm->inputs();
     const InputPair inputs[] = {
-        {"_ipStatus", ipStatus.ptr(), sm->ipStatus().ptr()},
-        {"_ip6Status", ip6Status.ptr(), sm->ip6Status().ptr()},
-        {"_defaultVrfConfig", defaultVrfConfig.ptr(), sm->defaultVrfConfig().ptr()},
-        {"_config", config.ptr(), sm->config().ptr()},
-        {"_routingStatus", routingStatus.ptr(), sm->routingStatus().ptr()},
-        {"_routing6Status", routing6Status.ptr(), sm->routing6Status().ptr()},
-        {"_routingHwStatus", routingHwStatus.ptr(), sm->routingHwStatus().ptr()},
-        {"_allVrfStatusLocal", allVrfStatusLocal.ptr(), sm->allVrfStatusLocal().ptr()},
-        {"_allVrfNuvStatusLocal", allVrfNuvStatusLocal.ptr(), sm->allVrfNuvStatusLocal().ptr()},
-        {"_bgpRibReadyConfig", bgpRibReadyConfig.ptr(), sm->bgpRibReadyConfig().ptr()},
-        {"_routingConfig", routingConfig.ptr(), sm->routingConfig().ptr()},
-        {"_routing6Config", routing6Config.ptr(), sm->routing6Config().ptr()},
-        {"_bgpProfileDir", bgpProfileDir.ptr(), sm->bgpProfileDir().ptr()},
-        {"_defaultBgpProfile", defaultBgpProfile.ptr(), sm->defaultBgpProfile().ptr()},
-        {"_bgpExportConfig", bgpExportConfig.ptr(), sm->bgpExportConfig().ptr()},
-        {"_aclConfig", aclConfig.ptr(), sm->aclConfig().ptr()},
-        {"_aclHwConfig", aclHwConfig.ptr(), sm->aclHwConfig().ptr()},
-        {"_aclStatus", aclStatus.ptr(), sm->aclStatus().ptr()},
-        {"_aclStatusDpDir", aclStatusDpDir.ptr(), sm->aclStatusDpDir().ptr()},
-        {"_asnConfig", asnConfig.ptr(), sm->asnConfig().ptr()},
+        {"_ipStatus", in.ipStatus.ptr(), held.ipStatus.ptr()},
+        {"_ip6Status", in.ip6Status.ptr(), held.ip6Status.ptr()},
+        {"_defaultVrfConfig", in.defaultVrfConfig.ptr(), held.defaultVrfConfig.ptr()},
+        {"_config", in.config.ptr(), held.config.ptr()},
+        {"_routingStatus", in.routingStatus.ptr(), held.routingStatus.ptr()},
+        {"_routing6Status", in.routing6Status.ptr(), held.routing6Status.ptr()},
+        {"_routingHwStatus", in.routingHwStatus.ptr(), held.routingHwStatus.ptr()},
+        {"_allVrfStatusLocal", in.allVrfStatusLocal.ptr(), held.allVrfStatusLocal.ptr()},
+        {"_allVrfNuvStatusLocal", in.allVrfNuvStatusLocal.ptr(), held.allVrfNuvStatusLocal.ptr()},
+        {"_bgpRibReadyConfig", in.bgpRibReadyConfig.ptr(), held.bgpRibReadyConfig.ptr()},
+        {"_routingConfig", in.routingConfig.ptr(), held.routingConfig.ptr()},
+        {"_routing6Config", in.routing6Config.ptr(), held.routing6Config.ptr()},
+        {"_bgpProfileDir", in.bgpProfileDir.ptr(), held.bgpProfileDir.ptr()},
+        {"_defaultBgpProfile", in.defaultBgpProfile.ptr(), held.defaultBgpProfile.ptr()},
+        {"_bgpExportConfig", in.bgpExportConfig.ptr(), held.bgpExportConfig.ptr()},
+        {"_aclConfig", in.aclConfig.ptr(), held.aclConfig.ptr()},
+        {"_aclHwConfig", in.aclHwConfig.ptr(), held.aclHwConfig.ptr()},
+        {"_aclStatus", in.aclStatus.ptr(), held.aclStatus.ptr()},
+        {"_aclStatusDpDir", in.aclStatusDpDir.ptr(), held.aclStatusDpDir.ptr()},
+        {"_asnConfig", in.asnConfig.ptr(), held.asnConfig.ptr()},
     };
     refuseOtherInputs(inputs);
     return sm;
   }
-  return newBgpConfigSm(vrfName, ipStatus, ip6Status, defaultVrfConfig, config, routingStatus, routing6Status,
-                        routingHwStatus, allVrfStatusLocal, allVrfNuvStatusLocal, bgpRibReadyConfig,
-                        routingConfig, routing6Config, bgpProfileDir, defaultBgpProfile, bgpExportConfig,
-                        aclConfig, aclHwConfig, aclStatus, aclStatusDpDir, asnConfig);
+  return newBgpConfigSm(in);
 }
 
-Vyr::Ptr<BgpConfigSm> VrfRootSm::newBgpConfigSm(
-    L3::VrfName vrfName, const Vyr::Ptr<const Ip::Status>& ipStatus,
-    const Vyr::Ptr<const Ip6::Status>& ip6Status,
-    const Vyr::Ptr<const Routing::Bgp::Config>& defaultVrfConfig,
-    const Vyr::Ptr<const Routing::Bgp::Config>& config,
-    const Vyr::Ptr<const Routing::RoutingInfo>& routingStatus,
-    const Vyr::Ptr<const Routing6::RoutingInfo>& routing6Status,
-    const Vyr::Ptr<const Routing::Hardware::Status>& routingHwStatus,
-    const Vyr::Ptr<const Ip::AllVrfStatusLocal>& allVrfStatusLocal,
-    const Vyr::Ptr<const Ip::AllVrfNuvRelayStatusLocal>& allVrfNuvStatusLocal,
-    const Vyr::Ptr<RibReady::RouteConfig>& bgpRibReadyConfig,
-    const Vyr::Ptr<const Routing::Config>& routingConfig,
-    const Vyr::Ptr<const Routing6::Config>& routing6Config,
-    const Vyr::Ptr<const BgpMaintenanceProfile::ConfigDir>& bgpProfileDir,
-    const Vyr::Ptr<const Maintenance::Profile::DefaultProfile>& defaultBgpProfile,
-    const Vyr::Ptr<Routing::Bgp::BgpExportConfig>& bgpExportConfig, const Vyr::Ptr<Acl::Config>& aclConfig,
-    const Vyr::Ptr<Acl::HwConfig>& aclHwConfig, const Vyr::Ptr<Acl::Status>& aclStatus,
-    const Vyr::Ptr<Vyr::Dir>& aclStatusDpDir, const Vyr::Ptr<const Routing::AsnConfig>& asnConfig) {
-  const Vyr::Ptr<BgpConfigSm> sm = BgpConfigSm::BgpConfigSmIs(
-      vrfName, ipStatus, ip6Status, defaultVrfConfig, config, routingStatus, routing6Status, routingHwStatus,
-      allVrfStatusLocal, allVrfNuvStatusLocal, bgpRibReadyConfig, routingConfig, routing6Config,
-      bgpProfileDir, defaultBgpProfile, bgpExportConfig, aclConfig, aclHwConfig, aclStatus, aclStatusDpDir,
-      asnConfig);
+Vyr::Ptr<BgpConfigSm> VrfRootSm::newBgpConfigSm(const BgpConfigSmInputs& inputs) {
+  const Vyr::Ptr<BgpConfigSm> sm = BgpConfigSm::BgpConfigSmIs(inputs);
   bgpConfigSm_.insertOrAssign(sm->vrfName(), sm);
   sm->hasNotificationActiveIs(true);
   return sm;

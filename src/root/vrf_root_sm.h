@@ -32,6 +32,7 @@
 
 #include "clear/bgp_clear_sm.h"
 #include "clear/request_map.h"
+#include "instance/bgp_config_sm_inputs.h"
 #include "model/acl.h"
 #include "model/bgp_maintenance_profile.h"
 #include "model/ip.h"
@@ -261,43 +262,15 @@ class VrfRootSm : public Vyr::PtrInterface {
   // --- Instances and relays (vrf_root_sm.cpp) ------------------------------
   const BgpConfigSmColl& bgpConfigSmColl() const noexcept { return bgpConfigSm_; }
   Vyr::Ptr<BgpConfigSm> bgpConfigSm(L3::VrfName vrfName) const;
-  // The instance's inputs after its name (BgpConfigSm::BgpConfigSmIs).
-  Vyr::Ptr<BgpConfigSm> bgpConfigSmIs(
-      L3::VrfName vrfName, const Vyr::Ptr<const Ip::Status>& ipStatus,
-      const Vyr::Ptr<const Ip6::Status>& ip6Status,
-      const Vyr::Ptr<const Routing::Bgp::Config>& defaultVrfConfig,
-      const Vyr::Ptr<const Routing::Bgp::Config>& config,
-      const Vyr::Ptr<const Routing::RoutingInfo>& routingStatus,
-      const Vyr::Ptr<const Routing6::RoutingInfo>& routing6Status,
-      const Vyr::Ptr<const Routing::Hardware::Status>& routingHwStatus,
-      const Vyr::Ptr<const Ip::AllVrfStatusLocal>& allVrfStatusLocal,
-      const Vyr::Ptr<const Ip::AllVrfNuvRelayStatusLocal>& allVrfNuvStatusLocal,
-      const Vyr::Ptr<RibReady::RouteConfig>& bgpRibReadyConfig,
-      const Vyr::Ptr<const Routing::Config>& routingConfig,
-      const Vyr::Ptr<const Routing6::Config>& routing6Config,
-      const Vyr::Ptr<const BgpMaintenanceProfile::ConfigDir>& bgpProfileDir,
-      const Vyr::Ptr<const Maintenance::Profile::DefaultProfile>& defaultBgpProfile,
-      const Vyr::Ptr<Routing::Bgp::BgpExportConfig>& bgpExportConfig, const Vyr::Ptr<Acl::Config>& aclConfig,
-      const Vyr::Ptr<Acl::HwConfig>& aclHwConfig, const Vyr::Ptr<Acl::Status>& aclStatus,
-      const Vyr::Ptr<Vyr::Dir>& aclStatusDpDir, const Vyr::Ptr<const Routing::AsnConfig>& asnConfig);
-  Vyr::Ptr<BgpConfigSm> newBgpConfigSm(
-      L3::VrfName vrfName, const Vyr::Ptr<const Ip::Status>& ipStatus,
-      const Vyr::Ptr<const Ip6::Status>& ip6Status,
-      const Vyr::Ptr<const Routing::Bgp::Config>& defaultVrfConfig,
-      const Vyr::Ptr<const Routing::Bgp::Config>& config,
-      const Vyr::Ptr<const Routing::RoutingInfo>& routingStatus,
-      const Vyr::Ptr<const Routing6::RoutingInfo>& routing6Status,
-      const Vyr::Ptr<const Routing::Hardware::Status>& routingHwStatus,
-      const Vyr::Ptr<const Ip::AllVrfStatusLocal>& allVrfStatusLocal,
-      const Vyr::Ptr<const Ip::AllVrfNuvRelayStatusLocal>& allVrfNuvStatusLocal,
-      const Vyr::Ptr<RibReady::RouteConfig>& bgpRibReadyConfig,
-      const Vyr::Ptr<const Routing::Config>& routingConfig,
-      const Vyr::Ptr<const Routing6::Config>& routing6Config,
-      const Vyr::Ptr<const BgpMaintenanceProfile::ConfigDir>& bgpProfileDir,
-      const Vyr::Ptr<const Maintenance::Profile::DefaultProfile>& defaultBgpProfile,
-      const Vyr::Ptr<Routing::Bgp::BgpExportConfig>& bgpExportConfig, const Vyr::Ptr<Acl::Config>& aclConfig,
-      const Vyr::Ptr<Acl::HwConfig>& aclHwConfig, const Vyr::Ptr<Acl::Status>& aclStatus,
-      const Vyr::Ptr<Vyr::Dir>& aclStatusDpDir, const Vyr::Ptr<const Routing::AsnConfig>& asnConfig);
+  // The VRF's instance from its inputs (BgpConfigSmInputs, the name first):
+  // the one there when every entity is the one it holds, else a name-in-use
+  // exception for the first that differs; a new one when there is none.
+  Vyr::Ptr<BgpConfigSm> bgpConfigSmIs(const BgpConfigSmInputs& inputs);
+  template <class... A>
+  requires(sizeof...(A) == 21) Vyr::Ptr<BgpConfigSm> bgpConfigSmIs(A&&... inputs) {
+    return bgpConfigSmIs(BgpConfigSmInputs{std::forward<A>(inputs)...});
+  }
+  Vyr::Ptr<BgpConfigSm> newBgpConfigSm(const BgpConfigSmInputs& inputs);
   Vyr::Ptr<BgpConfigSm> bgpConfigSmDel(L3::VrfName vrfName);
   // Leaves `it` at the next entry.
   Vyr::Ptr<BgpConfigSm> bgpConfigSmDel(BgpConfigSmColl::iterator& it);
