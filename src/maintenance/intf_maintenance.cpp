@@ -186,40 +186,6 @@ void Machine::intfToGroupDelAll() {
   for (const Kavel::IntfId& k : intfToGroup_.keys()) intfToGroupDel(k);
 }
 
-void Machine::VyrIntfToGroupDir::notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) {
-  if (rebound(notifier) && owner()) upkeep();
-}
-
-namespace {
-
-auto intfToGroupOf(const IntfMaintenance::IntfToGroupDir& dir) {
-  return [&dir](const Kavel::IntfId& id) { return dir.intfToGroup(id); };
-}
-
-}  // namespace
-
-void Machine::VyrIntfToGroupDir::onIntfToGroup(const Kavel::IntfId& intfId) {
-  if (!live() || !watched()) return;
-  MaintenanceSm* sm = owner();
-  upkeepKey(
-      intfId, intfToGroupOf(*watched()), [sm](const auto& entry) { sm->intfToGroupIs(entry); },
-      [sm](const Kavel::IntfId& id) { sm->intfToGroupDel(id); });
-}
-
-void Machine::VyrIntfToGroupDir::onIntfToGroupvyrImmediate() {
-  if (live()) upkeep();
-}
-
-void Machine::VyrIntfToGroupDir::upkeep() {
-  if (!watched() || !owner()) return;
-  MaintenanceSm* sm = owner();
-  const Vyr::Ptr<const IntfMaintenance::IntfToGroupDir> dir = watchedPtr();
-  upkeepAll(
-      dir->intfToGroupColl().keys(), intfToGroupOf(*dir),
-      [sm](const auto& entry) { sm->intfToGroupIs(entry); }, [sm] { return sm->intfToGroupColl().keys(); },
-      [sm](const Kavel::IntfId& id) { sm->intfToGroupDel(id); });
-}
-
 Machine::VyrIntfToGroup::VyrIntfToGroup(const Vyr::Ptr<const IntfMaintenance::IntfToGroup>& entry,
                                         MaintenanceSm* sm)
     : Reactor(entry, sm) {

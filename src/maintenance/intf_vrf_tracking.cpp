@@ -37,14 +37,6 @@ void exitIntfsOfVrf(MaintenanceSm& sm, const Vyr::Ptr<const Status>& status) {
     if (listsIntf(*status, intfId)) sm.maintExitOnVrfDelete(intfId, status->vrfName());
 }
 
-// The family's status of one VRF in the whole status; null: none.
-auto vrfsOf(const Ip::Status& status) {
-  return [&status](const L3::VrfName& vrf) { return status.vrfIpIntfStatus(vrf); };
-}
-auto vrfsOf(const Ip6::Status& status) {
-  return [&status](const L3::VrfName& vrf) { return status.vrfIp6IntfStatus(vrf); };
-}
-
 }  // namespace
 
 bool Machine::vrfListsIntf(const L3::VrfName& vrfName, const Kavel::IntfId& intfId) const {
@@ -178,57 +170,5 @@ Vyr::Ptr<const Ip6::VrfIp6IntfStatus> Machine::vrfIp6IntfStatusDel(const L3::Vrf
 }
 
 // --- The status reactors ----------------------------------------------------------------------
-
-void Machine::VyrIpStatus::notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) {
-  if (rebound(notifier) && owner()) upkeep();
-}
-
-void Machine::VyrIpStatus::onVrfIpIntfStatus(const L3::VrfName& vrfName) {
-  if (!live() || !watched()) return;
-  MaintenanceSm* sm = owner();
-  upkeepKey(
-      vrfName, vrfsOf(*watched()), [sm](const auto& status) { sm->vrfIpIntfStatusIs(status); },
-      [sm](const L3::VrfName& vrf) { sm->vrfIpIntfStatusDel(vrf); });
-}
-
-void Machine::VyrIpStatus::onVrfIpIntfStatusvyrImmediate() {
-  if (live()) upkeep();
-}
-
-void Machine::VyrIpStatus::upkeep() {
-  if (!watched() || !owner()) return;
-  MaintenanceSm* sm = owner();
-  const Vyr::Ptr<const Ip::Status> status = watchedPtr();
-  upkeepAll(
-      status->vrfIpIntfStatusColl().keys(), vrfsOf(*status),
-      [sm](const auto& s) { sm->vrfIpIntfStatusIs(s); }, [sm] { return sm->vrfIpIntfStatusColl().keys(); },
-      [sm](const L3::VrfName& vrf) { sm->vrfIpIntfStatusDel(vrf); });
-}
-
-void Machine::VyrIp6Status::notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) {
-  if (rebound(notifier) && owner()) upkeep();
-}
-
-void Machine::VyrIp6Status::onVrfIp6IntfStatus(const L3::VrfName& vrfName) {
-  if (!live() || !watched()) return;
-  MaintenanceSm* sm = owner();
-  upkeepKey(
-      vrfName, vrfsOf(*watched()), [sm](const auto& status) { sm->vrfIp6IntfStatusIs(status); },
-      [sm](const L3::VrfName& vrf) { sm->vrfIp6IntfStatusDel(vrf); });
-}
-
-void Machine::VyrIp6Status::onVrfIp6IntfStatusvyrImmediate() {
-  if (live()) upkeep();
-}
-
-void Machine::VyrIp6Status::upkeep() {
-  if (!watched() || !owner()) return;
-  MaintenanceSm* sm = owner();
-  const Vyr::Ptr<const Ip6::Status> status = watchedPtr();
-  upkeepAll(
-      status->vrfIp6IntfStatusColl().keys(), vrfsOf(*status),
-      [sm](const auto& s) { sm->vrfIp6IntfStatusIs(s); }, [sm] { return sm->vrfIp6IntfStatusColl().keys(); },
-      [sm](const L3::VrfName& vrf) { sm->vrfIp6IntfStatusDel(vrf); });
-}
 
 }  // namespace Corvex

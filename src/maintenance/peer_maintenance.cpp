@@ -147,45 +147,6 @@ void Machine::vrfNeighborToGroupDelAll() {
   for (const L3::VrfName& k : vrfNeighborToGroup_.keys()) vrfNeighborToGroupDel(k);
 }
 
-void Machine::VyrVrfNeighborToGroupDir::notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) {
-  if (rebound(notifier) && owner()) upkeep();
-}
-
-namespace {
-
-auto vrfDirOf(const BgpMaintenance::VrfBgpNeighborToGroupDir& dir) {
-  return [&dir](const L3::VrfName& vrf) { return dir.vrfBgpNeighborToGroup(vrf); };
-}
-
-auto peerEntryOf(const BgpMaintenance::BgpNeighborToGroupDir& dir) {
-  return [&dir](const Routing::Bgp::PeerConfigKey& k) { return dir.bgpNeighborToGroup(k); };
-}
-
-}  // namespace
-
-void Machine::VyrVrfNeighborToGroupDir::onVrfBgpNeighborToGroup(const L3::VrfName& vrfName) {
-  if (!live() || !watched()) return;
-  MaintenanceSm* sm = owner();
-  upkeepKey(
-      vrfName, vrfDirOf(*watched()), [sm](const auto& dir) { sm->vrfNeighborToGroupIs(dir); },
-      [sm](const L3::VrfName& vrf) { sm->vrfNeighborToGroupDel(vrf); });
-}
-
-void Machine::VyrVrfNeighborToGroupDir::onVrfBgpNeighborToGroupvyrImmediate() {
-  if (live()) upkeep();
-}
-
-void Machine::VyrVrfNeighborToGroupDir::upkeep() {
-  if (!watched() || !owner()) return;
-  MaintenanceSm* sm = owner();
-  const Vyr::Ptr<const BgpMaintenance::VrfBgpNeighborToGroupDir> dir = watchedPtr();
-  upkeepAll(
-      dir->vrfBgpNeighborToGroupColl().keys(), vrfDirOf(*dir),
-      [sm](const auto& d) { sm->vrfNeighborToGroupIs(d); },
-      [sm] { return sm->vrfNeighborToGroupColl().keys(); },
-      [sm](const L3::VrfName& vrf) { sm->vrfNeighborToGroupDel(vrf); });
-}
-
 Machine::VyrVrfNeighborToGroup::VyrVrfNeighborToGroup(
     const Vyr::Ptr<const BgpMaintenance::BgpNeighborToGroupDir>& dir, MaintenanceSm* sm)
     : Reactor(dir, sm) {}
@@ -199,6 +160,14 @@ Machine::VyrVrfNeighborToGroup::~VyrVrfNeighborToGroup() {
 void Machine::VyrVrfNeighborToGroup::notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) {
   rebind(notifier, [this] { upkeep(); });
 }
+
+namespace {
+
+auto peerEntryOf(const BgpMaintenance::BgpNeighborToGroupDir& dir) {
+  return [&dir](const Routing::Bgp::PeerConfigKey& k) { return dir.bgpNeighborToGroup(k); };
+}
+
+}  // namespace
 
 void Machine::VyrVrfNeighborToGroup::onBgpNeighborToGroup(const Routing::Bgp::PeerConfigKey& peerKey) {
   if (!live() || !watched()) return;

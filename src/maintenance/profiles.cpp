@@ -55,39 +55,6 @@ void Machine::bgpProfileDelAll() {
 
 // --- The directory reactor -----------------------------------------------------------------
 
-void Machine::VyrBgpProfileDir::notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) {
-  if (rebound(notifier) && owner()) upkeep();
-}
-
-namespace {
-
-auto profileOf(const BgpMaintenanceProfile::ConfigDir& dir) {
-  return [&dir](const Vyr::String8& name) { return dir.config(name); };
-}
-
-}  // namespace
-
-void Machine::VyrBgpProfileDir::onConfig(const Vyr::String8& name) {
-  if (!live() || !watched()) return;
-  MaintenanceSm* sm = owner();
-  upkeepKey(
-      name, profileOf(*watched()), [sm](const auto& profile) { sm->bgpProfileIs(profile); },
-      [sm](const Vyr::String8& n) { sm->bgpProfileDel(n); });
-}
-
-void Machine::VyrBgpProfileDir::onConfigvyrImmediate() {
-  if (live()) upkeep();
-}
-
-void Machine::VyrBgpProfileDir::upkeep() {
-  if (!watched() || !owner()) return;
-  MaintenanceSm* sm = owner();
-  const Vyr::Ptr<const BgpMaintenanceProfile::ConfigDir> dir = watchedPtr();
-  upkeepAll(
-      dir->configColl().keys(), profileOf(*dir), [sm](const auto& profile) { sm->bgpProfileIs(profile); },
-      [sm] { return sm->bgpProfileColl().keys(); }, [sm](const Vyr::String8& n) { sm->bgpProfileDel(n); });
-}
-
 // --- The profile reactors ----------------------------------------------------------------------
 
 Profile::VyrBgpProfile(const Vyr::Ptr<const BgpMaintenanceProfile::Config>& profile, MaintenanceSm* sm)
