@@ -70,6 +70,26 @@ const Vyr::Ptr<R>& memberEnter(Coll& coll, const Key& key, const Vyr::Ptr<R>& re
   return reactor;
 }
 
+// memberIs for a member built as R(entity, owner), with notifications
+// `active`, filed under keyOf(entity) and then handed to `started` (a
+// start-up that must find it in its collection).
+inline constexpr auto noStartUp = [](const auto&) {};
+
+template <class R, class Coll, class Entity, class Owner, class KeyOf, class Started>
+Vyr::Ptr<R> memberIsMade(Coll& coll, const Vyr::Ptr<const Entity>& entity, Owner* owner, bool active,
+                         KeyOf&& keyOf, Started&& started, const char* ownerName, const char* name) {
+  return memberIs(
+      coll, entity, keyOf,
+      [&](const Vyr::Ptr<const Entity>& e) {
+        Vyr::Ptr<R> reactor = Vyr::make<R>(e, owner);
+        reactor->hasNotificationActiveIs(active);
+        memberEnter(coll, keyOf(*e), reactor);
+        started(reactor);
+        return reactor;
+      },
+      ownerName, name);
+}
+
 // The key is a copy: the caller's may live in the member.
 template <class Coll, class Key, class Linked>
 auto memberDel(Coll& coll, const Key key, Linked&& linked) {

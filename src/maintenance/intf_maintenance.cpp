@@ -168,14 +168,10 @@ Vyr::Ptr<const IntfMaintenance::IntfToGroup> Machine::intfToGroup(const Kavel::I
 }
 
 void Machine::intfToGroupIs(const Vyr::Ptr<const IntfMaintenance::IntfToGroup>& entry) {
-  memberIs(
-      intfToGroup_, entry, [](const IntfMaintenance::IntfToGroup& e) { return e.intfId(); },
-      [this](const Vyr::Ptr<const IntfMaintenance::IntfToGroup>& e) {
-        Vyr::Ptr<VyrIntfToGroup> r = Vyr::make<VyrIntfToGroup>(e, this);
-        r->hasNotificationActiveIs(notificationActive_);
-        return memberEnter(intfToGroup_, e->intfId(), r);
-      },
-      "MaintenanceSm", "intfToGroup");
+  memberIsMade<VyrIntfToGroup>(
+      intfToGroup_, entry, this, notificationActive_,
+      [](const IntfMaintenance::IntfToGroup& e) { return e.intfId(); }, noStartUp, "MaintenanceSm",
+      "intfToGroup");
 }
 
 Vyr::Ptr<const IntfMaintenance::IntfToGroup> Machine::intfToGroupDel(const Kavel::IntfId& intfId) {

@@ -136,25 +136,17 @@ Machine::VyrVrfIp6IntfStatus::VyrVrfIp6IntfStatus(const Vyr::Ptr<const Ip6::VrfI
 // --- The collections ------------------------------------------------------------------------
 
 void Machine::vrfIpIntfStatusIs(const Vyr::Ptr<const Ip::VrfIpIntfStatus>& status) {
-  memberIs(
-      vrfIpIntfStatus_, status, [](const Ip::VrfIpIntfStatus& e) { return e.vrfName(); },
-      [this](const Vyr::Ptr<const Ip::VrfIpIntfStatus>& e) {
-        Vyr::Ptr<VyrVrfIpIntfStatus> r = Vyr::make<VyrVrfIpIntfStatus>(e, this);
-        r->hasNotificationActiveIs(notificationActive_);
-        return memberEnter(vrfIpIntfStatus_, e->vrfName(), r);
-      },
-      "MaintenanceSm", "vrfIpIntfStatus");
+  memberIsMade<VyrVrfIpIntfStatus>(
+      vrfIpIntfStatus_, status, this, notificationActive_,
+      [](const Ip::VrfIpIntfStatus& e) { return e.vrfName(); }, noStartUp, "MaintenanceSm",
+      "vrfIpIntfStatus");
 }
 
 void Machine::vrfIp6IntfStatusIs(const Vyr::Ptr<const Ip6::VrfIp6IntfStatus>& status) {
-  memberIs(
-      vrfIp6IntfStatus_, status, [](const Ip6::VrfIp6IntfStatus& e) { return e.vrfName(); },
-      [this](const Vyr::Ptr<const Ip6::VrfIp6IntfStatus>& e) {
-        Vyr::Ptr<VyrVrfIp6IntfStatus> r = Vyr::make<VyrVrfIp6IntfStatus>(e, this);
-        r->hasNotificationActiveIs(notificationActive_);
-        return memberEnter(vrfIp6IntfStatus_, e->vrfName(), r);
-      },
-      "MaintenanceSm", "vrfIp6IntfStatus");
+  memberIsMade<VyrVrfIp6IntfStatus>(
+      vrfIp6IntfStatus_, status, this, notificationActive_,
+      [](const Ip6::VrfIp6IntfStatus& e) { return e.vrfName(); }, noStartUp, "MaintenanceSm",
+      "vrfIp6IntfStatus");
 }
 
 Vyr::Ptr<const Ip::VrfIpIntfStatus> Machine::vrfIpIntfStatusDel(const L3::VrfName& vrfName) {

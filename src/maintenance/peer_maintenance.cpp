@@ -125,17 +125,12 @@ Machine::VyrBgpNeighborToGroup* Machine::getVyrBgpNeighborToGroup(
 // --- The per-VRF reactors -----------------------------------------------------------------
 
 void Machine::vrfNeighborToGroupIs(const Vyr::Ptr<const BgpMaintenance::BgpNeighborToGroupDir>& dir) {
-  memberIs(
-      vrfNeighborToGroup_, dir, [](const BgpMaintenance::BgpNeighborToGroupDir& d) { return d.vrfName(); },
-      [this](const Vyr::Ptr<const BgpMaintenance::BgpNeighborToGroupDir>& d) {
-        Vyr::Ptr<VyrVrfNeighborToGroup> r = Vyr::make<VyrVrfNeighborToGroup>(d, this);
-        r->hasNotificationActiveIs(true);
-        memberEnter(vrfNeighborToGroup_, d->vrfName(), r);
-        // Its peers only now, so that each record is found while they start.
-        r->upkeep();
-        return r;
-      },
-      "MaintenanceSm", "vrfNeighborToGroup");
+  // Its peers only once it is in the collection, so that each record is
+  // found while they start.
+  memberIsMade<VyrVrfNeighborToGroup>(
+      vrfNeighborToGroup_, dir, this, true,
+      [](const BgpMaintenance::BgpNeighborToGroupDir& d) { return d.vrfName(); },
+      [](const Vyr::Ptr<VyrVrfNeighborToGroup>& r) { r->upkeep(); }, "MaintenanceSm", "vrfNeighborToGroup");
 }
 
 Vyr::Ptr<const BgpMaintenance::BgpNeighborToGroupDir> Machine::vrfNeighborToGroupDel(
@@ -209,18 +204,13 @@ Vyr::Ptr<Peer> Machine::VyrVrfNeighborToGroup::vyrBgpNeighborToGroup(
 
 void Machine::VyrVrfNeighborToGroup::bgpNeighborToGroupIs(
     const Vyr::Ptr<const BgpMaintenance::BgpNeighborToGroup>& entry) {
-  memberIs(
-      bgpNeighborToGroup_, entry, [](const BgpMaintenance::BgpNeighborToGroup& e) { return e.peerKey(); },
-      [this](const Vyr::Ptr<const BgpMaintenance::BgpNeighborToGroup>& e) {
-        Vyr::Ptr<Peer> r = Vyr::make<Peer>(e, this);
-        r->hasNotificationActiveIs(true);
-        memberEnter(bgpNeighborToGroup_, e->peerKey(), r);
-        // The start-up comes once the record can be found: a static peer
-        // group's members read their group's record while it hands them over.
-        r->handleInitialized();
-        return r;
-      },
-      "MaintenanceSm::VyrVrfNeighborToGroup", "bgpNeighborToGroup");
+  // The start-up comes once the record can be found: a static peer group's
+  // members read their group's record while it hands them over.
+  memberIsMade<Peer>(
+      bgpNeighborToGroup_, entry, this, true,
+      [](const BgpMaintenance::BgpNeighborToGroup& e) { return e.peerKey(); },
+      [](const Vyr::Ptr<Peer>& r) { r->handleInitialized(); }, "MaintenanceSm::VyrVrfNeighborToGroup",
+      "bgpNeighborToGroup");
 }
 
 Vyr::Ptr<const BgpMaintenance::BgpNeighborToGroup> Machine::VyrVrfNeighborToGroup::bgpNeighborToGroupDel(

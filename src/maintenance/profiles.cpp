@@ -35,14 +35,9 @@ Vyr::Ptr<const BgpMaintenanceProfile::Config> Machine::bgpProfileConfig(const Vy
 Vyr::Ptr<Profile> Machine::vyrBgpProfile(const Vyr::String8& name) const { return member(bgpProfile_, name); }
 
 void Machine::bgpProfileIs(const Vyr::Ptr<const BgpMaintenanceProfile::Config>& profile) {
-  memberIs(
-      bgpProfile_, profile, [](const BgpMaintenanceProfile::Config& p) { return p.name(); },
-      [this](const Vyr::Ptr<const BgpMaintenanceProfile::Config>& p) {
-        Vyr::Ptr<Profile> r = Vyr::make<Profile>(p, this);
-        r->hasNotificationActiveIs(true);
-        return memberEnter(bgpProfile_, p->name(), r);
-      },
-      "MaintenanceSm", "bgpProfile");
+  memberIsMade<Profile>(
+      bgpProfile_, profile, this, true, [](const BgpMaintenanceProfile::Config& p) { return p.name(); },
+      noStartUp, "MaintenanceSm", "bgpProfile");
 }
 
 Vyr::Ptr<const BgpMaintenanceProfile::Config> Machine::bgpProfileDel(const Vyr::String8& name) {

@@ -24,13 +24,8 @@ const Vyr::String8& memberKey(const Routing::Bgp::ListenRange& range) { return r
 template <class R, class Coll>
 Vyr::Ptr<R> entryIs(Instance* sm, Coll& coll, const Vyr::Ptr<const typename R::Watched>& entity,
                     const char* name) {
-  const auto make = [sm, &coll](const Vyr::Ptr<const typename R::Watched>& e) {
-    Vyr::Ptr<R> reactor = Vyr::make<R>(e, sm);
-    reactor->hasNotificationActiveIs(true);
-    return memberEnter(coll, memberKey(*e), reactor);
-  };
   const auto keyOf = [](const typename R::Watched& e) -> decltype(auto) { return memberKey(e); };
-  const Vyr::Ptr<R> reactor = memberIs(coll, entity, keyOf, make, "BgpConfigSm", name);
+  const Vyr::Ptr<R> reactor = memberIsMade<R>(coll, entity, sm, true, keyOf, noStartUp, "BgpConfigSm", name);
   if (reactor && sm->vyrZombie()) reactor->vyrDoZombieReactors(true);
   return reactor;
 }
