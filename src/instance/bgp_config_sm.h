@@ -486,7 +486,8 @@ class BgpConfigSm : public Vyr::PtrInterface {
   void removeAggAddress(const Vyr::Ptr<Kavel::IpGenPrefixSet>& changedIps);
   // --- Listen port and service ACL rules (router/listen_port.cpp) ----------
   // Queues every peer's TTL-security request again (each peer's
-  // handleBgpTtlSecMaxHop), so that the service ACL is rebuilt from them.
+  // handleBgpTtlSecMaxHop), so that the service ACL is rebuilt from them
+  // (neighbor/ttl_security_handlers.cpp).
   void restoreServiceAclRules();
   // --- Router-level values: shared bodies and the graceful-restart flag
   // (router/router_values.cpp). No guard of their own: their callers have

@@ -7,10 +7,13 @@
 // handler resets the tag and runs multihop again, which sends its TTL if
 // multihop is configured. So the daemon ends in the same state whichever of
 // the two settings changes first.
+#include <string>
+
 #include "core/nuv_tags.h"
 #include "core/trace.h"
 #include "neighbor/handler_shape.h"
 #include "neighbor/neighbor_config.h"
+#include "router/router_pattern.h"
 
 namespace Corvex {
 
@@ -108,6 +111,14 @@ void R::removeBgpTtlSecServiceAcl() {
     return;
   }
   configureBgpTtlSecAcl(false, 0, true);
+}
+
+// The listen port's service ACL is rebuilt from every peer's request.
+void Instance::restoreServiceAclRules() {
+  RouterPattern::traceSignature(8, std::string());
+  // Over a copy of the keys, in the collection's order.
+  for (const Routing::Bgp::PeerConfigKey& key : peerConfig_.keys())
+    if (const Vyr::Ptr<VyrNeighborConfig> reactor = vyrNeighborConfig(key)) reactor->handleBgpTtlSecMaxHop();
 }
 
 }  // namespace Corvex

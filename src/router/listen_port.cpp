@@ -12,7 +12,6 @@
 #include "core/nuv_tags.h"
 #include "instance/bgp_config_sm.h"
 #include "instance/initialization.h"
-#include "neighbor/neighbor_config.h"
 #include "router/router_pattern.h"
 #include "transport/bgp_ttl_sec_acl_sm.h"
 
@@ -45,13 +44,6 @@ void BgpConfigSm::handleListenPort() {
   }
 
   RouterPattern::executeAndCommit(*op);
-}
-
-void BgpConfigSm::restoreServiceAclRules() {
-  RouterPattern::traceSignature(8, std::string());
-  // Over a copy of the keys, in the collection's order.
-  for (const Routing::Bgp::PeerConfigKey& key : peerConfig_.keys())
-    if (const Vyr::Ptr<VyrNeighborConfig> reactor = vyrNeighborConfig(key)) reactor->handleBgpTtlSecMaxHop();
 }
 
 }  // namespace Corvex
