@@ -4,27 +4,16 @@
 
 namespace Corvex {
 
-BgpClearSm::VyrRequestDir::VyrRequestDir(const Vyr::Ptr<const Routing::Bgp::ClearRequestDir>& requestDir,
-                                         BgpClearSm* owner)
-    : owner_(owner) {
-  Routing::Bgp::ClearRequestDir::NotifieeConst::notifierIs(requestDir);
-}
-
 void BgpClearSm::VyrRequestDir::notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) {
-  const Vyr::Entity* before = notifierEntity();
-  Routing::Bgp::ClearRequestDir::NotifieeConst::notifierIs(notifier);
-  if (!notifierEntity() || notifierEntity() == before || vyrZombie() || !owner_) return;
-  owner_->handleRequestDir();
+  if (rebound(notifier) && live()) owner()->handleRequestDir();
 }
 
 void BgpClearSm::VyrRequestDir::onBgpPeerClearRequest(const Vyr::String8& key) {
-  if (vyrZombie() || !owner_) return;
-  owner_->handleRequestDir(key);
+  if (live()) owner()->handleRequestDir(key);
 }
 
 void BgpClearSm::VyrRequestDir::onBgpPeerClearRequestvyrImmediate() {
-  if (vyrZombie() || !owner_) return;
-  owner_->handleRequestDir();
+  if (live()) owner()->handleRequestDir();
 }
 
 Vyr::Ptr<BgpClearSm> BgpClearSm::BgpClearSmIs(L3::VrfName vrfName,
@@ -50,7 +39,7 @@ BgpClearSm::BgpClearSm(L3::VrfName vrfName, const Vyr::Ptr<const Routing::Bgp::C
 
 BgpClearSm::~BgpClearSm() {
   vyrDoZombieReactors(true);
-  if (requestDir_) requestDir_->bgpClearSmIs(nullptr);
+  if (requestDir_) requestDir_->ownerIs(nullptr);
 }
 
 Vyr::Ptr<const Routing::Bgp::ClearRequestDir> BgpClearSm::requestDir() const {
@@ -72,7 +61,7 @@ Vyr::Ptr<const Routing::Bgp::ClearRequestDir> BgpClearSm::requestDirDel() {
   requestDir_ = nullptr;
   Vyr::Ptr<const Routing::Bgp::ClearRequestDir> watched = watcher->notifier();
   watcher->vyrDoZombieReactors(true);
-  watcher->bgpClearSmIs(nullptr);
+  watcher->ownerIs(nullptr);
   return watched;
 }
 

@@ -27,6 +27,7 @@
 #include <map>
 
 #include "clear/request_map.h"
+#include "core/reactor.h"
 #include "model/l3.h"
 #include "model/routing_bgp.h"
 #include "rib/nuv.h"
@@ -39,20 +40,15 @@ class BgpClearSm : public Vyr::PtrInterface {
   using RequestHandle = RequestMap::RequestHandle;
 
   // Watches the request directory for requests to relay.
-  class VyrRequestDir : public Routing::Bgp::ClearRequestDir::NotifieeConst {
+  class VyrRequestDir : public Reactor<Routing::Bgp::ClearRequestDir, BgpClearSm> {
    public:
     // Bound to `requestDir` without running a handler.
-    VyrRequestDir(const Vyr::Ptr<const Routing::Bgp::ClearRequestDir>& requestDir, BgpClearSm* owner);
-    BgpClearSm* bgpClearSm() const noexcept { return owner_; }
-    void bgpClearSmIs(BgpClearSm* owner) noexcept { owner_ = owner; }
+    using Reactor::Reactor;
 
     // A rebinding to another directory that is not null relays what it holds.
     void notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) override;
     void onBgpPeerClearRequest(const Vyr::String8& key) override;
     void onBgpPeerClearRequestvyrImmediate() override;
-
-   private:
-    BgpClearSm* owner_;
   };
 
   // Builds the relay, which relays the requests waiting in the directory,

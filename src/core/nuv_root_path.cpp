@@ -30,6 +30,22 @@ bool peerHasNuvPath(const Routing::Bgp::PeerConfigKey& key) {
   }
 }
 
+bool pushPeerPath(Rib::NuvTagArray& path, const Routing::Bgp::PeerConfigKey& key) {
+  switch (key.kind()) {
+    case Routing::Bgp::peerIpv4:
+      path.doPushIpAddr(Nuv::Path::peerAddress, key.ipv4Addr());
+      return true;
+    case Routing::Bgp::peerIpv6:
+      path.doPushIp6Addr(Nuv::Path::peerAddress, key.ipv6Addr());
+      return true;
+    case Routing::Bgp::peerGroup:
+      path.doPushString(Nuv::Path::peerGroupName, key.name());
+      return true;
+    default:
+      return false;
+  }
+}
+
 bool isLoopbackInterface(const Vyr::Name& intfName) { return beginsWith(intfName, "Loopback"); }
 
 bool isManagementOrInternalInterface(const Vyr::Name& intfName) {

@@ -19,6 +19,10 @@ Vyr::Ptr<Rib::NuvTagArray> getNuvRootPath(const L3::VrfName& vrfName);
 // instance's.
 bool peerHasNuvPath(const Routing::Bgp::PeerConfigKey& key);
 
+// Pushes a peer's level below an instance path: an IPv4 or IPv6 neighbor's
+// address, or a peer group's name; false, pushing nothing, for any other key.
+bool pushPeerPath(Rib::NuvTagArray& path, const Routing::Bgp::PeerConfigKey& key);
+
 // True when the name begins with "Loopback" (case matters).
 bool isLoopbackInterface(const Vyr::Name& intfName);
 // True when the name begins with "Management" or with "Internal".

@@ -5,6 +5,8 @@
 #include <array>
 #include <vector>
 
+#include "neighbor/neighbor_config.h"
+#include "peers/peer_reactors.h"
 #include "transport/bgp_ttl_sec_acl_sm.h"
 
 namespace Corvex {
@@ -24,23 +26,35 @@ constexpr std::array<BgpConfigSm::Handler, 12> kConstructionSequence = {
 
 std::span<const BgpConfigSm::Handler> BgpConfigSm::constructionSequence() { return kConstructionSequence; }
 
-BgpConfigSm::BgpConfigSm(CORVEX_BGP_CONFIG_SM_PARAMS)
-    : vrfName_(vrfName),
-      bgpRibReadyConfig_(bgpRibReadyConfig),
-      bgpProfileDir_(bgpProfileDir),
-      bgpExportConfig_(bgpExportConfig),
-      aclConfig_(aclConfig),
-      aclHwConfig_(aclHwConfig),
-      aclStatus_(aclStatus),
-      aclStatusDpDir_(aclStatusDpDir) {
+BgpConfigSm::BgpConfigSm(const Inputs& in)
+    : vrfName_(in.vrfName),
+      bgpRibReadyConfig_(in.bgpRibReadyConfig),
+      bgpProfileDir_(in.bgpProfileDir),
+      bgpExportConfig_(in.bgpExportConfig),
+      aclConfig_(in.aclConfig),
+      aclHwConfig_(in.aclHwConfig),
+      aclStatus_(in.aclStatus),
+      aclStatusDpDir_(in.aclStatusDpDir) {
   // The handlers below may take and drop counted references to this instance.
   const ConstructionHold hold(*this);
   maintTakeOverHoldIs();
   // Reactors of the present inputs, bound directly: no replay runs.
-#define CORVEX_INSTANCE_INPUT_BIND(name, Name, Type) \
-  if (name) name##_ = new##Name(name);
-  CORVEX_INSTANCE_WATCHED_INPUTS(CORVEX_INSTANCE_INPUT_BIND)
-#undef CORVEX_INSTANCE_INPUT_BIND
+  if (in.ipStatus) ipStatus_ = makeReactor<VyrIpStatus>(in.ipStatus, this);
+  if (in.ip6Status) ip6Status_ = makeReactor<VyrIp6Status>(in.ip6Status, this);
+  if (in.defaultVrfConfig) defaultVrfConfig_ = makeReactor<VyrDefaultVrfConfig>(in.defaultVrfConfig, this);
+  if (in.config) config_ = makeReactor<VyrConfig>(in.config, this);
+  if (in.routingStatus) routingStatus_ = makeReactor<VyrRoutingStatus>(in.routingStatus, this);
+  if (in.routing6Status) routing6Status_ = makeReactor<VyrRouting6Status>(in.routing6Status, this);
+  if (in.routingHwStatus) routingHwStatus_ = makeReactor<VyrRoutingHwStatus>(in.routingHwStatus, this);
+  if (in.allVrfStatusLocal)
+    allVrfStatusLocal_ = makeReactor<VyrAllVrfStatusLocal>(in.allVrfStatusLocal, this);
+  if (in.allVrfNuvStatusLocal)
+    allVrfNuvStatusLocal_ = makeReactor<VyrAllVrfNuvStatusLocal>(in.allVrfNuvStatusLocal, this);
+  if (in.routingConfig) routingConfig_ = makeReactor<VyrRoutingConfig>(in.routingConfig, this);
+  if (in.routing6Config) routing6Config_ = makeReactor<VyrRouting6Config>(in.routing6Config, this);
+  if (in.defaultBgpProfile)
+    defaultBgpProfile_ = makeReactor<VyrDefaultBgpProfile>(in.defaultBgpProfile, this);
+  if (in.asnConfig) asnConfig_ = makeReactor<VyrAsnConfig>(in.asnConfig, this);
 
   for (Handler handler : kConstructionSequence) (this->*handler)();
 
@@ -54,8 +68,17 @@ BgpConfigSm::BgpConfigSm(CORVEX_BGP_CONFIG_SM_PARAMS)
   maintTakeOverHoldDel();
 }
 
-Vyr::Ptr<BgpConfigSm> BgpConfigSm::BgpConfigSmIs(CORVEX_BGP_CONFIG_SM_PARAMS) {
-  Vyr::Ptr<BgpConfigSm> instance(new BgpConfigSm(CORVEX_BGP_CONFIG_SM_ARGS));
+BgpConfigSm::Inputs BgpConfigSm::inputs() const {
+  return {
+      vrfName(),           ipStatus(),       ip6Status(),       defaultVrfConfig(),  config(),
+      routingStatus(),     routing6Status(), routingHwStatus(), allVrfStatusLocal(), allVrfNuvStatusLocal(),
+      bgpRibReadyConfig(), routingConfig(),  routing6Config(),  bgpProfileDir(),     defaultBgpProfile(),
+      bgpExportConfig(),   aclConfig(),      aclHwConfig(),     aclStatus(),         aclStatusDpDir(),
+      asnConfig()};
+}
+
+Vyr::Ptr<BgpConfigSm> BgpConfigSm::BgpConfigSmIs(const Inputs& inputs) {
+  Vyr::Ptr<BgpConfigSm> instance(new BgpConfigSm(inputs));
   instance->hasNotificationActiveIs(true);
   return instance;
 }
@@ -87,9 +110,9 @@ void forEachMember(F& f, const Colls&... colls) {
 void BgpConfigSm::hasNotificationActiveIs(bool active) {
   notificationActive_ = active;
   auto apply = [active](Vyr::NotifieeBase& reactor) { reactor.hasNotificationActiveIs(active); };
-#define CORVEX_INSTANCE_INPUT_APPLY(name, Name, Type) \
-  if (name##_) apply(*name##_);
-  CORVEX_INSTANCE_WATCHED_INPUTS(CORVEX_INSTANCE_INPUT_APPLY)
+  forEachInput([&apply](const auto& slot) {
+    if (slot) apply(*slot);
+  });
   if (realConfig_) apply(*realConfig_);
   forEachMember(apply, dynamicPeerGroup_, listenRange_, peerConfig_, neighborConfig_, peerGroupPeerConfig_,
                 neighborAsConfig_, defaultNeighborAsConfig_);
@@ -98,74 +121,129 @@ void BgpConfigSm::hasNotificationActiveIs(bool active) {
 void BgpConfigSm::vyrDoZombieReactors(bool zombie) {
   zombie_ = zombie;
   auto apply = [zombie](Vyr::NotifieeBase& reactor) { reactor.vyrDoZombieReactors(zombie); };
-  CORVEX_INSTANCE_WATCHED_INPUTS(CORVEX_INSTANCE_INPUT_APPLY)
+  forEachInput([&apply](const auto& slot) {
+    if (slot) apply(*slot);
+  });
   forEachMember(apply, dynamicPeerGroup_, listenRange_);
   if (realConfig_) apply(*realConfig_);
   forEachMember(apply, peerConfig_, neighborConfig_, peerGroupPeerConfig_, neighborAsConfig_,
                 defaultNeighborAsConfig_);
-#undef CORVEX_INSTANCE_INPUT_APPLY
 }
 
-// --- Setter family -----------------------------------------------------------
+// --- Setter family (core/input_slot.h) ----------------------------------------
 
-template <class R>
-void BgpConfigSm::inputIs(Vyr::Ptr<R>& slot, const Vyr::Ptr<const typename R::Watched>& entity,
-                          Vyr::Ptr<R> (BgpConfigSm::*factory)(const Vyr::Ptr<const typename R::Watched>&),
-                          Handler afterChange) {
-  if (slot ? slot->watched() == entity.ptr() : !entity) return;
-  if (!entity) {
-    const Vyr::Ptr<R> old = std::move(slot);
-    old->vyrDoZombieReactors(true);
-    if (afterChange) (this->*afterChange)();
-    old->bgpConfigSmIs(nullptr);
-    return;
-  }
-  if (!slot) slot = (this->*factory)(nullptr);
-  // Held here: a handler of the replay may replace the slot.
-  const Vyr::Ptr<R> reactor = slot;
-  reactor->notifierIs(entity);
-  reactor->vyrDoZombieReactors(zombie_);
-  if (afterChange) (this->*afterChange)();
+void BgpConfigSm::ipStatusIs(const Vyr::Ptr<const Ip::Status>& entity) {
+  inputIs(
+      ipStatus_, entity, zombie_, [this] { return makeReactor<VyrIpStatus>(nullptr, this); }, noChange);
+}
+Vyr::Ptr<const Ip::Status> BgpConfigSm::ipStatusDel() { return inputDel(ipStatus_, noChange); }
+
+void BgpConfigSm::ip6StatusIs(const Vyr::Ptr<const Ip6::Status>& entity) {
+  inputIs(
+      ip6Status_, entity, zombie_, [this] { return makeReactor<VyrIp6Status>(nullptr, this); }, noChange);
+}
+Vyr::Ptr<const Ip6::Status> BgpConfigSm::ip6StatusDel() { return inputDel(ip6Status_, noChange); }
+
+void BgpConfigSm::defaultVrfConfigIs(const Vyr::Ptr<const Routing::Bgp::Config>& entity) {
+  inputIs(
+      defaultVrfConfig_, entity, zombie_, [this] { return makeReactor<VyrDefaultVrfConfig>(nullptr, this); },
+      noChange);
+}
+Vyr::Ptr<const Routing::Bgp::Config> BgpConfigSm::defaultVrfConfigDel() {
+  return inputDel(defaultVrfConfig_, noChange);
 }
 
-template <class R>
-Vyr::Ptr<const typename R::Watched> BgpConfigSm::inputDel(Vyr::Ptr<R>& slot, Handler afterChange) {
-  if (!slot) return nullptr;
-  const Vyr::Ptr<R> old = std::move(slot);
-  Vyr::Ptr<const typename R::Watched> watched(old->watched());
-  old->vyrDoZombieReactors(true);
-  if (afterChange) (this->*afterChange)();
-  old->bgpConfigSmIs(nullptr);
-  old->hasNotificationActiveIs(false);
-  return watched;
+void BgpConfigSm::configIs(const Vyr::Ptr<const Routing::Bgp::Config>& entity) {
+  inputIs(
+      config_, entity, zombie_, [this] { return makeReactor<VyrConfig>(nullptr, this); }, noChange);
+}
+Vyr::Ptr<const Routing::Bgp::Config> BgpConfigSm::configDel() { return inputDel(config_, noChange); }
+
+void BgpConfigSm::routingStatusIs(const Vyr::Ptr<const Routing::RoutingInfo>& entity) {
+  inputIs(
+      routingStatus_, entity, zombie_, [this] { return makeReactor<VyrRoutingStatus>(nullptr, this); },
+      noChange);
+}
+Vyr::Ptr<const Routing::RoutingInfo> BgpConfigSm::routingStatusDel() {
+  return inputDel(routingStatus_, noChange);
 }
 
-#define CORVEX_INSTANCE_INPUT_SETTERS(name, Name, Type)                                         \
-  void BgpConfigSm::name##Is(const Vyr::Ptr<const Type>& entity) {                              \
-    inputIs(name##_, entity, &BgpConfigSm::new##Name);                                          \
-  }                                                                                             \
-  Vyr::Ptr<const Type> BgpConfigSm::name##Del() { return inputDel(name##_); }                   \
-  Vyr::Ptr<BgpConfigSm::Vyr##Name> BgpConfigSm::new##Name(const Vyr::Ptr<const Type>& entity) { \
-    Vyr::Ptr<Vyr##Name> reactor = Vyr::make<Vyr##Name>(entity, this);                           \
-    reactor->hasNotificationActiveIs(true);                                                     \
-    return reactor;                                                                             \
-  }
-CORVEX_INSTANCE_WATCHED_INPUTS(CORVEX_INSTANCE_INPUT_SETTERS)
-#undef CORVEX_INSTANCE_INPUT_SETTERS
+void BgpConfigSm::routing6StatusIs(const Vyr::Ptr<const Routing6::RoutingInfo>& entity) {
+  inputIs(
+      routing6Status_, entity, zombie_, [this] { return makeReactor<VyrRouting6Status>(nullptr, this); },
+      noChange);
+}
+Vyr::Ptr<const Routing6::RoutingInfo> BgpConfigSm::routing6StatusDel() {
+  return inputDel(routing6Status_, noChange);
+}
 
+void BgpConfigSm::routingHwStatusIs(const Vyr::Ptr<const Routing::Hardware::Status>& entity) {
+  inputIs(
+      routingHwStatus_, entity, zombie_, [this] { return makeReactor<VyrRoutingHwStatus>(nullptr, this); },
+      noChange);
+}
+Vyr::Ptr<const Routing::Hardware::Status> BgpConfigSm::routingHwStatusDel() {
+  return inputDel(routingHwStatus_, noChange);
+}
+
+void BgpConfigSm::allVrfStatusLocalIs(const Vyr::Ptr<const Ip::AllVrfStatusLocal>& entity) {
+  inputIs(
+      allVrfStatusLocal_, entity, zombie_,
+      [this] { return makeReactor<VyrAllVrfStatusLocal>(nullptr, this); }, noChange);
+}
+Vyr::Ptr<const Ip::AllVrfStatusLocal> BgpConfigSm::allVrfStatusLocalDel() {
+  return inputDel(allVrfStatusLocal_, noChange);
+}
+
+void BgpConfigSm::allVrfNuvStatusLocalIs(const Vyr::Ptr<const Ip::AllVrfNuvRelayStatusLocal>& entity) {
+  inputIs(
+      allVrfNuvStatusLocal_, entity, zombie_,
+      [this] { return makeReactor<VyrAllVrfNuvStatusLocal>(nullptr, this); }, noChange);
+}
+Vyr::Ptr<const Ip::AllVrfNuvRelayStatusLocal> BgpConfigSm::allVrfNuvStatusLocalDel() {
+  return inputDel(allVrfNuvStatusLocal_, noChange);
+}
+
+void BgpConfigSm::routingConfigIs(const Vyr::Ptr<const Routing::Config>& entity) {
+  inputIs(
+      routingConfig_, entity, zombie_, [this] { return makeReactor<VyrRoutingConfig>(nullptr, this); },
+      noChange);
+}
+Vyr::Ptr<const Routing::Config> BgpConfigSm::routingConfigDel() { return inputDel(routingConfig_, noChange); }
+
+void BgpConfigSm::routing6ConfigIs(const Vyr::Ptr<const Routing6::Config>& entity) {
+  inputIs(
+      routing6Config_, entity, zombie_, [this] { return makeReactor<VyrRouting6Config>(nullptr, this); },
+      noChange);
+}
+Vyr::Ptr<const Routing6::Config> BgpConfigSm::routing6ConfigDel() {
+  return inputDel(routing6Config_, noChange);
+}
+
+void BgpConfigSm::defaultBgpProfileIs(const Vyr::Ptr<const Maintenance::Profile::DefaultProfile>& entity) {
+  inputIs(
+      defaultBgpProfile_, entity, zombie_,
+      [this] { return makeReactor<VyrDefaultBgpProfile>(nullptr, this); }, noChange);
+}
+Vyr::Ptr<const Maintenance::Profile::DefaultProfile> BgpConfigSm::defaultBgpProfileDel() {
+  return inputDel(defaultBgpProfile_, noChange);
+}
+
+void BgpConfigSm::asnConfigIs(const Vyr::Ptr<const Routing::AsnConfig>& entity) {
+  inputIs(
+      asnConfig_, entity, zombie_, [this] { return makeReactor<VyrAsnConfig>(nullptr, this); }, noChange);
+}
+Vyr::Ptr<const Routing::AsnConfig> BgpConfigSm::asnConfigDel() { return inputDel(asnConfig_, noChange); }
+
+// Every change of the real configuration runs handleShutdown once.
 void BgpConfigSm::realConfigIs(const Vyr::Ptr<const Routing::Bgp::Config>& config) {
-  inputIs(realConfig_, config, &BgpConfigSm::newRealConfig, &BgpConfigSm::handleShutdown);
+  inputIs(
+      realConfig_, config, zombie_, [this] { return makeReactor<VyrRealConfig>(nullptr, this); },
+      [this] { handleShutdown(); });
 }
 
 Vyr::Ptr<const Routing::Bgp::Config> BgpConfigSm::realConfigDel() {
-  return inputDel(realConfig_, &BgpConfigSm::handleShutdown);
-}
-
-Vyr::Ptr<BgpConfigSm::VyrRealConfig> BgpConfigSm::newRealConfig(
-    const Vyr::Ptr<const Routing::Bgp::Config>& config) {
-  Vyr::Ptr<VyrRealConfig> reactor = Vyr::make<VyrRealConfig>(config, this);
-  reactor->hasNotificationActiveIs(true);
-  return reactor;
+  return inputDel(realConfig_, [this] { handleShutdown(); });
 }
 
 }  // namespace Corvex

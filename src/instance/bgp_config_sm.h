@@ -21,8 +21,11 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "core/input_slot.h"
+#include "core/reactor.h"
 #include "instance/bgp_config_sm_inputs.h"
 #include "kavel/as.h"
 #include "kavel/ip.h"
@@ -50,27 +53,6 @@ namespace Corvex {
 
 class BgpTtlSecAclSm;
 
-// Level-1 trace of an exception that left a reactor's callback (reactors.cpp).
-void traceNotificationException(const std::string& reactor, Vyr::AttributeId attr);
-
-// The inputs watched by a reactor, in constructor order: attribute, its
-// capitalised form (VyrName is the reactor class, newName its factory),
-// watched type.
-#define CORVEX_INSTANCE_WATCHED_INPUTS(X)                                       \
-  X(ipStatus, IpStatus, Ip::Status)                                             \
-  X(ip6Status, Ip6Status, Ip6::Status)                                          \
-  X(defaultVrfConfig, DefaultVrfConfig, Routing::Bgp::Config)                   \
-  X(config, Config, Routing::Bgp::Config)                                       \
-  X(routingStatus, RoutingStatus, Routing::RoutingInfo)                         \
-  X(routing6Status, Routing6Status, Routing6::RoutingInfo)                      \
-  X(routingHwStatus, RoutingHwStatus, Routing::Hardware::Status)                \
-  X(allVrfStatusLocal, AllVrfStatusLocal, Ip::AllVrfStatusLocal)                \
-  X(allVrfNuvStatusLocal, AllVrfNuvStatusLocal, Ip::AllVrfNuvRelayStatusLocal)  \
-  X(routingConfig, RoutingConfig, Routing::Config)                              \
-  X(routing6Config, Routing6Config, Routing6::Config)                           \
-  X(defaultBgpProfile, DefaultBgpProfile, Maintenance::Profile::DefaultProfile) \
-  X(asnConfig, AsnConfig, Routing::AsnConfig)
-
 class BgpConfigSm : public Vyr::PtrInterface {
  public:
   using Handler = void (BgpConfigSm::*)();
@@ -79,7 +61,7 @@ class BgpConfigSm : public Vyr::PtrInterface {
   class Reactor;
   template <class D>
   class ConfigReactor;
-  // Reactors on the inputs (CORVEX_INSTANCE_WATCHED_INPUTS) and on the real
+  // Reactors on the watched inputs, in constructor order, and on the real
   // configuration.
   class VyrIpStatus;
   class VyrIp6Status;
@@ -113,9 +95,16 @@ class BgpConfigSm : public Vyr::PtrInterface {
   using DefaultNeighborAsConfigColl =
       Vyr::HashMap<Routing::Bgp::PeerConfigKey, Vyr::Ptr<VyrDefaultNeighborAsConfig>>;
 
-  // Constructs, switches notifications on and returns the instance. The
-  // inputs are the rows of CORVEX_BGP_CONFIG_SM_INPUTS; absent ones are null.
-  static Vyr::Ptr<BgpConfigSm> BgpConfigSmIs(CORVEX_BGP_CONFIG_SM_PARAMS);
+  using Inputs = BgpConfigSmInputs;
+  // Constructs, switches notifications on and returns the instance; absent
+  // inputs are null. The positional form takes them in the order of Inputs.
+  static Vyr::Ptr<BgpConfigSm> BgpConfigSmIs(const Inputs& inputs);
+  template <class... A>
+  requires(sizeof...(A) == 21) static Vyr::Ptr<BgpConfigSm> BgpConfigSmIs(A&&... inputs) {
+    return BgpConfigSmIs(Inputs{std::forward<A>(inputs)...});
+  }
+  // The inputs it was built with (the watched ones as they stand now).
+  Inputs inputs() const;
 
   // Marks every reactor as being deleted and detaches them; runs no handler
   // (bring_up.cpp).
@@ -149,16 +138,62 @@ class BgpConfigSm : public Vyr::PtrInterface {
   const Vyr::Ptr<Vyr::Dir>& aclStatusDpDir() const noexcept { return aclStatusDpDir_; }
 
   // Watched inputs: name() is the entity the reactor watches (null without a
-  // reactor or unbound); vyrName() the reactor; nameIs/nameDel/newName the
-  // setter family.
-#define CORVEX_INSTANCE_INPUT_OPS(name, Name, Type)                         \
-  Vyr::Ptr<const Type> name() const;                                        \
-  const Vyr::Ptr<Vyr##Name>& vyr##Name() const noexcept { return name##_; } \
-  void name##Is(const Vyr::Ptr<const Type>& entity);                        \
-  Vyr::Ptr<const Type> name##Del();                                         \
-  Vyr::Ptr<Vyr##Name> new##Name(const Vyr::Ptr<const Type>& entity);
-  CORVEX_INSTANCE_WATCHED_INPUTS(CORVEX_INSTANCE_INPUT_OPS)
-#undef CORVEX_INSTANCE_INPUT_OPS
+  // reactor or unbound); vyrName() the reactor; nameIs/nameDel the kit's
+  // setter family (core/input_slot.h).
+  Vyr::Ptr<const Ip::Status> ipStatus() const;
+  const Vyr::Ptr<VyrIpStatus>& vyrIpStatus() const noexcept { return ipStatus_; }
+  void ipStatusIs(const Vyr::Ptr<const Ip::Status>& entity);
+  Vyr::Ptr<const Ip::Status> ipStatusDel();
+  Vyr::Ptr<const Ip6::Status> ip6Status() const;
+  const Vyr::Ptr<VyrIp6Status>& vyrIp6Status() const noexcept { return ip6Status_; }
+  void ip6StatusIs(const Vyr::Ptr<const Ip6::Status>& entity);
+  Vyr::Ptr<const Ip6::Status> ip6StatusDel();
+  Vyr::Ptr<const Routing::Bgp::Config> defaultVrfConfig() const;
+  const Vyr::Ptr<VyrDefaultVrfConfig>& vyrDefaultVrfConfig() const noexcept { return defaultVrfConfig_; }
+  void defaultVrfConfigIs(const Vyr::Ptr<const Routing::Bgp::Config>& entity);
+  Vyr::Ptr<const Routing::Bgp::Config> defaultVrfConfigDel();
+  Vyr::Ptr<const Routing::Bgp::Config> config() const;
+  const Vyr::Ptr<VyrConfig>& vyrConfig() const noexcept { return config_; }
+  void configIs(const Vyr::Ptr<const Routing::Bgp::Config>& entity);
+  Vyr::Ptr<const Routing::Bgp::Config> configDel();
+  Vyr::Ptr<const Routing::RoutingInfo> routingStatus() const;
+  const Vyr::Ptr<VyrRoutingStatus>& vyrRoutingStatus() const noexcept { return routingStatus_; }
+  void routingStatusIs(const Vyr::Ptr<const Routing::RoutingInfo>& entity);
+  Vyr::Ptr<const Routing::RoutingInfo> routingStatusDel();
+  Vyr::Ptr<const Routing6::RoutingInfo> routing6Status() const;
+  const Vyr::Ptr<VyrRouting6Status>& vyrRouting6Status() const noexcept { return routing6Status_; }
+  void routing6StatusIs(const Vyr::Ptr<const Routing6::RoutingInfo>& entity);
+  Vyr::Ptr<const Routing6::RoutingInfo> routing6StatusDel();
+  Vyr::Ptr<const Routing::Hardware::Status> routingHwStatus() const;
+  const Vyr::Ptr<VyrRoutingHwStatus>& vyrRoutingHwStatus() const noexcept { return routingHwStatus_; }
+  void routingHwStatusIs(const Vyr::Ptr<const Routing::Hardware::Status>& entity);
+  Vyr::Ptr<const Routing::Hardware::Status> routingHwStatusDel();
+  Vyr::Ptr<const Ip::AllVrfStatusLocal> allVrfStatusLocal() const;
+  const Vyr::Ptr<VyrAllVrfStatusLocal>& vyrAllVrfStatusLocal() const noexcept { return allVrfStatusLocal_; }
+  void allVrfStatusLocalIs(const Vyr::Ptr<const Ip::AllVrfStatusLocal>& entity);
+  Vyr::Ptr<const Ip::AllVrfStatusLocal> allVrfStatusLocalDel();
+  Vyr::Ptr<const Ip::AllVrfNuvRelayStatusLocal> allVrfNuvStatusLocal() const;
+  const Vyr::Ptr<VyrAllVrfNuvStatusLocal>& vyrAllVrfNuvStatusLocal() const noexcept {
+    return allVrfNuvStatusLocal_;
+  }
+  void allVrfNuvStatusLocalIs(const Vyr::Ptr<const Ip::AllVrfNuvRelayStatusLocal>& entity);
+  Vyr::Ptr<const Ip::AllVrfNuvRelayStatusLocal> allVrfNuvStatusLocalDel();
+  Vyr::Ptr<const Routing::Config> routingConfig() const;
+  const Vyr::Ptr<VyrRoutingConfig>& vyrRoutingConfig() const noexcept { return routingConfig_; }
+  void routingConfigIs(const Vyr::Ptr<const Routing::Config>& entity);
+  Vyr::Ptr<const Routing::Config> routingConfigDel();
+  Vyr::Ptr<const Routing6::Config> routing6Config() const;
+  const Vyr::Ptr<VyrRouting6Config>& vyrRouting6Config() const noexcept { return routing6Config_; }
+  void routing6ConfigIs(const Vyr::Ptr<const Routing6::Config>& entity);
+  Vyr::Ptr<const Routing6::Config> routing6ConfigDel();
+  Vyr::Ptr<const Maintenance::Profile::DefaultProfile> defaultBgpProfile() const;
+  const Vyr::Ptr<VyrDefaultBgpProfile>& vyrDefaultBgpProfile() const noexcept { return defaultBgpProfile_; }
+  void defaultBgpProfileIs(const Vyr::Ptr<const Maintenance::Profile::DefaultProfile>& entity);
+  Vyr::Ptr<const Maintenance::Profile::DefaultProfile> defaultBgpProfileDel();
+  Vyr::Ptr<const Routing::AsnConfig> asnConfig() const;
+  const Vyr::Ptr<VyrAsnConfig>& vyrAsnConfig() const noexcept { return asnConfig_; }
+  void asnConfigIs(const Vyr::Ptr<const Routing::AsnConfig>& entity);
+  Vyr::Ptr<const Routing::AsnConfig> asnConfigDel();
 
   // The real configuration: the VRF's own configuration while the instance
   // runs with an AS. Every change runs handleShutdown once.
@@ -166,7 +201,6 @@ class BgpConfigSm : public Vyr::PtrInterface {
   const Vyr::Ptr<VyrRealConfig>& vyrRealConfig() const noexcept { return realConfig_; }
   void realConfigIs(const Vyr::Ptr<const Routing::Bgp::Config>& config);
   Vyr::Ptr<const Routing::Bgp::Config> realConfigDel();
-  Vyr::Ptr<VyrRealConfig> newRealConfig(const Vyr::Ptr<const Routing::Bgp::Config>& config);
 
   // --- Flags and counters --------------------------------------------------
   Kavel::AutonomousSystem asNumber() const noexcept { return asNumber_; }
@@ -231,33 +265,63 @@ class BgpConfigSm : public Vyr::PtrInterface {
 
   // --- Reactor collections (peers/peer_collections.cpp) --------------------
   // xIs(e): null throws Vyr::RangeException; an entry on e: nothing; an entry
-  // on another entity under e's key: rebound; else newX(e). xDel(key) takes
-  // the entry out, retires it (its removal handler runs), detaches it and
-  // returns the entity it watched (null: none). xDelAll() removes every entry
-  // in collection order.
-#define CORVEX_INSTANCE_COLLECTION_OPS(name, Name, Key, Type)        \
-  Vyr::Ptr<const Type> name(const Key& key) const;                   \
-  Vyr::Ptr<Vyr##Name> vyr##Name(const Key& key) const;               \
-  const Name##Coll& name##Coll() const noexcept { return name##_; }  \
-  std::size_t name##Size() const noexcept { return name##_.size(); } \
-  Vyr::Ptr<Vyr##Name> new##Name(const Vyr::Ptr<const Type>& entity); \
-  void name##Is(const Vyr::Ptr<const Type>& entity);                 \
-  Vyr::Ptr<const Type> name##Del(const Key& key);                    \
-  Vyr::Ptr<const Type> name##Del(Name##Coll::const_iterator it);     \
-  void name##DelAll();
-  CORVEX_INSTANCE_COLLECTION_OPS(dynamicPeerGroup, DynamicPeerGroup, Vyr::String8, Routing::Bgp::ListenRange)
-  CORVEX_INSTANCE_COLLECTION_OPS(listenRange, ListenRange, Vyr::String8, Routing::Bgp::ListenRange)
-  CORVEX_INSTANCE_COLLECTION_OPS(peerConfig, PeerConfig, Routing::Bgp::PeerConfigKey,
-                                 Routing::Bgp::PeerConfig)
-  CORVEX_INSTANCE_COLLECTION_OPS(neighborConfig, NeighborConfig, Routing::Bgp::PeerConfigKey,
-                                 Routing::Bgp::PeerConfig)
-  CORVEX_INSTANCE_COLLECTION_OPS(peerGroupPeerConfig, PeerGroupPeerConfig, Routing::Bgp::PeerConfigKey,
-                                 Routing::Bgp::PeerConfig)
-  CORVEX_INSTANCE_COLLECTION_OPS(neighborAsConfig, NeighborAsConfig, Routing::Bgp::PeerConfigKey,
-                                 Routing::Bgp::PeerConfig)
-  CORVEX_INSTANCE_COLLECTION_OPS(defaultNeighborAsConfig, DefaultNeighborAsConfig,
-                                 Routing::Bgp::PeerConfigKey, Routing::Bgp::PeerConfig)
-#undef CORVEX_INSTANCE_COLLECTION_OPS
+  // on another entity under e's key: rebound; else a new entry. xDel(key)
+  // takes the entry out, retires it (its removal handler runs), detaches it
+  // and returns the entity it watched (null: none). xDelAll() removes every
+  // entry in collection order. Stamped from core/keyed_collection.h.
+  Vyr::Ptr<const Routing::Bgp::ListenRange> dynamicPeerGroup(const Vyr::String8& key) const;
+  Vyr::Ptr<VyrDynamicPeerGroup> vyrDynamicPeerGroup(const Vyr::String8& key) const;
+  const DynamicPeerGroupColl& dynamicPeerGroupColl() const noexcept { return dynamicPeerGroup_; }
+  std::size_t dynamicPeerGroupSize() const noexcept { return dynamicPeerGroup_.size(); }
+  void dynamicPeerGroupIs(const Vyr::Ptr<const Routing::Bgp::ListenRange>& entity);
+  Vyr::Ptr<const Routing::Bgp::ListenRange> dynamicPeerGroupDel(const Vyr::String8& key);
+  void dynamicPeerGroupDelAll();
+  Vyr::Ptr<const Routing::Bgp::ListenRange> listenRange(const Vyr::String8& key) const;
+  Vyr::Ptr<VyrListenRange> vyrListenRange(const Vyr::String8& key) const;
+  const ListenRangeColl& listenRangeColl() const noexcept { return listenRange_; }
+  std::size_t listenRangeSize() const noexcept { return listenRange_.size(); }
+  void listenRangeIs(const Vyr::Ptr<const Routing::Bgp::ListenRange>& entity);
+  Vyr::Ptr<const Routing::Bgp::ListenRange> listenRangeDel(const Vyr::String8& key);
+  void listenRangeDelAll();
+  Vyr::Ptr<const Routing::Bgp::PeerConfig> peerConfig(const Routing::Bgp::PeerConfigKey& key) const;
+  Vyr::Ptr<VyrPeerConfig> vyrPeerConfig(const Routing::Bgp::PeerConfigKey& key) const;
+  const PeerConfigColl& peerConfigColl() const noexcept { return peerConfig_; }
+  std::size_t peerConfigSize() const noexcept { return peerConfig_.size(); }
+  void peerConfigIs(const Vyr::Ptr<const Routing::Bgp::PeerConfig>& entity);
+  Vyr::Ptr<const Routing::Bgp::PeerConfig> peerConfigDel(const Routing::Bgp::PeerConfigKey& key);
+  void peerConfigDelAll();
+  Vyr::Ptr<const Routing::Bgp::PeerConfig> neighborConfig(const Routing::Bgp::PeerConfigKey& key) const;
+  Vyr::Ptr<VyrNeighborConfig> vyrNeighborConfig(const Routing::Bgp::PeerConfigKey& key) const;
+  const NeighborConfigColl& neighborConfigColl() const noexcept { return neighborConfig_; }
+  std::size_t neighborConfigSize() const noexcept { return neighborConfig_.size(); }
+  void neighborConfigIs(const Vyr::Ptr<const Routing::Bgp::PeerConfig>& entity);
+  Vyr::Ptr<const Routing::Bgp::PeerConfig> neighborConfigDel(const Routing::Bgp::PeerConfigKey& key);
+  void neighborConfigDelAll();
+  Vyr::Ptr<const Routing::Bgp::PeerConfig> peerGroupPeerConfig(const Routing::Bgp::PeerConfigKey& key) const;
+  Vyr::Ptr<VyrPeerGroupPeerConfig> vyrPeerGroupPeerConfig(const Routing::Bgp::PeerConfigKey& key) const;
+  const PeerGroupPeerConfigColl& peerGroupPeerConfigColl() const noexcept { return peerGroupPeerConfig_; }
+  std::size_t peerGroupPeerConfigSize() const noexcept { return peerGroupPeerConfig_.size(); }
+  void peerGroupPeerConfigIs(const Vyr::Ptr<const Routing::Bgp::PeerConfig>& entity);
+  Vyr::Ptr<const Routing::Bgp::PeerConfig> peerGroupPeerConfigDel(const Routing::Bgp::PeerConfigKey& key);
+  void peerGroupPeerConfigDelAll();
+  Vyr::Ptr<const Routing::Bgp::PeerConfig> neighborAsConfig(const Routing::Bgp::PeerConfigKey& key) const;
+  Vyr::Ptr<VyrNeighborAsConfig> vyrNeighborAsConfig(const Routing::Bgp::PeerConfigKey& key) const;
+  const NeighborAsConfigColl& neighborAsConfigColl() const noexcept { return neighborAsConfig_; }
+  std::size_t neighborAsConfigSize() const noexcept { return neighborAsConfig_.size(); }
+  void neighborAsConfigIs(const Vyr::Ptr<const Routing::Bgp::PeerConfig>& entity);
+  Vyr::Ptr<const Routing::Bgp::PeerConfig> neighborAsConfigDel(const Routing::Bgp::PeerConfigKey& key);
+  void neighborAsConfigDelAll();
+  Vyr::Ptr<const Routing::Bgp::PeerConfig> defaultNeighborAsConfig(
+      const Routing::Bgp::PeerConfigKey& key) const;
+  Vyr::Ptr<VyrDefaultNeighborAsConfig> vyrDefaultNeighborAsConfig(
+      const Routing::Bgp::PeerConfigKey& key) const;
+  const DefaultNeighborAsConfigColl& defaultNeighborAsConfigColl() const noexcept {
+    return defaultNeighborAsConfig_;
+  }
+  std::size_t defaultNeighborAsConfigSize() const noexcept { return defaultNeighborAsConfig_.size(); }
+  void defaultNeighborAsConfigIs(const Vyr::Ptr<const Routing::Bgp::PeerConfig>& entity);
+  Vyr::Ptr<const Routing::Bgp::PeerConfig> defaultNeighborAsConfigDel(const Routing::Bgp::PeerConfigKey& key);
+  void defaultNeighborAsConfigDelAll();
 
   // Removal handlers of the retired collection members (peers/peer_handlers.cpp;
   // the listen range's in peers/listen_range.cpp).
@@ -271,6 +335,9 @@ class BgpConfigSm : public Vyr::PtrInterface {
   void cleanupBgpConfig();
   // The VRF's prefix and level 2304; a new path on every call.
   Vyr::Ptr<Rib::NuvTagArray> nuvPath() const;
+  // A peer's path: the instance's and the peer's level (pushPeerPath); the
+  // instance's alone for a key that names no daemon object.
+  Vyr::Ptr<Rib::NuvTagArray> peerNuvPath(const Routing::Bgp::PeerConfigKey& key) const;
   // Whether the daemon still serves the VRF.
   bool vrfNuvStatusEnabled() const;
   // Set by an owner that has built a new instance in place of this one,
@@ -423,7 +490,8 @@ class BgpConfigSm : public Vyr::PtrInterface {
   void removeAggAddress(const Vyr::Ptr<Kavel::IpGenPrefixSet>& changedIps);
   // --- Listen port and service ACL rules (router/listen_port.cpp) ----------
   // Queues every peer's TTL-security request again (each peer's
-  // handleBgpTtlSecMaxHop), so that the service ACL is rebuilt from them.
+  // handleBgpTtlSecMaxHop), so that the service ACL is rebuilt from them
+  // (neighbor/ttl_security_handlers.cpp).
   void restoreServiceAclRules();
   // --- Router-level values: shared bodies and the graceful-restart flag
   // (router/router_values.cpp). No guard of their own: their callers have
@@ -456,17 +524,25 @@ class BgpConfigSm : public Vyr::PtrInterface {
   void handleEnforceFirstAs();
 
  private:
-  BgpConfigSm(CORVEX_BGP_CONFIG_SM_PARAMS);
+  explicit BgpConfigSm(const Inputs& in);
 
-  // The setter family over one reactor slot. `afterChange` (may be null)
-  // runs after every change: after the replay and the mark, or, when the
-  // reactor is dropped, after the mark and before it is detached.
-  template <class R>
-  void inputIs(Vyr::Ptr<R>& slot, const Vyr::Ptr<const typename R::Watched>& entity,
-               Vyr::Ptr<R> (BgpConfigSm::*factory)(const Vyr::Ptr<const typename R::Watched>&),
-               Handler afterChange = nullptr);
-  template <class R>
-  Vyr::Ptr<const typename R::Watched> inputDel(Vyr::Ptr<R>& slot, Handler afterChange = nullptr);
+  // Calls f on every watched input's slot, in constructor order.
+  template <class F>
+  void forEachInput(F&& f) {
+    f(ipStatus_);
+    f(ip6Status_);
+    f(defaultVrfConfig_);
+    f(config_);
+    f(routingStatus_);
+    f(routing6Status_);
+    f(routingHwStatus_);
+    f(allVrfStatusLocal_);
+    f(allVrfNuvStatusLocal_);
+    f(routingConfig_);
+    f(routing6Config_);
+    f(defaultBgpProfile_);
+    f(asnConfig_);
+  }
 
   // The remote-AS gates follow the neighbor collection of `config`: one key,
   // or the whole collection in two passes (add every entry in key order, then
@@ -481,9 +557,19 @@ class BgpConfigSm : public Vyr::PtrInterface {
   void handleConfedPeerOne(Kavel::AutonomousSystem as, bool reset);
 
   L3::VrfName vrfName_;
-#define CORVEX_INSTANCE_INPUT_SLOT(name, Name, Type) Vyr::Ptr<Vyr##Name> name##_;
-  CORVEX_INSTANCE_WATCHED_INPUTS(CORVEX_INSTANCE_INPUT_SLOT)
-#undef CORVEX_INSTANCE_INPUT_SLOT
+  Vyr::Ptr<VyrIpStatus> ipStatus_;
+  Vyr::Ptr<VyrIp6Status> ip6Status_;
+  Vyr::Ptr<VyrDefaultVrfConfig> defaultVrfConfig_;
+  Vyr::Ptr<VyrConfig> config_;
+  Vyr::Ptr<VyrRoutingStatus> routingStatus_;
+  Vyr::Ptr<VyrRouting6Status> routing6Status_;
+  Vyr::Ptr<VyrRoutingHwStatus> routingHwStatus_;
+  Vyr::Ptr<VyrAllVrfStatusLocal> allVrfStatusLocal_;
+  Vyr::Ptr<VyrAllVrfNuvStatusLocal> allVrfNuvStatusLocal_;
+  Vyr::Ptr<VyrRoutingConfig> routingConfig_;
+  Vyr::Ptr<VyrRouting6Config> routing6Config_;
+  Vyr::Ptr<VyrDefaultBgpProfile> defaultBgpProfile_;
+  Vyr::Ptr<VyrAsnConfig> asnConfig_;
   Vyr::Ptr<RibReady::RouteConfig> bgpRibReadyConfig_;
   Vyr::Ptr<const BgpMaintenanceProfile::ConfigDir> bgpProfileDir_;
   Vyr::Ptr<Routing::Bgp::BgpExportConfig> bgpExportConfig_;
@@ -516,77 +602,22 @@ class BgpConfigSm : public Vyr::PtrInterface {
   bool replaced_ = false;
 };
 
-// What every reactor of the instance shares: it observes one entity of type T
-// and holds a plain back reference to its instance (null once detached).
+// What every reactor of the instance shares: the kit's reactor (core/reactor.h)
+// with the instance as its owner, named after the instance's VRF.
 template <class T>
-class BgpConfigSm::Reactor : public T::NotifieeConst {
+class BgpConfigSm::Reactor : public Corvex::Reactor<T, BgpConfigSm> {
  public:
-  using Watched = T;
-
-  BgpConfigSm* bgpConfigSm() const noexcept { return bgpConfigSm_; }
-  void bgpConfigSmIs(BgpConfigSm* instance) noexcept { bgpConfigSm_ = instance; }
-  // The watched entity; null while unbound.
-  const T* watched() const noexcept { return static_cast<const T*>(this->notifierEntity()); }
   // The class and the instance's VRF ("VyrRealConfig@default"); the class
   // alone once detached.
   std::string notifieeName() const override {
     std::string name = T::NotifieeConst::notifieeName();
-    if (bgpConfigSm_) name += "@" + bgpConfigSm_->vrfName().name();
+    if (this->owner()) name += "@" + this->owner()->vrfName().name();
     return name;
-  }
-  // A handler that threw out of a callback: the framework goes on with the
-  // other observers; the error must not go unnoticed.
-  void onNotificationException(Vyr::AttributeId attr) override {
-    traceNotificationException(notifieeName(), attr);
   }
 
  protected:
-  // Binds to `entity` through the framework's binding (no replay) and
-  // registers with it.
-  Reactor(const Vyr::Ptr<const T>& entity, BgpConfigSm* instance) : bgpConfigSm_(instance) {
-    this->notifierBaseIs(entity);
-  }
-
-  // Attached and not being deleted: callbacks may call handlers.
-  bool live() const noexcept { return bgpConfigSm_ != nullptr && !this->vyrZombie(); }
-  // Whether marking with `zombie` retires the attached reactor now: the one
-  // moment its removal handler runs.
-  bool retiring(bool zombie) const noexcept { return zombie && live(); }
-  // Runs the handler on the instance unless the reactor is marked or
-  // detached; false when it did not run.
-  bool run(Handler handler) {
-    if (!live()) return false;
-    (bgpConfigSm_->*handler)();
-    return true;
-  }
-  // Two handlers: the mark is read again before the second.
-  void run(Handler first, Handler second) {
-    if (run(first)) run(second);
-  }
-  template <class A, class K>
-  void runKeyed(void (BgpConfigSm::*handler)(A), const K& key) {
-    if (live()) (bgpConfigSm_->*handler)(key);
-  }
-  void runList(std::span<const Handler> handlers) {
-    for (Handler handler : handlers)
-      if (!run(handler)) return;
-  }
-
-  // Rebinding with a replay: `notifier` taken as a T; the entity watched now
-  // does nothing; null unbinds; any other entity is bound, `replay` runs and
-  // the reactor registers again.
-  template <class F>
-  void rebind(const Vyr::Ptr<const Vyr::PtrInterface>& notifier, F&& replay) {
-    Vyr::Ptr<const T> entity = Vyr::ptr_cast<const T>(notifier);
-    if (entity.ptr() == watched()) return;
-    this->notifierBaseIs(entity);
-    if (!entity) return;
-    replay();
-    this->isRegisteredNotifieeIs(true);
-  }
-
- private:
-  BgpConfigSm* bgpConfigSm_;
+  Reactor(const Vyr::Ptr<const T>& entity, BgpConfigSm* instance)
+      : Corvex::Reactor<T, BgpConfigSm>(entity, instance) {}
 };
 
 // A key type's mark, for a key passed on untyped.
@@ -749,20 +780,40 @@ class BgpConfigSm::VyrPeerGroupPeerConfig : public Reactor<Routing::Bgp::PeerCon
       : Reactor(e, instance) {}
 };
 
-#define CORVEX_INSTANCE_INPUT_GET(name, Name, Type)                      \
-  inline Vyr::Ptr<const Type> BgpConfigSm::name() const {                \
-    return name##_ ? Vyr::Ptr<const Type>(name##_->watched()) : nullptr; \
-  }
-CORVEX_INSTANCE_WATCHED_INPUTS(CORVEX_INSTANCE_INPUT_GET)
-#undef CORVEX_INSTANCE_INPUT_GET
+inline Vyr::Ptr<const Ip::Status> BgpConfigSm::ipStatus() const { return inputEntity(ipStatus_); }
+inline Vyr::Ptr<const Ip6::Status> BgpConfigSm::ip6Status() const { return inputEntity(ip6Status_); }
+inline Vyr::Ptr<const Routing::Bgp::Config> BgpConfigSm::defaultVrfConfig() const {
+  return inputEntity(defaultVrfConfig_);
+}
+inline Vyr::Ptr<const Routing::Bgp::Config> BgpConfigSm::config() const { return inputEntity(config_); }
+inline Vyr::Ptr<const Routing::RoutingInfo> BgpConfigSm::routingStatus() const {
+  return inputEntity(routingStatus_);
+}
+inline Vyr::Ptr<const Routing6::RoutingInfo> BgpConfigSm::routing6Status() const {
+  return inputEntity(routing6Status_);
+}
+inline Vyr::Ptr<const Routing::Hardware::Status> BgpConfigSm::routingHwStatus() const {
+  return inputEntity(routingHwStatus_);
+}
+inline Vyr::Ptr<const Ip::AllVrfStatusLocal> BgpConfigSm::allVrfStatusLocal() const {
+  return inputEntity(allVrfStatusLocal_);
+}
+inline Vyr::Ptr<const Ip::AllVrfNuvRelayStatusLocal> BgpConfigSm::allVrfNuvStatusLocal() const {
+  return inputEntity(allVrfNuvStatusLocal_);
+}
+inline Vyr::Ptr<const Routing::Config> BgpConfigSm::routingConfig() const {
+  return inputEntity(routingConfig_);
+}
+inline Vyr::Ptr<const Routing6::Config> BgpConfigSm::routing6Config() const {
+  return inputEntity(routing6Config_);
+}
+inline Vyr::Ptr<const Maintenance::Profile::DefaultProfile> BgpConfigSm::defaultBgpProfile() const {
+  return inputEntity(defaultBgpProfile_);
+}
+inline Vyr::Ptr<const Routing::AsnConfig> BgpConfigSm::asnConfig() const { return inputEntity(asnConfig_); }
 
 inline Vyr::Ptr<const Routing::Bgp::Config> BgpConfigSm::realConfig() const {
-  return realConfig_ ? Vyr::Ptr<const Routing::Bgp::Config>(realConfig_->watched()) : nullptr;
+  return inputEntity(realConfig_);
 }
 
 }  // namespace Corvex
-
-// The collection members live with their subsystems; every user of the
-// instance sees them complete.
-#include "neighbor/neighbor_config.h"  // IWYU pragma: export
-#include "peers/peer_reactors.h"       // IWYU pragma: export

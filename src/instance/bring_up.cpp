@@ -10,6 +10,8 @@
 #include "instance/bgp_config_sm.h"
 #include "kavel/intf.h"
 #include "maintenance/maintenance_sm.h"
+#include "neighbor/neighbor_config.h"
+#include "peers/peer_reactors.h"
 #include "rib/routemap.h"
 #include "root/load_time.h"
 #include "root/root.h"
@@ -108,6 +110,12 @@ Vyr::Ptr<Rib::NuvTagArray> BgpConfigSm::nuvPath() const {
     last = {vrfName_, prefixedPath(vrfName_, Nuv::Path::bgpInstance)};
   constexpr std::size_t roomForKeys = 4;
   return Vyr::make<Rib::NuvTagArray>(*last.path, roomForKeys);
+}
+
+Vyr::Ptr<Rib::NuvTagArray> BgpConfigSm::peerNuvPath(const Routing::Bgp::PeerConfigKey& key) const {
+  Vyr::Ptr<Rib::NuvTagArray> path = nuvPath();
+  pushPeerPath(*path, key);
+  return path;
 }
 
 void BgpConfigSm::replacedIs(bool replaced) {
@@ -276,18 +284,17 @@ BgpConfigSm::~BgpConfigSm() {
   vyrDoZombieReactors(true);
 
   // The single reactors, in the order of the inputs.
-#define CORVEX_INSTANCE_DETACH(name, Name, Type) \
-  if (name##_) name##_->bgpConfigSmIs(nullptr);
-  CORVEX_INSTANCE_WATCHED_INPUTS(CORVEX_INSTANCE_DETACH)
-#undef CORVEX_INSTANCE_DETACH
-  for (auto& [key, member] : dynamicPeerGroup_) member->bgpConfigSmIs(nullptr);
-  for (auto& [key, member] : listenRange_) member->bgpConfigSmIs(nullptr);
-  if (realConfig_) realConfig_->bgpConfigSmIs(nullptr);
-  for (auto& [key, member] : peerConfig_) member->bgpConfigSmIs(nullptr);
-  for (auto& [key, member] : neighborConfig_) member->bgpConfigSmIs(nullptr);
-  for (auto& [key, member] : peerGroupPeerConfig_) member->bgpConfigSmIs(nullptr);
-  for (auto& [key, member] : neighborAsConfig_) member->bgpConfigSmIs(nullptr);
-  for (auto& [key, member] : defaultNeighborAsConfig_) member->bgpConfigSmIs(nullptr);
+  forEachInput([](const auto& slot) {
+    if (slot) slot->ownerIs(nullptr);
+  });
+  for (auto& [key, member] : dynamicPeerGroup_) member->ownerIs(nullptr);
+  for (auto& [key, member] : listenRange_) member->ownerIs(nullptr);
+  if (realConfig_) realConfig_->ownerIs(nullptr);
+  for (auto& [key, member] : peerConfig_) member->ownerIs(nullptr);
+  for (auto& [key, member] : neighborConfig_) member->ownerIs(nullptr);
+  for (auto& [key, member] : peerGroupPeerConfig_) member->ownerIs(nullptr);
+  for (auto& [key, member] : neighborAsConfig_) member->ownerIs(nullptr);
+  for (auto& [key, member] : defaultNeighborAsConfig_) member->ownerIs(nullptr);
 
   bgpTtlSecConfigBacklogDel();
   if (replaced_ && bgpTtlSecAclSm_) bgpTtlSecAclSm_->handedOverIs(true);

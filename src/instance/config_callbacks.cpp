@@ -45,7 +45,7 @@
 
 namespace Corvex {
 
-using Sm = BgpConfigSm;
+using Instance = BgpConfigSm;
 using Callback = Routing::Bgp::Config::Callback;
 
 namespace {
@@ -55,9 +55,10 @@ using enum Column;
 
 // A collection's per-key handler, by the key it takes.
 using KeyedHandler =
-    std::variant<std::monostate, void (Sm::*)(const Vyr::String8&), void (Sm::*)(Kavel::AutonomousSystem),
-                 void (Sm::*)(Routing::Rib::RouteProto), void (Sm::*)(const Kavel::IpGenPrefix&),
-                 void (Sm::*)(Routing::Bgp::AddPathAppType)>;
+    std::variant<std::monostate, void (Instance::*)(const Vyr::String8&),
+                 void (Instance::*)(Kavel::AutonomousSystem), void (Instance::*)(Routing::Rib::RouteProto),
+                 void (Instance::*)(const Kavel::IpGenPrefix&),
+                 void (Instance::*)(Routing::Bgp::AddPathAppType)>;
 
 // The callback of a replay step.
 constexpr Vyr::CallbackId noCallback = Callback::count;
@@ -68,114 +69,114 @@ struct Row {
   Column c, r, d;
   Vyr::CallbackId callback;  // a collection's per-key one
   std::uint8_t handlers;     // 1 or 2
-  Sm::Handler first;
-  Sm::Handler second;
+  Instance::Handler first;
+  Instance::Handler second;
   KeyedHandler keyed;  // a collection's only
 };
 
-constexpr Row one(Column c, Column r, Column d, Vyr::CallbackId callback, Sm::Handler handler) {
+constexpr Row one(Column c, Column r, Column d, Vyr::CallbackId callback, Instance::Handler handler) {
   return {c, r, d, callback, 1, handler, nullptr, {}};
 }
-constexpr Row two(Column c, Column r, Column d, Vyr::CallbackId callback, Sm::Handler first,
-                  Sm::Handler second) {
+constexpr Row two(Column c, Column r, Column d, Vyr::CallbackId callback, Instance::Handler first,
+                  Instance::Handler second) {
   return {c, r, d, callback, 2, first, second, {}};
 }
 template <class Key>
-constexpr Row coll(Column c, Column r, Column d, Vyr::CallbackId callback, Sm::Handler whole,
-                   void (Sm::*keyed)(Key)) {
+constexpr Row coll(Column c, Column r, Column d, Vyr::CallbackId callback, Instance::Handler whole,
+                   void (Instance::*keyed)(Key)) {
   return {c, r, d, callback, 1, whole, nullptr, keyed};
 }
-constexpr Row step(Column c, Column r, Column d, Sm::Handler handler) {
+constexpr Row step(Column c, Column r, Column d, Instance::Handler handler) {
   return {c, r, d, noCallback, 1, handler, nullptr, {}};
 }
 
 // clang-format off
 constexpr Row kRows[] = {
     //   C    R    D
-    one( re,  no,  pre, Callback::onAllowAs,                  &Sm::handleAllowAs),
-    one( re,  no,  pre, Callback::onAsNumber,                 &Sm::handleAsNumber),
-    two( no,  re,  no,  Callback::onShutdown,                 &Sm::handleAggregateOnShutdown, &Sm::handleShutdown),
-    one( no,  re,  no,  Callback::onRouterId,                 &Sm::handleRouterId),
-    one( no,  re,  re,  Callback::onKeepaliveTime,            &Sm::handleKeepaliveTime),
-    one( no,  re,  re,  Callback::onHoldTime,                 &Sm::handleHoldTime),
-    coll(no,  re,  no,  Callback::onListenRange,              &Sm::handleListenRange, &Sm::handleListenRange),
-    step(no,  re,  no,                                        &Sm::handleNeighborConfig),
-    step(no,  no,  re,                                        &Sm::handleDefaultNeighborConfig),
-    coll(no,  re,  no,  Callback::onConfedPeer,               &Sm::handleConfedPeer, &Sm::handleConfedPeer),
-    one( no,  re,  re,  Callback::onLogNeighborChanges,       &Sm::handleLogNeighborChanges),
-    coll(no,  re,  no,  Callback::onRedistributeConfig,       &Sm::handleRedistributeConfig, &Sm::handleRedistributeConfig),
-    coll(no,  re,  no,  Callback::onRedistributeConfigAfV4,   &Sm::handleRedistributeConfigV4, &Sm::handleRedistributeConfigV4),
-    coll(no,  re,  no,  Callback::onRedistributeConfigAfV6,   &Sm::handleRedistributeConfigV6, &Sm::handleRedistributeConfigV6),
-    one( no,  re,  no,  Callback::onBgpRedistInternal,        &Sm::handleBgpRedistInternal),
-    one( no,  re,  no,  Callback::onBgpRedistInternalAfV4,    &Sm::handleBgpRedistInternalAfV4),
-    one( no,  re,  no,  Callback::onBgpRedistInternalAfV6,    &Sm::handleBgpRedistInternalAfV6),
-    coll(no,  re,  no,  Callback::onNetworkList,              &Sm::handleNetworkList, &Sm::handleNetworkList),
-    coll(no,  re,  no,  Callback::onAggregateList,            &Sm::handleAggAddressList, &Sm::handleAggAddressList),
-    one( no,  re,  re,  Callback::onListenLimit,              &Sm::handleListenLimit),
-    one( no,  re,  re,  Callback::onDefaultV4Uni,             &Sm::handleDefaultIPv4Uni),
-    one( no,  re,  re,  Callback::onDefaultV4UniOverV6,       &Sm::handleDefaultIPv4UniOverIPv6),
-    one( no,  re,  re,  Callback::onDefaultV6Uni,             &Sm::handleDefaultIPv6Uni),
-    one( no,  re,  re,  Callback::onMissingPolicyActionIn,    &Sm::handleMissingPolicyActionIn),
-    one( no,  re,  re,  Callback::onMissingPolicyActionOut,   &Sm::handleMissingPolicyActionOut),
-    one( no,  re,  re,  Callback::onInternalDistance,         &Sm::handleInternalDistance),
-    one( no,  re,  re,  Callback::onExternalDistance,         &Sm::handleExternalDistance),
-    one( no,  re,  re,  Callback::onLocalDistance,            &Sm::handleLocalDistance),
-    two( no,  re1,re1,Callback::onMaxPaths,&Sm::handleMaxPaths,                  &Sm::handleMaxUcmp),
-    one( no,  re,  re,  Callback::onMaxUcmp,                  &Sm::handleMaxUcmp),
-    one( no,  on,  on,  Callback::onUcmpMode,                 &Sm::handleMaxUcmp),
-    one( no,  on,  on,  Callback::onUcmpDeviation,            &Sm::handleMaxUcmp),
-    two( no,  re1,re1,Callback::onMaxEcmp,&Sm::handleMaxEcmp,                   &Sm::handleMaxUcmp),
-    one( no,  re,  no,  Callback::onConfedId,                 &Sm::handleConfedId),
-    one( no,  re,  re,  Callback::onUcmpLinkbwDelay,          &Sm::handleUcmpLinkbwDelay),
-    one( no,  re,  re,  Callback::onUcmpLinkbwWeighted,       &Sm::handleUcmpLinkbwWeighted),
-    one( no,  re,  re,  Callback::onUcmpTriggerFecThreshold,  &Sm::handleUcmpTriggerFecThreshold),
-    one( no,  re,  re,  Callback::onUcmpClearFecThreshold,    &Sm::handleUcmpClearFecThreshold),
-    one( no,  re,  no,  Callback::onRrDisabled,               &Sm::handleRRDisabled),
-    one( no,  re,  no,  Callback::onBgpClusterId,             &Sm::handleBgpClusterId),
-    one( no,  re,  re,  Callback::onAsPathCmpIncNh,           &Sm::handleAsPathCmpIncNh),
-    one( no,  re,  re,  Callback::onEcmpFast,                 &Sm::handleEcmpFast),
-    one( no,  re,  re,  Callback::onEcmpTbOnAge,              &Sm::handleEcmpTbOnAge),
-    one( no,  re,  re,  Callback::onEcmpTbOnRouterId,         &Sm::handleEcmpTbOnRouterId),
-    one( no,  re,  re,  Callback::onEcmpTbOnOrigId,           &Sm::handleEcmpTbOnOrigId),
-    one( no,  re,  re,  Callback::onEcmpTbOnClusterListLen,   &Sm::handleEcmpTbOnClusterListLen),
-    one( no,  re,  re,  Callback::onGrRestartTime,            &Sm::handleGrRestartTime),
-    one( no,  re,  re,  Callback::onAdvertiseInactive,        &Sm::handleAdvertiseInactive),
-    one( no,  re,  re,  Callback::onLuFibInstall,             &Sm::handleLuFibInstall),
-    one( no,  re,  re,  Callback::onGrStalepathTime,          &Sm::handleGrStalepathTime),
-    one( no,  re,  no,  Callback::onRouteInstallMap,          &Sm::handleRouteInstallMap),
-    one( no,  re,  no,  Callback::onRouteInstallMapV4Uni,     &Sm::handleRouteInstallMapV4Uni),
-    one( no,  re,  no,  Callback::onRouteInstallMapV6Uni,     &Sm::handleRouteInstallMapV6Uni),
-    one( no,  re,  re,  Callback::onAutoLocalAddr,            &Sm::handleAutoLocalAddr),
-    one( no,  re,  re,  Callback::onGracefulRestart,          &Sm::handleGlobalGracefulRestart),
-    one( no,  on,  on,  Callback::onGracefulRestartAfV4,      &Sm::handleGlobalGracefulRestart),
-    one( no,  on,  on,  Callback::onGracefulRestartAfV6,      &Sm::handleGlobalGracefulRestart),
-    one( no,  re,  re,  Callback::onGrHelper,                 &Sm::handleGlobalGrHelper),
-    one( no,  re,  re,  Callback::onConvergenceTime,          &Sm::handleConvergenceTime),
-    one( no,  re,  re,  Callback::onEnforceFirstAs,           &Sm::handleEnforceFirstAs),
-    one( no,  re,  re,  Callback::onListenPort,               &Sm::handleListenPort),
-    one( no,  re,  re,  Callback::onReflectedRouteAttr,       &Sm::handleReflectedRouteAttr),
-    one( no,  re,  no,  Callback::onFibSync,                  &Sm::handleFibSync),
-    one( no,  re,  re,  Callback::onConvergenceIdlePeerTime,  &Sm::handleConvergenceIdlePeerTime),
-    one( no,  re,  no,  Callback::onConvergenceNoSync,        &Sm::handleConvergenceNoSync),
-    one( no,  re,  re,  Callback::onPeerMacResolutionTimeout, &Sm::handlePeerMacResolutionTimeout),
-    one( no,  re,  re,  Callback::onDefaultMetric,            &Sm::handleDefaultMetric),
-    one( no,  on,  on,  Callback::onDefaultMetricPresent,     &Sm::handleDefaultMetric),
-    one( no,  re,  re,  Callback::onAlwaysCompareMed,         &Sm::handleAlwaysCompareMed),
-    one( no,  re,  re,  Callback::onMedMissingAsWorst,        &Sm::handleMedMissingAsWorst),
-    one( no,  re,  re,  Callback::onMedConfed,                &Sm::handleMedConfed),
-    one( no,  re,  re,  Callback::onMedConfedMissingAsWorst,  &Sm::handleMedConfedMissingAsWorst),
-    one( no,  re,  re,  Callback::onAsPathMultiPathRelax,     &Sm::handleAsPathMultiPathRelax),
-    one( no,  re,  re,  Callback::onIgnoreAsPathLen,          &Sm::handleIgnoreAsPathLen),
-    one( no,  re,  no,  Callback::onPicIPv4Uni,               &Sm::handlePicIPv4Uni),
-    one( no,  re,  no,  Callback::onPicIPv6Uni,               &Sm::handlePicIPv6Uni),
-    one( no,  re,  re,  Callback::onApRecv,                   &Sm::handleAPRecv),
-    one( no,  re,  re,  Callback::onApRecvIPv4Uni,            &Sm::handleAPRecvIPv4Uni),
-    one( no,  re,  re,  Callback::onApRecvIPv6Uni,            &Sm::handleAPRecvIPv6Uni),
-    one( no,  re,  re,  Callback::onApRecvIPv4LabeledUni,     &Sm::handleAPRecvIPv4LabeledUni),
-    one( no,  re,  no,  Callback::onV6NextHopAfV4Uni,         &Sm::handleV6NextHop),
-    coll(no,  re,  no,  Callback::onApSend,                   &Sm::handleAPSend, &Sm::handleAPSend),
-    coll(no,  re,  no,  Callback::onApSendIPv4Uni,            &Sm::handleAPSendIPv4Uni, &Sm::handleAPSendIPv4Uni),
-    coll(no,  re,  no,  Callback::onApSendIPv6Uni,            &Sm::handleAPSendIPv6Uni, &Sm::handleAPSendIPv6Uni),
+    one( re,  no,  pre, Callback::onAllowAs,                  &Instance::handleAllowAs),
+    one( re,  no,  pre, Callback::onAsNumber,                 &Instance::handleAsNumber),
+    two( no,  re,  no,  Callback::onShutdown,                 &Instance::handleAggregateOnShutdown, &Instance::handleShutdown),
+    one( no,  re,  no,  Callback::onRouterId,                 &Instance::handleRouterId),
+    one( no,  re,  re,  Callback::onKeepaliveTime,            &Instance::handleKeepaliveTime),
+    one( no,  re,  re,  Callback::onHoldTime,                 &Instance::handleHoldTime),
+    coll(no,  re,  no,  Callback::onListenRange,              &Instance::handleListenRange, &Instance::handleListenRange),
+    step(no,  re,  no,                                        &Instance::handleNeighborConfig),
+    step(no,  no,  re,                                        &Instance::handleDefaultNeighborConfig),
+    coll(no,  re,  no,  Callback::onConfedPeer,               &Instance::handleConfedPeer, &Instance::handleConfedPeer),
+    one( no,  re,  re,  Callback::onLogNeighborChanges,       &Instance::handleLogNeighborChanges),
+    coll(no,  re,  no,  Callback::onRedistributeConfig,       &Instance::handleRedistributeConfig, &Instance::handleRedistributeConfig),
+    coll(no,  re,  no,  Callback::onRedistributeConfigAfV4,   &Instance::handleRedistributeConfigV4, &Instance::handleRedistributeConfigV4),
+    coll(no,  re,  no,  Callback::onRedistributeConfigAfV6,   &Instance::handleRedistributeConfigV6, &Instance::handleRedistributeConfigV6),
+    one( no,  re,  no,  Callback::onBgpRedistInternal,        &Instance::handleBgpRedistInternal),
+    one( no,  re,  no,  Callback::onBgpRedistInternalAfV4,    &Instance::handleBgpRedistInternalAfV4),
+    one( no,  re,  no,  Callback::onBgpRedistInternalAfV6,    &Instance::handleBgpRedistInternalAfV6),
+    coll(no,  re,  no,  Callback::onNetworkList,              &Instance::handleNetworkList, &Instance::handleNetworkList),
+    coll(no,  re,  no,  Callback::onAggregateList,            &Instance::handleAggAddressList, &Instance::handleAggAddressList),
+    one( no,  re,  re,  Callback::onListenLimit,              &Instance::handleListenLimit),
+    one( no,  re,  re,  Callback::onDefaultV4Uni,             &Instance::handleDefaultIPv4Uni),
+    one( no,  re,  re,  Callback::onDefaultV4UniOverV6,       &Instance::handleDefaultIPv4UniOverIPv6),
+    one( no,  re,  re,  Callback::onDefaultV6Uni,             &Instance::handleDefaultIPv6Uni),
+    one( no,  re,  re,  Callback::onMissingPolicyActionIn,    &Instance::handleMissingPolicyActionIn),
+    one( no,  re,  re,  Callback::onMissingPolicyActionOut,   &Instance::handleMissingPolicyActionOut),
+    one( no,  re,  re,  Callback::onInternalDistance,         &Instance::handleInternalDistance),
+    one( no,  re,  re,  Callback::onExternalDistance,         &Instance::handleExternalDistance),
+    one( no,  re,  re,  Callback::onLocalDistance,            &Instance::handleLocalDistance),
+    two( no,  re1,re1,Callback::onMaxPaths,&Instance::handleMaxPaths,                  &Instance::handleMaxUcmp),
+    one( no,  re,  re,  Callback::onMaxUcmp,                  &Instance::handleMaxUcmp),
+    one( no,  on,  on,  Callback::onUcmpMode,                 &Instance::handleMaxUcmp),
+    one( no,  on,  on,  Callback::onUcmpDeviation,            &Instance::handleMaxUcmp),
+    two( no,  re1,re1,Callback::onMaxEcmp,&Instance::handleMaxEcmp,                   &Instance::handleMaxUcmp),
+    one( no,  re,  no,  Callback::onConfedId,                 &Instance::handleConfedId),
+    one( no,  re,  re,  Callback::onUcmpLinkbwDelay,          &Instance::handleUcmpLinkbwDelay),
+    one( no,  re,  re,  Callback::onUcmpLinkbwWeighted,       &Instance::handleUcmpLinkbwWeighted),
+    one( no,  re,  re,  Callback::onUcmpTriggerFecThreshold,  &Instance::handleUcmpTriggerFecThreshold),
+    one( no,  re,  re,  Callback::onUcmpClearFecThreshold,    &Instance::handleUcmpClearFecThreshold),
+    one( no,  re,  no,  Callback::onRrDisabled,               &Instance::handleRRDisabled),
+    one( no,  re,  no,  Callback::onBgpClusterId,             &Instance::handleBgpClusterId),
+    one( no,  re,  re,  Callback::onAsPathCmpIncNh,           &Instance::handleAsPathCmpIncNh),
+    one( no,  re,  re,  Callback::onEcmpFast,                 &Instance::handleEcmpFast),
+    one( no,  re,  re,  Callback::onEcmpTbOnAge,              &Instance::handleEcmpTbOnAge),
+    one( no,  re,  re,  Callback::onEcmpTbOnRouterId,         &Instance::handleEcmpTbOnRouterId),
+    one( no,  re,  re,  Callback::onEcmpTbOnOrigId,           &Instance::handleEcmpTbOnOrigId),
+    one( no,  re,  re,  Callback::onEcmpTbOnClusterListLen,   &Instance::handleEcmpTbOnClusterListLen),
+    one( no,  re,  re,  Callback::onGrRestartTime,            &Instance::handleGrRestartTime),
+    one( no,  re,  re,  Callback::onAdvertiseInactive,        &Instance::handleAdvertiseInactive),
+    one( no,  re,  re,  Callback::onLuFibInstall,             &Instance::handleLuFibInstall),
+    one( no,  re,  re,  Callback::onGrStalepathTime,          &Instance::handleGrStalepathTime),
+    one( no,  re,  no,  Callback::onRouteInstallMap,          &Instance::handleRouteInstallMap),
+    one( no,  re,  no,  Callback::onRouteInstallMapV4Uni,     &Instance::handleRouteInstallMapV4Uni),
+    one( no,  re,  no,  Callback::onRouteInstallMapV6Uni,     &Instance::handleRouteInstallMapV6Uni),
+    one( no,  re,  re,  Callback::onAutoLocalAddr,            &Instance::handleAutoLocalAddr),
+    one( no,  re,  re,  Callback::onGracefulRestart,          &Instance::handleGlobalGracefulRestart),
+    one( no,  on,  on,  Callback::onGracefulRestartAfV4,      &Instance::handleGlobalGracefulRestart),
+    one( no,  on,  on,  Callback::onGracefulRestartAfV6,      &Instance::handleGlobalGracefulRestart),
+    one( no,  re,  re,  Callback::onGrHelper,                 &Instance::handleGlobalGrHelper),
+    one( no,  re,  re,  Callback::onConvergenceTime,          &Instance::handleConvergenceTime),
+    one( no,  re,  re,  Callback::onEnforceFirstAs,           &Instance::handleEnforceFirstAs),
+    one( no,  re,  re,  Callback::onListenPort,               &Instance::handleListenPort),
+    one( no,  re,  re,  Callback::onReflectedRouteAttr,       &Instance::handleReflectedRouteAttr),
+    one( no,  re,  no,  Callback::onFibSync,                  &Instance::handleFibSync),
+    one( no,  re,  re,  Callback::onConvergenceIdlePeerTime,  &Instance::handleConvergenceIdlePeerTime),
+    one( no,  re,  no,  Callback::onConvergenceNoSync,        &Instance::handleConvergenceNoSync),
+    one( no,  re,  re,  Callback::onPeerMacResolutionTimeout, &Instance::handlePeerMacResolutionTimeout),
+    one( no,  re,  re,  Callback::onDefaultMetric,            &Instance::handleDefaultMetric),
+    one( no,  on,  on,  Callback::onDefaultMetricPresent,     &Instance::handleDefaultMetric),
+    one( no,  re,  re,  Callback::onAlwaysCompareMed,         &Instance::handleAlwaysCompareMed),
+    one( no,  re,  re,  Callback::onMedMissingAsWorst,        &Instance::handleMedMissingAsWorst),
+    one( no,  re,  re,  Callback::onMedConfed,                &Instance::handleMedConfed),
+    one( no,  re,  re,  Callback::onMedConfedMissingAsWorst,  &Instance::handleMedConfedMissingAsWorst),
+    one( no,  re,  re,  Callback::onAsPathMultiPathRelax,     &Instance::handleAsPathMultiPathRelax),
+    one( no,  re,  re,  Callback::onIgnoreAsPathLen,          &Instance::handleIgnoreAsPathLen),
+    one( no,  re,  no,  Callback::onPicIPv4Uni,               &Instance::handlePicIPv4Uni),
+    one( no,  re,  no,  Callback::onPicIPv6Uni,               &Instance::handlePicIPv6Uni),
+    one( no,  re,  re,  Callback::onApRecv,                   &Instance::handleAPRecv),
+    one( no,  re,  re,  Callback::onApRecvIPv4Uni,            &Instance::handleAPRecvIPv4Uni),
+    one( no,  re,  re,  Callback::onApRecvIPv6Uni,            &Instance::handleAPRecvIPv6Uni),
+    one( no,  re,  re,  Callback::onApRecvIPv4LabeledUni,     &Instance::handleAPRecvIPv4LabeledUni),
+    one( no,  re,  no,  Callback::onV6NextHopAfV4Uni,         &Instance::handleV6NextHop),
+    coll(no,  re,  no,  Callback::onApSend,                   &Instance::handleAPSend, &Instance::handleAPSend),
+    coll(no,  re,  no,  Callback::onApSendIPv4Uni,            &Instance::handleAPSendIPv4Uni, &Instance::handleAPSendIPv4Uni),
+    coll(no,  re,  no,  Callback::onApSendIPv6Uni,            &Instance::handleAPSendIPv6Uni, &Instance::handleAPSendIPv6Uni),
 };
 // clang-format on
 
@@ -183,18 +184,18 @@ constexpr Row kRows[] = {
 template <class H>
 struct KeyOf;
 template <class K>
-struct KeyOf<void (Sm::*)(K)> {
+struct KeyOf<void (Instance::*)(K)> {
   using type = std::remove_cvref_t<K>;
 };
 
 template <class D>
 constexpr Column Row::*columnOf = nullptr;
 template <>
-constexpr Column Row::*columnOf<Sm::VyrConfig> = &Row::c;
+constexpr Column Row::*columnOf<Instance::VyrConfig> = &Row::c;
 template <>
-constexpr Column Row::*columnOf<Sm::VyrRealConfig> = &Row::r;
+constexpr Column Row::*columnOf<Instance::VyrRealConfig> = &Row::r;
 template <>
-constexpr Column Row::*columnOf<Sm::VyrDefaultVrfConfig> = &Row::d;
+constexpr Column Row::*columnOf<Instance::VyrDefaultVrfConfig> = &Row::d;
 
 static_assert(std::size(kRows) < 255, "row numbers are kept in a byte");
 
@@ -248,8 +249,8 @@ constexpr std::size_t kReplaySize = [] {
 }();
 
 template <Column Row::*column, bool before>
-constexpr std::array<Sm::Handler, kReplaySize<column, before>> kReplay = [] {
-  std::array<Sm::Handler, kReplaySize<column, before>> list{};
+constexpr std::array<Instance::Handler, kReplaySize<column, before>> kReplay = [] {
+  std::array<Instance::Handler, kReplaySize<column, before>> list{};
   std::size_t n = 0;
   for (const Row& row : kRows) {
     const std::size_t steps = stepsOf(row, row.*column, before);
@@ -264,12 +265,12 @@ constexpr std::array<Sm::Handler, kReplaySize<column, before>> kReplay = [] {
 // --- Hearing and dispatch ------------------------------------------------------
 
 template <class D>
-bool Sm::ConfigReactor<D>::vyrHears(Vyr::CallbackId id) {
+bool Instance::ConfigReactor<D>::vyrHears(Vyr::CallbackId id) {
   return rowOf(kRowOf<columnOf<D>>, id) != nullptr;
 }
 
 template <class D>
-void Sm::ConfigReactor<D>::onCallback(Vyr::CallbackId id) {
+void Instance::ConfigReactor<D>::onCallback(Vyr::CallbackId id) {
   const Row* row = rowOf(kRowOf<columnOf<D>>, id);
   if (!row) return;
   if (row->handlers == 2)
@@ -279,7 +280,7 @@ void Sm::ConfigReactor<D>::onCallback(Vyr::CallbackId id) {
 }
 
 template <class D>
-void Sm::ConfigReactor<D>::onKeyedCallback(Vyr::CallbackId id, const void* key, const void* keyType) {
+void Instance::ConfigReactor<D>::onKeyedCallback(Vyr::CallbackId id, const void* key, const void* keyType) {
   const Row* row = rowOf(kRowOf<columnOf<D>>, id);
   if (!row) return;
   std::visit(
@@ -292,19 +293,23 @@ void Sm::ConfigReactor<D>::onKeyedCallback(Vyr::CallbackId id, const void* key, 
       row->keyed);
 }
 
-template class Sm::ConfigReactor<Sm::VyrConfig>;
-template class Sm::ConfigReactor<Sm::VyrRealConfig>;
-template class Sm::ConfigReactor<Sm::VyrDefaultVrfConfig>;
+template class Instance::ConfigReactor<Instance::VyrConfig>;
+template class Instance::ConfigReactor<Instance::VyrRealConfig>;
+template class Instance::ConfigReactor<Instance::VyrDefaultVrfConfig>;
 
 // --- Replay lists ----------------------------------------------------------------
 
-std::span<const Sm::Handler> Sm::VyrConfig::replayList() { return kReplay<&Row::c, false>; }
+std::span<const Instance::Handler> Instance::VyrConfig::replayList() { return kReplay<&Row::c, false>; }
 // After the upkeep of the remote-AS gates: every router-level value of the
 // VRF reaches the new daemon instance in this order.
-std::span<const Sm::Handler> Sm::VyrRealConfig::replayList() { return kReplay<&Row::r, false>; }
+std::span<const Instance::Handler> Instance::VyrRealConfig::replayList() { return kReplay<&Row::r, false>; }
 // Around the upkeep of the group reactors: before it the AS, after it the
 // values every VRF inherits from the default VRF.
-std::span<const Sm::Handler> Sm::VyrDefaultVrfConfig::replayBeforeUpkeep() { return kReplay<&Row::d, true>; }
-std::span<const Sm::Handler> Sm::VyrDefaultVrfConfig::replayAfterUpkeep() { return kReplay<&Row::d, false>; }
+std::span<const Instance::Handler> Instance::VyrDefaultVrfConfig::replayBeforeUpkeep() {
+  return kReplay<&Row::d, true>;
+}
+std::span<const Instance::Handler> Instance::VyrDefaultVrfConfig::replayAfterUpkeep() {
+  return kReplay<&Row::d, false>;
+}
 
 }  // namespace Corvex

@@ -1,5 +1,7 @@
 #include "instance/state_view.h"
 
+#include "neighbor/neighbor_config.h"
+#include "peers/peer_reactors.h"
 #include "rib/nuv.h"
 #include "root/root.h"
 #include "root/vrf_root_sm.h"

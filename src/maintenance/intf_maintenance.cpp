@@ -2,6 +2,7 @@
 // interfaces under maintenance and the daemon's "MAINTENANCE_IF" entry.
 #include <cctype>
 
+#include "core/keyed_collection.h"
 #include "core/nuv_root_path.h"
 #include "core/nuv_tags.h"
 #include "core/trace.h"
@@ -15,7 +16,7 @@ namespace Corvex {
 
 namespace {
 
-using Sm = MaintenanceSm;
+using Machine = MaintenanceSm;
 
 // The VRF's BGP instance, or null.
 BgpConfigSm* instanceOf(const L3::VrfName& vrfName) {
@@ -44,7 +45,7 @@ std::string maintenanceIntfName(const Kavel::IntfId& intfId) {
 
 // --- The VRF of an interface ---------------------------------------------------------
 
-L3::VrfName Sm::getIntfVrfName(const Kavel::IntfId& intfId) const {
+L3::VrfName Machine::getIntfVrfName(const Kavel::IntfId& intfId) const {
   CORVEX_TRACE(8, this, "intfId: " << intfId);
   Vyr::Ptr<const Ip::IpIntfStatus> ip = ipStatus_ ? ipStatus_->ipIntfStatus(intfId) : nullptr;
   Vyr::Ptr<const Ip6::IntfStatus> ip6 = ip6Status_ ? ip6Status_->intf(intfId) : nullptr;
@@ -70,8 +71,8 @@ L3::VrfName Sm::getIntfVrfName(const Kavel::IntfId& intfId) const {
 
 // --- Applying one interface ------------------------------------------------------------
 
-void Sm::processIntfMaintenanceMode(const Kavel::IntfId& intfId, Maintenance::Unit::MaintenanceOp op,
-                                    const L3::VrfName& vrfName, bool leftVrf) {
+void Machine::processIntfMaintenanceMode(const Kavel::IntfId& intfId, Maintenance::Unit::MaintenanceOp op,
+                                         const L3::VrfName& vrfName, bool leftVrf) {
   CORVEX_TRACE(8, this, "intfId " << intfId << " maintOp " << op << " vrfName " << vrfName);
   CORVEX_MAINT_LOG(4,
                    ({"processIntfMaintenanceMode", " intfId=", Brisklog::arg, " maintOp=", Brisklog::arg,
@@ -101,7 +102,7 @@ void Sm::processIntfMaintenanceMode(const Kavel::IntfId& intfId, Maintenance::Un
   }
 }
 
-void Sm::doIntfMaintenanceMode(Kavel::IntfId intfId, L3::VrfName vrfName, bool forceExit) {
+void Machine::doIntfMaintenanceMode(Kavel::IntfId intfId, L3::VrfName vrfName, bool forceExit) {
   CORVEX_TRACE(8, this, "Interface " << intfId << " vrf " << vrfName);
   // The entry follows the interface's group entry and profile now.
   Maintenance::Profile::ProfileKey key;
@@ -138,19 +139,19 @@ void Sm::doIntfMaintenanceMode(Kavel::IntfId intfId, L3::VrfName vrfName, bool f
 
 // --- The per-VRF sets ------------------------------------------------------------------
 
-Vyr::Ptr<VrfIntf> Sm::intfsUnderMaintenance(const L3::VrfName& vrfName) const {
+Vyr::Ptr<VrfIntf> Machine::intfsUnderMaintenance(const L3::VrfName& vrfName) const {
   const Vyr::Ptr<VrfIntf>* v = intfsUnderMaintenance_.find(vrfName);
   return v ? *v : nullptr;
 }
 
-Vyr::Ptr<VrfIntf> Sm::intfsUnderMaintenanceIs(const L3::VrfName& vrfName) {
+Vyr::Ptr<VrfIntf> Machine::intfsUnderMaintenanceIs(const L3::VrfName& vrfName) {
   if (Vyr::Ptr<VrfIntf> held = intfsUnderMaintenance(vrfName)) return held;
   Vyr::Ptr<VrfIntf> set = Vyr::make<VrfIntf>(vrfName);
   intfsUnderMaintenance_.insertOrAssign(vrfName, set);
   return set;
 }
 
-Vyr::Ptr<VrfIntf> Sm::intfsUnderMaintenanceDel(const L3::VrfName& vrfName) {
+Vyr::Ptr<VrfIntf> Machine::intfsUnderMaintenanceDel(const L3::VrfName& vrfName) {
   Vyr::Ptr<VrfIntf> held = intfsUnderMaintenance(vrfName);
   intfsUnderMaintenance_.erase(vrfName);
   return held;
@@ -158,85 +159,44 @@ Vyr::Ptr<VrfIntf> Sm::intfsUnderMaintenanceDel(const L3::VrfName& vrfName) {
 
 // --- The interface reactors ------------------------------------------------------------
 
-Vyr::Ptr<Sm::VyrIntfToGroup> Sm::vyrIntfToGroup(const Kavel::IntfId& intfId) const {
-  const Vyr::Ptr<VyrIntfToGroup>* r = intfToGroup_.find(intfId);
-  return r ? *r : nullptr;
+Vyr::Ptr<Machine::VyrIntfToGroup> Machine::vyrIntfToGroup(const Kavel::IntfId& intfId) const {
+  return member(intfToGroup_, intfId);
 }
 
-Vyr::Ptr<const IntfMaintenance::IntfToGroup> Sm::intfToGroup(const Kavel::IntfId& intfId) const {
-  Vyr::Ptr<VyrIntfToGroup> r = vyrIntfToGroup(intfId);
-  return r ? r->watchedPtr() : nullptr;
+Vyr::Ptr<const IntfMaintenance::IntfToGroup> Machine::intfToGroup(const Kavel::IntfId& intfId) const {
+  return memberEntity(intfToGroup_, intfId);
 }
 
-void Sm::intfToGroupIs(const Vyr::Ptr<const IntfMaintenance::IntfToGroup>& entry) {
-  if (!entry) {
-    throw Vyr::RangeException(
-        "null _intfToGroup parameter to mutator for Corvex::MaintenanceSm::intfToGroup not allowed\"");
-  }
-  if (Vyr::Ptr<VyrIntfToGroup> held = vyrIntfToGroup(entry->intfId())) {
-    held->notifierIs(entry);
-    return;
-  }
-  Vyr::Ptr<VyrIntfToGroup> r = Vyr::make<VyrIntfToGroup>(entry, this);
-  r->hasNotificationActiveIs(notificationActive_);
-  intfToGroup_.insertOrAssign(entry->intfId(), r);
+void Machine::intfToGroupIs(const Vyr::Ptr<const IntfMaintenance::IntfToGroup>& entry) {
+  memberIsMade<VyrIntfToGroup>(
+      intfToGroup_, entry, this, notificationActive_,
+      [](const IntfMaintenance::IntfToGroup& e) { return e.intfId(); }, noStartUp, "MaintenanceSm",
+      "intfToGroup");
 }
 
-Vyr::Ptr<const IntfMaintenance::IntfToGroup> Sm::intfToGroupDel(const Kavel::IntfId& intfId) {
-  Vyr::Ptr<VyrIntfToGroup> r = vyrIntfToGroup(intfId);
-  if (!r) return nullptr;
-  intfToGroup_.erase(intfId);
-  r->vyrDoZombieReactors(true);
-  r->maintenanceSmIs(nullptr);
-  r->hasNotificationActiveIs(false);
-  return r->watchedPtr();
+Vyr::Ptr<const IntfMaintenance::IntfToGroup> Machine::intfToGroupDel(const Kavel::IntfId& intfId) {
+  return memberDel(intfToGroup_, intfId);
 }
 
-void Sm::intfToGroupDelAll() {
+void Machine::intfToGroupDelAll() {
   for (const Kavel::IntfId& k : intfToGroup_.keys()) intfToGroupDel(k);
 }
 
-void Sm::VyrIntfToGroupDir::notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) {
-  if (rebound(notifier) && owner()) resync();
-}
-
-void Sm::VyrIntfToGroupDir::onIntfToGroup(const Kavel::IntfId& intfId) {
-  if (!live() || !watched()) return;
-  if (Vyr::Ptr<const IntfMaintenance::IntfToGroup> entry = watched()->intfToGroup(intfId))
-    owner()->intfToGroupIs(entry);
-  else
-    owner()->intfToGroupDel(intfId);
-}
-
-void Sm::VyrIntfToGroupDir::onIntfToGroupvyrImmediate() {
-  if (live()) resync();
-}
-
-void Sm::VyrIntfToGroupDir::resync() {
-  if (!watched() || !owner()) return;
-  const Vyr::Ptr<const IntfMaintenance::IntfToGroupDir> dir = watchedPtr();
-  for (const Kavel::IntfId& id : dir->intfToGroupColl().keys())
-    if (Vyr::Ptr<const IntfMaintenance::IntfToGroup> entry = dir->intfToGroup(id))
-      owner()->intfToGroupIs(entry);
-  for (const Kavel::IntfId& id : owner()->intfToGroupColl().keys())
-    if (!dir->intfToGroup(id)) owner()->intfToGroupDel(id);
-}
-
-Sm::VyrIntfToGroup::VyrIntfToGroup(const Vyr::Ptr<const IntfMaintenance::IntfToGroup>& entry,
-                                   MaintenanceSm* sm)
-    : MaintWatcher(entry, sm) {
+Machine::VyrIntfToGroup::VyrIntfToGroup(const Vyr::Ptr<const IntfMaintenance::IntfToGroup>& entry,
+                                        MaintenanceSm* sm)
+    : Reactor(entry, sm) {
   handleInitialized();
 }
 
-Sm::VyrIntfToGroup::~VyrIntfToGroup() { vyrDoZombieReactors(true); }
+Machine::VyrIntfToGroup::~VyrIntfToGroup() { vyrDoZombieReactors(true); }
 
-void Sm::VyrIntfToGroup::initializedIs(bool v) {
+void Machine::VyrIntfToGroup::initializedIs(bool v) {
   if (v == initialized_) return;
   initialized_ = v;
   handleInitialized();
 }
 
-void Sm::VyrIntfToGroup::handleInitialized() {
+void Machine::VyrIntfToGroup::handleInitialized() {
   CORVEX_TRACE(8, this, "");
   if (initialized_) return;
   CORVEX_MAINT_LOG(4, ({"VyrIntfToGroup::", "handleInitialized", " called for intf=", Brisklog::arg}),
@@ -245,29 +205,29 @@ void Sm::VyrIntfToGroup::handleInitialized() {
   initializedIs(true);
 }
 
-void Sm::VyrIntfToGroup::notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) {
+void Machine::VyrIntfToGroup::notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) {
   if (!rebound(notifier)) return;
   handleSelectedProfile();
   if (!vyrZombie()) handleProfileChangeCause();
 }
 
-void Sm::VyrIntfToGroup::onSelectedProfile(const Maintenance::Profile::ProfileType& type) {
+void Machine::VyrIntfToGroup::onSelectedProfile(const Maintenance::Profile::ProfileType& type) {
   if (live()) handleSelectedProfile(type);
 }
 
-void Sm::VyrIntfToGroup::onSelectedProfilevyrImmediate() {
+void Machine::VyrIntfToGroup::onSelectedProfilevyrImmediate() {
   if (live()) handleSelectedProfile();
 }
 
-void Sm::VyrIntfToGroup::onProfileChangeCause() {
+void Machine::VyrIntfToGroup::onProfileChangeCause() {
   if (live()) handleProfileChangeCause();
 }
 
-void Sm::VyrIntfToGroup::vyrDoZombieReactors(bool zombie) {
+void Machine::VyrIntfToGroup::vyrDoZombieReactors(bool zombie) {
   if (retire(zombie)) handleIntfToGroupDel();
 }
 
-void Sm::VyrIntfToGroup::handleSelectedProfile(Maintenance::Profile::ProfileType type) {
+void Machine::VyrIntfToGroup::handleSelectedProfile(Maintenance::Profile::ProfileType type) {
   CORVEX_TRACE(8, this, "profileType " << type);
   if (!watched() || !owner()) return;
   const Maintenance::Profile::ProfileKey key = watched()->selectedProfile(type);
@@ -283,7 +243,7 @@ void Sm::VyrIntfToGroup::handleSelectedProfile(Maintenance::Profile::ProfileType
   processMaintenance(key);
 }
 
-void Sm::VyrIntfToGroup::handleSelectedProfile() {
+void Machine::VyrIntfToGroup::handleSelectedProfile() {
   CORVEX_TRACE(8, this, "");
   if (!watched()) return;
   const Vyr::Ptr<const IntfMaintenance::IntfToGroup> entry = watchedPtr();
@@ -291,7 +251,7 @@ void Sm::VyrIntfToGroup::handleSelectedProfile() {
     handleSelectedProfile(type);
 }
 
-void Sm::VyrIntfToGroup::handleProfileChangeCause() {
+void Machine::VyrIntfToGroup::handleProfileChangeCause() {
   if (!watched()) return;
   const Maintenance::ProfileChangeCause cause = watched()->profileChangeCause();
   CORVEX_TRACE(8, this, " intfId " << intfId() << " profileChangeCause " << cause);
@@ -305,7 +265,7 @@ void Sm::VyrIntfToGroup::handleProfileChangeCause() {
     handleSelectedProfile(Maint::bgpProfileType);
 }
 
-void Sm::VyrIntfToGroup::processMaintenance(const Maintenance::Profile::ProfileKey& key) {
+void Machine::VyrIntfToGroup::processMaintenance(const Maintenance::Profile::ProfileKey& key) {
   CORVEX_TRACE(8, this, "intfId: " << intfId() << " profileKey: " << key);
   MaintenanceSm* sm = owner();
   if (!sm) return;
@@ -320,7 +280,7 @@ void Sm::VyrIntfToGroup::processMaintenance(const Maintenance::Profile::ProfileK
   Rib::NuvCommit::doCommit();
 }
 
-void Sm::VyrIntfToGroup::handleIntfToGroupDel() {
+void Machine::VyrIntfToGroup::handleIntfToGroupDel() {
   CORVEX_TRACE(8, this, "intfId: " << intfId());
   CORVEX_MAINT_LOG(4, ({"handleIntfToGroupDel", " called for intfId=", Brisklog::arg}), intfId());
   MaintenanceSm* sm = owner();

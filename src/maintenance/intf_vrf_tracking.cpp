@@ -2,6 +2,7 @@
 // interfaces listed in that VRF's status; an interface added there has its
 // selection applied again, one removed leaves maintenance in that VRF once
 // neither family lists it there.
+#include "core/keyed_collection.h"
 #include "core/trace.h"
 #include "maintenance/maint_log.h"
 #include "maintenance/maintenance_reactors.h"
@@ -12,7 +13,7 @@ namespace Corvex {
 
 namespace {
 
-using Sm = MaintenanceSm;
+using Machine = MaintenanceSm;
 
 // Whether a VRF's status of one family lists the interface with an object.
 bool listsIntf(const Ip::VrfIpIntfStatus& status, const Kavel::IntfId& intfId) {
@@ -36,19 +37,9 @@ void exitIntfsOfVrf(MaintenanceSm& sm, const Vyr::Ptr<const Status>& status) {
     if (listsIntf(*status, intfId)) sm.maintExitOnVrfDelete(intfId, status->vrfName());
 }
 
-// Adds or rebinds the reactor of every VRF of the status, then drops the
-// reactors whose VRF the status no longer holds.
-template <class StatusColl, class Coll, class Is, class Del>
-void resyncVrfs(const StatusColl& statusColl, const Coll& reactors, Is is, Del del) {
-  for (const L3::VrfName& vrf : statusColl.keys())
-    if (const auto* entry = statusColl.find(vrf)) is(*entry);
-  for (const L3::VrfName& vrf : reactors.keys())
-    if (!statusColl.find(vrf)) del(vrf);
-}
-
 }  // namespace
 
-bool Sm::vrfListsIntf(const L3::VrfName& vrfName, const Kavel::IntfId& intfId) const {
+bool Machine::vrfListsIntf(const L3::VrfName& vrfName, const Kavel::IntfId& intfId) const {
   if (ipStatus_)
     if (Vyr::Ptr<const Ip::VrfIpIntfStatus> s = ipStatus_->vrfIpIntfStatus(vrfName))
       if (listsIntf(*s, intfId)) return true;
@@ -58,7 +49,7 @@ bool Sm::vrfListsIntf(const L3::VrfName& vrfName, const Kavel::IntfId& intfId) c
   return false;
 }
 
-void Sm::updateVrfInfo(const Kavel::IntfId& intfId, const L3::VrfName& vrfName) {
+void Machine::updateVrfInfo(const Kavel::IntfId& intfId, const L3::VrfName& vrfName) {
   CORVEX_TRACE(8, this, "vrfName: " << vrfName << " intfId: " << intfId);
   CORVEX_MAINT_LOG(4, ({"updateVrfInfo", " vrfName: ", Brisklog::arg, "intfId: ", Brisklog::arg}), vrfName,
                    intfId);
@@ -71,7 +62,7 @@ void Sm::updateVrfInfo(const Kavel::IntfId& intfId, const L3::VrfName& vrfName) 
   reactor->processMaintenance(Maint::bgpProfileKey(*reactor->watched()));
 }
 
-void Sm::maintExitOnVrfDelete(const Kavel::IntfId& intfId, const L3::VrfName& vrfName) {
+void Machine::maintExitOnVrfDelete(const Kavel::IntfId& intfId, const L3::VrfName& vrfName) {
   CORVEX_TRACE(8, this, "vrfName: " << vrfName << " intfId: " << intfId);
   CORVEX_MAINT_LOG(4, ({"maintExitOnVrfDelete", " vrfName: ", Brisklog::arg, " intfId: ", Brisklog::arg}),
                    vrfName, intfId);
@@ -130,128 +121,46 @@ void MaintVrfIntfStatus<Status, IntfStatus>::handleInitialized() {
 template class MaintVrfIntfStatus<Ip::VrfIpIntfStatus, Ip::IpIntfStatus>;
 template class MaintVrfIntfStatus<Ip6::VrfIp6IntfStatus, Ip6::IntfStatus>;
 
-Sm::VyrVrfIpIntfStatus::VyrVrfIpIntfStatus(const Vyr::Ptr<const Ip::VrfIpIntfStatus>& status,
-                                           MaintenanceSm* sm)
+Machine::VyrVrfIpIntfStatus::VyrVrfIpIntfStatus(const Vyr::Ptr<const Ip::VrfIpIntfStatus>& status,
+                                                MaintenanceSm* sm)
     : MaintVrfIntfStatus(status, sm) {
   handleInitialized();
 }
 
-Sm::VyrVrfIp6IntfStatus::VyrVrfIp6IntfStatus(const Vyr::Ptr<const Ip6::VrfIp6IntfStatus>& status,
-                                             MaintenanceSm* sm)
+Machine::VyrVrfIp6IntfStatus::VyrVrfIp6IntfStatus(const Vyr::Ptr<const Ip6::VrfIp6IntfStatus>& status,
+                                                  MaintenanceSm* sm)
     : MaintVrfIntfStatus(status, sm) {
   handleInitialized();
 }
 
 // --- The collections ------------------------------------------------------------------------
 
-void Sm::vrfIpIntfStatusIs(const Vyr::Ptr<const Ip::VrfIpIntfStatus>& status) {
-  if (!status) {
-    throw Vyr::RangeException(
-        "null _vrfIpIntfStatus parameter to mutator for Corvex::MaintenanceSm::vrfIpIntfStatus not "
-        "allowed\"");
-  }
-  if (Vyr::Ptr<VyrVrfIpIntfStatus>* held = vrfIpIntfStatus_.find(status->vrfName())) {
-    (*held)->notifierIs(status);
-    return;
-  }
-  Vyr::Ptr<VyrVrfIpIntfStatus> r = Vyr::make<VyrVrfIpIntfStatus>(status, this);
-  r->hasNotificationActiveIs(notificationActive_);
-  vrfIpIntfStatus_.insertOrAssign(status->vrfName(), r);
+void Machine::vrfIpIntfStatusIs(const Vyr::Ptr<const Ip::VrfIpIntfStatus>& status) {
+  memberIsMade<VyrVrfIpIntfStatus>(
+      vrfIpIntfStatus_, status, this, notificationActive_,
+      [](const Ip::VrfIpIntfStatus& e) { return e.vrfName(); }, noStartUp, "MaintenanceSm",
+      "vrfIpIntfStatus");
 }
 
-void Sm::vrfIp6IntfStatusIs(const Vyr::Ptr<const Ip6::VrfIp6IntfStatus>& status) {
-  if (!status) {
-    throw Vyr::RangeException(
-        "null _vrfIp6IntfStatus parameter to mutator for Corvex::MaintenanceSm::vrfIp6IntfStatus not "
-        "allowed\"");
-  }
-  if (Vyr::Ptr<VyrVrfIp6IntfStatus>* held = vrfIp6IntfStatus_.find(status->vrfName())) {
-    (*held)->notifierIs(status);
-    return;
-  }
-  Vyr::Ptr<VyrVrfIp6IntfStatus> r = Vyr::make<VyrVrfIp6IntfStatus>(status, this);
-  r->hasNotificationActiveIs(notificationActive_);
-  vrfIp6IntfStatus_.insertOrAssign(status->vrfName(), r);
+void Machine::vrfIp6IntfStatusIs(const Vyr::Ptr<const Ip6::VrfIp6IntfStatus>& status) {
+  memberIsMade<VyrVrfIp6IntfStatus>(
+      vrfIp6IntfStatus_, status, this, notificationActive_,
+      [](const Ip6::VrfIp6IntfStatus& e) { return e.vrfName(); }, noStartUp, "MaintenanceSm",
+      "vrfIp6IntfStatus");
 }
 
-Vyr::Ptr<const Ip::VrfIpIntfStatus> Sm::vrfIpIntfStatusDel(const L3::VrfName& vrfName) {
-  Vyr::Ptr<VyrVrfIpIntfStatus>* held = vrfIpIntfStatus_.find(vrfName);
-  if (!held) return nullptr;
-  Vyr::Ptr<VyrVrfIpIntfStatus> r = *held;
-  vrfIpIntfStatus_.erase(vrfName);
-  r->vyrDoZombieReactors(true);
-  r->maintenanceSmIs(nullptr);
-  r->hasNotificationActiveIs(false);
-  const Vyr::Ptr<const Ip::VrfIpIntfStatus> status = r->vrfIpIntfStatus();
+Vyr::Ptr<const Ip::VrfIpIntfStatus> Machine::vrfIpIntfStatusDel(const L3::VrfName& vrfName) {
+  const Vyr::Ptr<const Ip::VrfIpIntfStatus> status = memberDel(vrfIpIntfStatus_, vrfName);
   exitIntfsOfVrf(*this, status);
   return status;
 }
 
-Vyr::Ptr<const Ip6::VrfIp6IntfStatus> Sm::vrfIp6IntfStatusDel(const L3::VrfName& vrfName) {
-  Vyr::Ptr<VyrVrfIp6IntfStatus>* held = vrfIp6IntfStatus_.find(vrfName);
-  if (!held) return nullptr;
-  Vyr::Ptr<VyrVrfIp6IntfStatus> r = *held;
-  vrfIp6IntfStatus_.erase(vrfName);
-  r->vyrDoZombieReactors(true);
-  r->maintenanceSmIs(nullptr);
-  r->hasNotificationActiveIs(false);
-  const Vyr::Ptr<const Ip6::VrfIp6IntfStatus> status = r->vrfIp6IntfStatus();
+Vyr::Ptr<const Ip6::VrfIp6IntfStatus> Machine::vrfIp6IntfStatusDel(const L3::VrfName& vrfName) {
+  const Vyr::Ptr<const Ip6::VrfIp6IntfStatus> status = memberDel(vrfIp6IntfStatus_, vrfName);
   exitIntfsOfVrf(*this, status);
   return status;
 }
 
 // --- The status reactors ----------------------------------------------------------------------
-
-void Sm::VyrIpStatus::notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) {
-  if (rebound(notifier) && owner()) resync();
-}
-
-void Sm::VyrIpStatus::onVrfIpIntfStatus(const L3::VrfName& vrfName) {
-  if (!live() || !watched()) return;
-  if (Vyr::Ptr<const Ip::VrfIpIntfStatus> status = watched()->vrfIpIntfStatus(vrfName))
-    owner()->vrfIpIntfStatusIs(status);
-  else
-    owner()->vrfIpIntfStatusDel(vrfName);
-}
-
-void Sm::VyrIpStatus::onVrfIpIntfStatusvyrImmediate() {
-  if (live()) resync();
-}
-
-void Sm::VyrIpStatus::resync() {
-  if (!watched() || !owner()) return;
-  MaintenanceSm* sm = owner();
-  const Vyr::Ptr<const Ip::Status> status = watchedPtr();
-  resyncVrfs(
-      status->vrfIpIntfStatusColl(), sm->vrfIpIntfStatusColl(),
-      [sm](const Vyr::Ptr<Ip::VrfIpIntfStatus>& s) { sm->vrfIpIntfStatusIs(s); },
-      [sm](const L3::VrfName& vrf) { sm->vrfIpIntfStatusDel(vrf); });
-}
-
-void Sm::VyrIp6Status::notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) {
-  if (rebound(notifier) && owner()) resync();
-}
-
-void Sm::VyrIp6Status::onVrfIp6IntfStatus(const L3::VrfName& vrfName) {
-  if (!live() || !watched()) return;
-  if (Vyr::Ptr<const Ip6::VrfIp6IntfStatus> status = watched()->vrfIp6IntfStatus(vrfName))
-    owner()->vrfIp6IntfStatusIs(status);
-  else
-    owner()->vrfIp6IntfStatusDel(vrfName);
-}
-
-void Sm::VyrIp6Status::onVrfIp6IntfStatusvyrImmediate() {
-  if (live()) resync();
-}
-
-void Sm::VyrIp6Status::resync() {
-  if (!watched() || !owner()) return;
-  MaintenanceSm* sm = owner();
-  const Vyr::Ptr<const Ip6::Status> status = watchedPtr();
-  resyncVrfs(
-      status->vrfIp6IntfStatusColl(), sm->vrfIp6IntfStatusColl(),
-      [sm](const Vyr::Ptr<Ip6::VrfIp6IntfStatus>& s) { sm->vrfIp6IntfStatusIs(s); },
-      [sm](const L3::VrfName& vrf) { sm->vrfIp6IntfStatusDel(vrf); });
-}
 
 }  // namespace Corvex

@@ -53,7 +53,7 @@ MaintStageHelperSm::MaintStageHelperSm(const Vyr::String8& stageClass,
       maintenanceSm_(maintenanceSm) {
   if (progressDir_) vyrProgressDir_ = Vyr::make<VyrProgressDir>(progressDir_, this);
   if (maintStageStatus_) vyrMaintStageStatus_ = Vyr::make<VyrMaintStageStatus>(maintStageStatus_, this);
-  progressResync();
+  progressUpkeep();
   handleInitialized();
 }
 
@@ -135,7 +135,7 @@ void MaintStageHelperSm::progressDelAll() {
   for (const Vyr::Name& k : progress_.keys()) progressDel(k);
 }
 
-void MaintStageHelperSm::progressResync() {
+void MaintStageHelperSm::progressUpkeep() {
   if (!vyrProgressDir_ || !vyrProgressDir_->watched()) return;
   const Vyr::Ptr<const Stage::ProgressDir> dir = vyrProgressDir_->watchedPtr();
   for (const Vyr::Name& name : dir->progressColl().keys())
@@ -145,7 +145,7 @@ void MaintStageHelperSm::progressResync() {
 }
 
 void MaintStageHelperSm::VyrProgressDir::notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) {
-  if (rebound(notifier) && owner()) owner()->progressResync();
+  if (rebound(notifier) && owner()) owner()->progressUpkeep();
 }
 
 void MaintStageHelperSm::VyrProgressDir::onProgress(const Vyr::Name& name) {
@@ -157,7 +157,7 @@ void MaintStageHelperSm::VyrProgressDir::onProgress(const Vyr::Name& name) {
 }
 
 void MaintStageHelperSm::VyrProgressDir::onProgressvyrImmediate() {
-  if (live()) owner()->progressResync();
+  if (live()) owner()->progressUpkeep();
 }
 
 void MaintStageHelperSm::VyrProgress::handleStage(const Vyr::String8& stage) {

@@ -11,7 +11,7 @@
 // The helper sends nothing to the daemon; completion flags outlive it.
 #pragma once
 
-#include "maintenance/maint_watcher.h"
+#include "core/reactor.h"
 #include "model/stage.h"
 #include "vyr/collections.h"
 #include "vyr/entity.h"
@@ -57,7 +57,7 @@ class MaintStageHelperSm : public Vyr::PtrInterface {
   void progressIs(const Vyr::Ptr<const Stage::Progress>& progress);
   void progressDel(const Vyr::Name& name);
   void progressDelAll();
-  void progressResync();
+  void progressUpkeep();
 
  private:
   MaintStageHelperSm(const Vyr::String8& stageClass, const Vyr::Ptr<const Stage::ProgressDir>& progressDir,
@@ -75,10 +75,10 @@ class MaintStageHelperSm : public Vyr::PtrInterface {
   bool initialized_ = false;
 };
 
-class MaintStageHelperSm::VyrProgressDir : public MaintWatcher<Stage::ProgressDir, MaintStageHelperSm> {
+class MaintStageHelperSm::VyrProgressDir : public Reactor<Stage::ProgressDir, MaintStageHelperSm> {
  public:
   VyrProgressDir(const Vyr::Ptr<const Stage::ProgressDir>& dir, MaintStageHelperSm* helper)
-      : MaintWatcher(dir, helper) {}
+      : Reactor(dir, helper) {}
   void maintStageHelperSmIs(MaintStageHelperSm* helper) noexcept { ownerIs(helper); }
   void notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) override;
   void onProgress(const Vyr::Name& name) override;
@@ -86,10 +86,10 @@ class MaintStageHelperSm::VyrProgressDir : public MaintWatcher<Stage::ProgressDi
   void vyrDoZombieReactors(bool zombie) override { retire(zombie); }
 };
 
-class MaintStageHelperSm::VyrProgress : public MaintWatcher<Stage::Progress, MaintStageHelperSm> {
+class MaintStageHelperSm::VyrProgress : public Reactor<Stage::Progress, MaintStageHelperSm> {
  public:
   VyrProgress(const Vyr::Ptr<const Stage::Progress>& progress, MaintStageHelperSm* helper)
-      : MaintWatcher(progress, helper) {}
+      : Reactor(progress, helper) {}
   void maintStageHelperSmIs(MaintStageHelperSm* helper) noexcept { ownerIs(helper); }
   Vyr::Name fwkKey() const { return watched() ? watched()->name() : Vyr::Name(); }
   // Rebinds only.
@@ -102,10 +102,10 @@ class MaintStageHelperSm::VyrProgress : public MaintWatcher<Stage::Progress, Mai
   void handleStage(const Vyr::String8& stage);
 };
 
-class MaintStageHelperSm::VyrMaintStageStatus : public MaintWatcher<Stage::Status, MaintStageHelperSm> {
+class MaintStageHelperSm::VyrMaintStageStatus : public Reactor<Stage::Status, MaintStageHelperSm> {
  public:
   VyrMaintStageStatus(const Vyr::Ptr<const Stage::Status>& status, MaintStageHelperSm* helper)
-      : MaintWatcher(status, helper) {}
+      : Reactor(status, helper) {}
   void maintStageHelperSmIs(MaintStageHelperSm* helper) noexcept { ownerIs(helper); }
   void notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) override { rebound(notifier); }
   void onInstStatus(const Vyr::Name& name) override {

@@ -7,83 +7,177 @@
 // their removal handler when they are retired, after they left it.
 #pragma once
 
+#include <vector>
+
+#include "core/keyed_collection.h"
 #include "maintenance/maintenance_sm.h"
 
 namespace Corvex {
 
 // --- Input directories ----------------------------------------------------------
 
-// Keeps the interface reactors in step with intfToGroupDir.
-class MaintenanceSm::VyrIntfToGroupDir : public MaintWatcher<IntfMaintenance::IntfToGroupDir, MaintenanceSm> {
+// A reactor on an input directory that keeps one of the machine's
+// collections in step with one collection of the directory, through the
+// kit's upkeep (core/keyed_collection.h). D names the two collections:
+// keysOf and entryOf read the directory's, entryIs, entryDel and heldKeys
+// the machine's.
+template <class D, class T, class Key>
+class MaintDirReactor : public Reactor<T, MaintenanceSm> {
  public:
-  VyrIntfToGroupDir(const Vyr::Ptr<const IntfMaintenance::IntfToGroupDir>& dir, MaintenanceSm* sm)
-      : MaintWatcher(dir, sm) {}
-  void maintenanceSmIs(MaintenanceSm* sm) noexcept { ownerIs(sm); }
-  void notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) override;
-  void onIntfToGroup(const Kavel::IntfId& intfId) override;
-  void onIntfToGroupvyrImmediate() override;
-  // Adds or rebinds a reactor for every entry, then drops the ones whose
-  // interface the directory no longer holds.
-  void resync();
+  MaintDirReactor(const Vyr::Ptr<const T>& dir, MaintenanceSm* sm) : Reactor<T, MaintenanceSm>(dir, sm) {}
+
+  // Rebinding runs the whole upkeep.
+  void notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) override {
+    if (this->rebound(notifier) && this->owner()) upkeep();
+  }
+  // Adds or rebinds a reactor for every entry, then drops the ones whose key
+  // the directory no longer holds.
+  void upkeep() {
+    if (!this->watched() || !this->owner()) return;
+    MaintenanceSm* sm = this->owner();
+    const Vyr::Ptr<const T> dir = this->watchedPtr();
+    upkeepAll(
+        D::keysOf(*dir), entryOf(*dir), [sm](const auto& entry) { D::entryIs(*sm, entry); },
+        [sm] { return D::heldKeys(*sm); }, [sm](const Key& key) { D::entryDel(*sm, key); });
+  }
+
+ protected:
+  // The per-key and the whole-collection callbacks.
+  void upkeepOne(const Key& key) {
+    if (!this->live() || !this->watched()) return;
+    MaintenanceSm* sm = this->owner();
+    upkeepKey(
+        key, entryOf(*this->watched()), [sm](const auto& entry) { D::entryIs(*sm, entry); },
+        [sm](const Key& k) { D::entryDel(*sm, k); });
+  }
+  void upkeepWhole() {
+    if (this->live()) upkeep();
+  }
+
+ private:
+  static auto entryOf(const T& dir) {
+    return [&dir](const Key& key) { return D::entryOf(dir, key); };
+  }
+};
+
+// Keeps the interface reactors in step with intfToGroupDir.
+class MaintenanceSm::VyrIntfToGroupDir
+    : public MaintDirReactor<VyrIntfToGroupDir, IntfMaintenance::IntfToGroupDir, Kavel::IntfId> {
+ public:
+  using MaintDirReactor::MaintDirReactor;
+  void onIntfToGroup(const Kavel::IntfId& key) override { upkeepOne(key); }
+  void onIntfToGroupvyrImmediate() override { upkeepWhole(); }
+
+  static std::vector<Kavel::IntfId> keysOf(const IntfMaintenance::IntfToGroupDir& dir) {
+    return dir.intfToGroupColl().keys();
+  }
+  static Vyr::Ptr<const IntfMaintenance::IntfToGroup> entryOf(const IntfMaintenance::IntfToGroupDir& dir,
+                                                              const Kavel::IntfId& key) {
+    return dir.intfToGroup(key);
+  }
+  static void entryIs(MaintenanceSm& sm, const Vyr::Ptr<const IntfMaintenance::IntfToGroup>& entry) {
+    sm.intfToGroupIs(entry);
+  }
+  static void entryDel(MaintenanceSm& sm, const Kavel::IntfId& key) { sm.intfToGroupDel(key); }
+  static std::vector<Kavel::IntfId> heldKeys(const MaintenanceSm& sm) { return sm.intfToGroupColl().keys(); }
 };
 
 // Keeps the per-VRF peer reactors in step with vrfNeighborToGroupDir.
 class MaintenanceSm::VyrVrfNeighborToGroupDir
-    : public MaintWatcher<BgpMaintenance::VrfBgpNeighborToGroupDir, MaintenanceSm> {
+    : public MaintDirReactor<VyrVrfNeighborToGroupDir, BgpMaintenance::VrfBgpNeighborToGroupDir,
+                             L3::VrfName> {
  public:
-  VyrVrfNeighborToGroupDir(const Vyr::Ptr<const BgpMaintenance::VrfBgpNeighborToGroupDir>& dir,
-                           MaintenanceSm* sm)
-      : MaintWatcher(dir, sm) {}
-  void maintenanceSmIs(MaintenanceSm* sm) noexcept { ownerIs(sm); }
-  void notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) override;
-  void onVrfBgpNeighborToGroup(const L3::VrfName& vrfName) override;
-  void onVrfBgpNeighborToGroupvyrImmediate() override;
-  void resync();
+  using MaintDirReactor::MaintDirReactor;
+  void onVrfBgpNeighborToGroup(const L3::VrfName& key) override { upkeepOne(key); }
+  void onVrfBgpNeighborToGroupvyrImmediate() override { upkeepWhole(); }
+
+  static std::vector<L3::VrfName> keysOf(const BgpMaintenance::VrfBgpNeighborToGroupDir& dir) {
+    return dir.vrfBgpNeighborToGroupColl().keys();
+  }
+  static Vyr::Ptr<const BgpMaintenance::BgpNeighborToGroupDir> entryOf(
+      const BgpMaintenance::VrfBgpNeighborToGroupDir& dir, const L3::VrfName& key) {
+    return dir.vrfBgpNeighborToGroup(key);
+  }
+  static void entryIs(MaintenanceSm& sm, const Vyr::Ptr<const BgpMaintenance::BgpNeighborToGroupDir>& entry) {
+    sm.vrfNeighborToGroupIs(entry);
+  }
+  static void entryDel(MaintenanceSm& sm, const L3::VrfName& key) { sm.vrfNeighborToGroupDel(key); }
+  static std::vector<L3::VrfName> heldKeys(const MaintenanceSm& sm) {
+    return sm.vrfNeighborToGroupColl().keys();
+  }
 };
 
 // Keeps the profile reactors in step with bgpProfileDir.
-class MaintenanceSm::VyrBgpProfileDir : public MaintWatcher<BgpMaintenanceProfile::ConfigDir, MaintenanceSm> {
+class MaintenanceSm::VyrBgpProfileDir
+    : public MaintDirReactor<VyrBgpProfileDir, BgpMaintenanceProfile::ConfigDir, Vyr::String8> {
  public:
-  VyrBgpProfileDir(const Vyr::Ptr<const BgpMaintenanceProfile::ConfigDir>& dir, MaintenanceSm* sm)
-      : MaintWatcher(dir, sm) {}
-  void maintenanceSmIs(MaintenanceSm* sm) noexcept { ownerIs(sm); }
-  void notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) override;
-  void onConfig(const Vyr::String8& name) override;
-  void onConfigvyrImmediate() override;
-  void resync();
+  using MaintDirReactor::MaintDirReactor;
+  void onConfig(const Vyr::String8& key) override { upkeepOne(key); }
+  void onConfigvyrImmediate() override { upkeepWhole(); }
+
+  static std::vector<Vyr::String8> keysOf(const BgpMaintenanceProfile::ConfigDir& dir) {
+    return dir.configColl().keys();
+  }
+  static Vyr::Ptr<const BgpMaintenanceProfile::Config> entryOf(const BgpMaintenanceProfile::ConfigDir& dir,
+                                                               const Vyr::String8& key) {
+    return dir.config(key);
+  }
+  static void entryIs(MaintenanceSm& sm, const Vyr::Ptr<const BgpMaintenanceProfile::Config>& entry) {
+    sm.bgpProfileIs(entry);
+  }
+  static void entryDel(MaintenanceSm& sm, const Vyr::String8& key) { sm.bgpProfileDel(key); }
+  static std::vector<Vyr::String8> heldKeys(const MaintenanceSm& sm) { return sm.bgpProfileColl().keys(); }
 };
 
 // Keeps the per-VRF IPv4 status reactors in step with ipStatus.
-class MaintenanceSm::VyrIpStatus : public MaintWatcher<Ip::Status, MaintenanceSm> {
+class MaintenanceSm::VyrIpStatus : public MaintDirReactor<VyrIpStatus, Ip::Status, L3::VrfName> {
  public:
-  VyrIpStatus(const Vyr::Ptr<const Ip::Status>& status, MaintenanceSm* sm) : MaintWatcher(status, sm) {}
-  void maintenanceSmIs(MaintenanceSm* sm) noexcept { ownerIs(sm); }
-  void notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) override;
-  void onVrfIpIntfStatus(const L3::VrfName& vrfName) override;
-  void onVrfIpIntfStatusvyrImmediate() override;
-  void resync();
+  using MaintDirReactor::MaintDirReactor;
+  void onVrfIpIntfStatus(const L3::VrfName& key) override { upkeepOne(key); }
+  void onVrfIpIntfStatusvyrImmediate() override { upkeepWhole(); }
+
+  static std::vector<L3::VrfName> keysOf(const Ip::Status& dir) { return dir.vrfIpIntfStatusColl().keys(); }
+  static Vyr::Ptr<const Ip::VrfIpIntfStatus> entryOf(const Ip::Status& dir, const L3::VrfName& key) {
+    return dir.vrfIpIntfStatus(key);
+  }
+  static void entryIs(MaintenanceSm& sm, const Vyr::Ptr<const Ip::VrfIpIntfStatus>& entry) {
+    sm.vrfIpIntfStatusIs(entry);
+  }
+  static void entryDel(MaintenanceSm& sm, const L3::VrfName& key) { sm.vrfIpIntfStatusDel(key); }
+  static std::vector<L3::VrfName> heldKeys(const MaintenanceSm& sm) {
+    return sm.vrfIpIntfStatusColl().keys();
+  }
 };
 
-class MaintenanceSm::VyrIp6Status : public MaintWatcher<Ip6::Status, MaintenanceSm> {
+// The same for the IPv6 status.
+class MaintenanceSm::VyrIp6Status : public MaintDirReactor<VyrIp6Status, Ip6::Status, L3::VrfName> {
  public:
-  VyrIp6Status(const Vyr::Ptr<const Ip6::Status>& status, MaintenanceSm* sm) : MaintWatcher(status, sm) {}
-  void maintenanceSmIs(MaintenanceSm* sm) noexcept { ownerIs(sm); }
-  void notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) override;
-  void onVrfIp6IntfStatus(const L3::VrfName& vrfName) override;
-  void onVrfIp6IntfStatusvyrImmediate() override;
-  void resync();
+  using MaintDirReactor::MaintDirReactor;
+  void onVrfIp6IntfStatus(const L3::VrfName& key) override { upkeepOne(key); }
+  void onVrfIp6IntfStatusvyrImmediate() override { upkeepWhole(); }
+
+  static std::vector<L3::VrfName> keysOf(const Ip6::Status& dir) { return dir.vrfIp6IntfStatusColl().keys(); }
+  static Vyr::Ptr<const Ip6::VrfIp6IntfStatus> entryOf(const Ip6::Status& dir, const L3::VrfName& key) {
+    return dir.vrfIp6IntfStatus(key);
+  }
+  static void entryIs(MaintenanceSm& sm, const Vyr::Ptr<const Ip6::VrfIp6IntfStatus>& entry) {
+    sm.vrfIp6IntfStatusIs(entry);
+  }
+  static void entryDel(MaintenanceSm& sm, const L3::VrfName& key) { sm.vrfIp6IntfStatusDel(key); }
+  static std::vector<L3::VrfName> heldKeys(const MaintenanceSm& sm) {
+    return sm.vrfIp6IntfStatusColl().keys();
+  }
 };
 
 // --- Interfaces -------------------------------------------------------------------
 
 // One interface's group entry: its selected profiles and change cause.
-class MaintenanceSm::VyrIntfToGroup : public MaintWatcher<IntfMaintenance::IntfToGroup, MaintenanceSm> {
+class MaintenanceSm::VyrIntfToGroup : public Reactor<IntfMaintenance::IntfToGroup, MaintenanceSm> {
  public:
   // Binds, then handles the entry's selected profiles (handleInitialized).
   VyrIntfToGroup(const Vyr::Ptr<const IntfMaintenance::IntfToGroup>& entry, MaintenanceSm* sm);
   ~VyrIntfToGroup() override;
 
-  void maintenanceSmIs(MaintenanceSm* sm) noexcept { ownerIs(sm); }
   Kavel::IntfId intfId() const { return watched() ? watched()->intfId() : Kavel::IntfId(); }
   Kavel::IntfId fwkKey() const { return intfId(); }
   bool initialized() const noexcept { return initialized_; }
@@ -113,11 +207,10 @@ class MaintenanceSm::VyrIntfToGroup : public MaintWatcher<IntfMaintenance::IntfT
 
 // The interfaces of one VRF in one family's status.
 template <class Status, class IntfStatus>
-class MaintVrfIntfStatus : public MaintWatcher<Status, MaintenanceSm> {
+class MaintVrfIntfStatus : public Reactor<Status, MaintenanceSm> {
  public:
   MaintVrfIntfStatus(const Vyr::Ptr<const Status>& status, MaintenanceSm* sm)
-      : MaintWatcher<Status, MaintenanceSm>(status, sm) {}
-  void maintenanceSmIs(MaintenanceSm* sm) noexcept { this->ownerIs(sm); }
+      : Reactor<Status, MaintenanceSm>(status, sm) {}
   L3::VrfName vrfName() const { return this->watched() ? this->watched()->vrfName() : L3::VrfName(); }
   L3::VrfName fwkKey() const { return vrfName(); }
   bool initialized() const noexcept { return initialized_; }
@@ -176,18 +269,16 @@ class MaintenanceSm::VyrVrfIp6IntfStatus : public MaintVrfIntfStatus<Ip6::VrfIp6
 
 // The peers of one VRF: one reactor per peer entry.
 class MaintenanceSm::VyrVrfNeighborToGroup
-    : public MaintWatcher<BgpMaintenance::BgpNeighborToGroupDir, MaintenanceSm> {
+    : public Reactor<BgpMaintenance::BgpNeighborToGroupDir, MaintenanceSm> {
  public:
   using VyrBgpNeighborToGroup = MaintenanceSm::VyrBgpNeighborToGroup;
   using BgpNeighborToGroupColl = Vyr::RbTreeMap<Routing::Bgp::PeerConfigKey, Vyr::Ptr<VyrBgpNeighborToGroup>>;
 
-  // Binds the directory; its owner builds the peer reactors (resync) once
+  // Binds the directory; its owner builds the peer reactors (upkeep) once
   // this reactor is in its collection.
   VyrVrfNeighborToGroup(const Vyr::Ptr<const BgpMaintenance::BgpNeighborToGroupDir>& dir, MaintenanceSm* sm);
   ~VyrVrfNeighborToGroup() override;
 
-  void maintenanceSmIs(MaintenanceSm* sm) noexcept { ownerIs(sm); }
-  MaintenanceSm* maintenanceSm() const noexcept { return owner(); }
   L3::VrfName vrfName() const { return watched() ? watched()->vrfName() : L3::VrfName(); }
   L3::VrfName fwkKey() const { return vrfName(); }
 
@@ -206,7 +297,7 @@ class MaintenanceSm::VyrVrfNeighborToGroup
   Vyr::Ptr<const BgpMaintenance::BgpNeighborToGroup> bgpNeighborToGroupDel(
       const Routing::Bgp::PeerConfigKey& peerKey);
   void bgpNeighborToGroupDelAll();
-  void resync();
+  void upkeep();
 
  private:
   BgpNeighborToGroupColl bgpNeighborToGroup_;
@@ -214,7 +305,7 @@ class MaintenanceSm::VyrVrfNeighborToGroup
 
 // One peer's entry, and the peer's maintenance record.
 class MaintenanceSm::VyrBgpNeighborToGroup
-    : public MaintWatcher<BgpMaintenance::BgpNeighborToGroup, MaintenanceSm::VyrVrfNeighborToGroup> {
+    : public Reactor<BgpMaintenance::BgpNeighborToGroup, MaintenanceSm::VyrVrfNeighborToGroup> {
  public:
   // Binds the entry; its owner runs the start-up (handleInitialized) once
   // the reactor is in its collection.
@@ -222,8 +313,6 @@ class MaintenanceSm::VyrBgpNeighborToGroup
                         VyrVrfNeighborToGroup* owner);
   ~VyrBgpNeighborToGroup() override;
 
-  VyrVrfNeighborToGroup* vyrVrfNeighborToGroup() const noexcept { return owner(); }
-  void vyrVrfNeighborToGroupIs(VyrVrfNeighborToGroup* owner) noexcept { ownerIs(owner); }
   Routing::Bgp::PeerConfigKey peerKey() const {
     return watched() ? watched()->peerKey() : Routing::Bgp::PeerConfigKey();
   }
@@ -253,9 +342,9 @@ class MaintenanceSm::VyrBgpNeighborToGroup
   void handleBgpNeighborToGroupDel();
 
  private:
-  // The VRF of the owner; empty once detached.
+  // The VRF of the owner; empty once detached. The machine is the owner's.
   L3::VrfName vrfName() const { return owner() ? owner()->vrfName() : L3::VrfName(); }
-  MaintenanceSm* maintenanceSm() const { return owner() ? owner()->maintenanceSm() : nullptr; }
+  MaintenanceSm* machine() const { return owner() ? owner()->owner() : nullptr; }
 
   bool maintRouteMapPresent_ = false;
   Vyr::String8 maintRouteMap_;
@@ -267,12 +356,11 @@ class MaintenanceSm::VyrBgpNeighborToGroup
 
 // One BGP maintenance profile: its coming, route-map changes and going make
 // the instances and the members that select it run again.
-class MaintenanceSm::VyrBgpProfile : public MaintWatcher<BgpMaintenanceProfile::Config, MaintenanceSm> {
+class MaintenanceSm::VyrBgpProfile : public Reactor<BgpMaintenanceProfile::Config, MaintenanceSm> {
  public:
   VyrBgpProfile(const Vyr::Ptr<const BgpMaintenanceProfile::Config>& profile, MaintenanceSm* sm);
   ~VyrBgpProfile() override;
 
-  void maintenanceSmIs(MaintenanceSm* sm) noexcept { ownerIs(sm); }
   Vyr::String8 profileName() const { return watched() ? watched()->name() : Vyr::String8(); }
   Vyr::String8 fwkKey() const { return profileName(); }
   bool initialized() const noexcept { return initialized_; }

@@ -20,7 +20,7 @@ constexpr Brisklog::LevelSizes maintLogSizes = {192, 0, 128, 0, 512, 256, 0, 0, 
 
 template <class R>
 void detach(const Vyr::Ptr<R>& reactor) {
-  if (reactor) reactor->maintenanceSmIs(nullptr);
+  if (reactor) reactor->ownerIs(nullptr);
 }
 
 template <class R>
@@ -29,10 +29,6 @@ void switchOn(const Vyr::Ptr<R>& reactor, bool active) {
 }
 
 }  // namespace
-
-void traceMaintNotificationException(const std::string& reactor, Vyr::AttributeId attr) {
-  traceNotificationException(reactor, attr);
-}
 
 const Brisklog::File* maintLogFile() { return theMaintLogFile; }
 
@@ -61,16 +57,50 @@ bool VrfIntf::intfDel(const Kavel::IntfId& id) {
 
 // --- Construction and teardown ------------------------------------------------------
 
-Vyr::Ptr<MaintenanceSm> MaintenanceSm::MaintenanceSmIs(CORVEX_MAINTENANCE_SM_PARAMS) {
-  Vyr::Ptr<MaintenanceSm> sm(new MaintenanceSm(CORVEX_MAINTENANCE_SM_ARGS));
+Vyr::Ptr<MaintenanceSm> MaintenanceSm::MaintenanceSmIs(const Inputs& inputs) {
+  Vyr::Ptr<MaintenanceSm> sm(new MaintenanceSm(inputs));
   sm->hasNotificationActiveIs(true);
   return sm;
 }
 
 MaintenanceSm* MaintenanceSm::building() noexcept { return theBuilding; }
 
-MaintenanceSm::MaintenanceSm(CORVEX_MAINTENANCE_SM_PARAMS)
-    : CORVEX_INPUT_LIST(CORVEX_MAINTENANCE_SM_INPUTS(CORVEX_INPUT_INIT)) {
+MaintenanceSm::Inputs MaintenanceSm::inputs() const {
+  return {ipStatus_,
+          ip6Status_,
+          intfToGroupDir_,
+          vrfNeighborToGroupDir_,
+          groupToUnitDir_,
+          unitStatusDir_,
+          intfGroupDir_,
+          bgpGroupDir_,
+          bgpProfileDir_,
+          defaultBgpProfile_,
+          maintEnterStatus_,
+          maintExitStatus_,
+          maintEnterProgressDir_,
+          maintExitProgressDir_,
+          maintEnterAgentConfig_,
+          maintExitAgentConfig_};
+}
+
+MaintenanceSm::MaintenanceSm(const Inputs& in)
+    : ipStatus_(in.ipStatus),
+      ip6Status_(in.ip6Status),
+      intfToGroupDir_(in.intfToGroupDir),
+      vrfNeighborToGroupDir_(in.vrfNeighborToGroupDir),
+      groupToUnitDir_(in.groupToUnitDir),
+      unitStatusDir_(in.unitStatusDir),
+      intfGroupDir_(in.intfGroupDir),
+      bgpGroupDir_(in.bgpGroupDir),
+      bgpProfileDir_(in.bgpProfileDir),
+      defaultBgpProfile_(in.defaultBgpProfile),
+      maintEnterStatus_(in.maintEnterStatus),
+      maintExitStatus_(in.maintExitStatus),
+      maintEnterProgressDir_(in.maintEnterProgressDir),
+      maintExitProgressDir_(in.maintExitProgressDir),
+      maintEnterAgentConfig_(in.maintEnterAgentConfig),
+      maintExitAgentConfig_(in.maintExitAgentConfig) {
   struct Building {
     MaintenanceSm* was = theBuilding;
     explicit Building(MaintenanceSm* sm) { theBuilding = sm; }
@@ -92,11 +122,11 @@ MaintenanceSm::MaintenanceSm(CORVEX_MAINTENANCE_SM_PARAMS)
 
   // The members, interfaces first: the VRF walks and the profiles act on
   // the interface reactors.
-  if (vyrIntfToGroupDir_) vyrIntfToGroupDir_->resync();
-  if (vyrIpStatus_) vyrIpStatus_->resync();
-  if (vyrIp6Status_) vyrIp6Status_->resync();
-  if (vyrVrfNeighborToGroupDir_) vyrVrfNeighborToGroupDir_->resync();
-  if (vyrBgpProfileDir_) vyrBgpProfileDir_->resync();
+  if (vyrIntfToGroupDir_) vyrIntfToGroupDir_->upkeep();
+  if (vyrIpStatus_) vyrIpStatus_->upkeep();
+  if (vyrIp6Status_) vyrIp6Status_->upkeep();
+  if (vyrVrfNeighborToGroupDir_) vyrVrfNeighborToGroupDir_->upkeep();
+  if (vyrBgpProfileDir_) vyrBgpProfileDir_->upkeep();
 
   handleInitialized();
 }
@@ -112,11 +142,11 @@ MaintenanceSm::~MaintenanceSm() {
   detach(vyrIntfGroupDir_);
   detach(vyrBgpGroupDir_);
   detach(vyrBgpProfileDir_);
-  for (auto& [k, r] : intfToGroup_) r->maintenanceSmIs(nullptr);
-  for (auto& [k, r] : vrfIpIntfStatus_) r->maintenanceSmIs(nullptr);
-  for (auto& [k, r] : vrfIp6IntfStatus_) r->maintenanceSmIs(nullptr);
-  for (auto& [k, r] : vrfNeighborToGroup_) r->maintenanceSmIs(nullptr);
-  for (auto& [k, r] : bgpProfile_) r->maintenanceSmIs(nullptr);
+  for (auto& [k, r] : intfToGroup_) r->ownerIs(nullptr);
+  for (auto& [k, r] : vrfIpIntfStatus_) r->ownerIs(nullptr);
+  for (auto& [k, r] : vrfIp6IntfStatus_) r->ownerIs(nullptr);
+  for (auto& [k, r] : vrfNeighborToGroup_) r->ownerIs(nullptr);
+  for (auto& [k, r] : bgpProfile_) r->ownerIs(nullptr);
   maintEnterStageHelperDel();
   maintExitStageHelperDel();
   intfsUnderMaintenanceDelAll();

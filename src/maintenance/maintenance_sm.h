@@ -25,10 +25,10 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
-#include "core/input_lists.h"
+#include "core/reactor.h"
 #include "kavel/intf.h"
-#include "maintenance/maint_watcher.h"
 #include "model/bgp_group.h"
 #include "model/bgp_maintenance.h"
 #include "model/bgp_maintenance_profile.h"
@@ -47,32 +47,6 @@
 namespace Corvex {
 
 class MaintStageHelperSm;
-
-// One row per constructor input, in constructor order: X(attribute, held
-// type); the parameter is a const Vyr::Ptr<held type>&, compared by identity.
-#define CORVEX_MAINTENANCE_SM_INPUTS(X)                                    \
-  X(ipStatus, const Ip::Status)                                            \
-  X(ip6Status, const Ip6::Status)                                          \
-  X(intfToGroupDir, const IntfMaintenance::IntfToGroupDir)                 \
-  X(vrfNeighborToGroupDir, const BgpMaintenance::VrfBgpNeighborToGroupDir) \
-  X(groupToUnitDir, const Maintenance::GroupToUnitDir)                     \
-  X(unitStatusDir, const Maintenance::Unit::StatusDir)                     \
-  X(intfGroupDir, const IntfGroup::StatusDir)                              \
-  X(bgpGroupDir, const BgpGroup::StatusDir)                                \
-  X(bgpProfileDir, const BgpMaintenanceProfile::ConfigDir)                 \
-  X(defaultBgpProfile, const Maintenance::Profile::DefaultProfile)         \
-  X(maintEnterStatus, const Stage::Status)                                 \
-  X(maintExitStatus, const Stage::Status)                                  \
-  X(maintEnterProgressDir, const Stage::ProgressDir)                       \
-  X(maintExitProgressDir, const Stage::ProgressDir)                        \
-  X(maintEnterAgentConfig, Stage::AgentConfig)                             \
-  X(maintExitAgentConfig, Stage::AgentConfig)
-
-#define CORVEX_MAINTENANCE_SM_PARAM(name, type) , const Vyr::Ptr<type>& name
-// Every input as a parameter, and as the arguments that forward them.
-#define CORVEX_MAINTENANCE_SM_PARAMS \
-  CORVEX_INPUT_LIST(CORVEX_MAINTENANCE_SM_INPUTS(CORVEX_MAINTENANCE_SM_PARAM))
-#define CORVEX_MAINTENANCE_SM_ARGS CORVEX_INPUT_LIST(CORVEX_MAINTENANCE_SM_INPUTS(CORVEX_INPUT_ARG))
 
 // Values of the maintenance model that maintenance mode acts on.
 namespace Maint {
@@ -145,10 +119,10 @@ class MaintenanceSm : public Vyr::PtrInterface {
   class VyrBgpProfile;
   // The four directories the stage processing reads directly: held and
   // observed, with the framework's empty callbacks.
-  using VyrGroupToUnitDir = MaintHolder<Maintenance::GroupToUnitDir, MaintenanceSm>;
-  using VyrUnitStatusDir = MaintHolder<Maintenance::Unit::StatusDir, MaintenanceSm>;
-  using VyrIntfGroupDir = MaintHolder<IntfGroup::StatusDir, MaintenanceSm>;
-  using VyrBgpGroupDir = MaintHolder<BgpGroup::StatusDir, MaintenanceSm>;
+  using VyrGroupToUnitDir = Reactor<Maintenance::GroupToUnitDir, MaintenanceSm>;
+  using VyrUnitStatusDir = Reactor<Maintenance::Unit::StatusDir, MaintenanceSm>;
+  using VyrIntfGroupDir = Reactor<IntfGroup::StatusDir, MaintenanceSm>;
+  using VyrBgpGroupDir = Reactor<BgpGroup::StatusDir, MaintenanceSm>;
 
   using IntfsUnderMaintenanceColl = Vyr::RbTreeMap<L3::VrfName, Vyr::Ptr<VrfIntf>>;
   using IntfToGroupColl = Vyr::RbTreeMap<Kavel::IntfId, Vyr::Ptr<VyrIntfToGroup>>;
@@ -157,9 +131,37 @@ class MaintenanceSm : public Vyr::PtrInterface {
   using VrfNeighborToGroupColl = Vyr::RbTreeMap<L3::VrfName, Vyr::Ptr<VyrVrfNeighborToGroup>>;
   using BgpProfileColl = Vyr::RbTreeMap<Vyr::String8, Vyr::Ptr<VyrBgpProfile>>;
 
-  // Builds the machine from the inputs of CORVEX_MAINTENANCE_SM_INPUTS with
-  // notifications on.
-  static Vyr::Ptr<MaintenanceSm> MaintenanceSmIs(CORVEX_MAINTENANCE_SM_PARAMS);
+  // The sixteen inputs, in constructor order; each is compared by identity.
+  struct Inputs {
+    Vyr::Ptr<const Ip::Status> ipStatus;
+    Vyr::Ptr<const Ip6::Status> ip6Status;
+    Vyr::Ptr<const IntfMaintenance::IntfToGroupDir> intfToGroupDir;
+    Vyr::Ptr<const BgpMaintenance::VrfBgpNeighborToGroupDir> vrfNeighborToGroupDir;
+    Vyr::Ptr<const Maintenance::GroupToUnitDir> groupToUnitDir;
+    Vyr::Ptr<const Maintenance::Unit::StatusDir> unitStatusDir;
+    Vyr::Ptr<const IntfGroup::StatusDir> intfGroupDir;
+    Vyr::Ptr<const BgpGroup::StatusDir> bgpGroupDir;
+    Vyr::Ptr<const BgpMaintenanceProfile::ConfigDir> bgpProfileDir;
+    Vyr::Ptr<const Maintenance::Profile::DefaultProfile> defaultBgpProfile;
+    Vyr::Ptr<const Stage::Status> maintEnterStatus;
+    Vyr::Ptr<const Stage::Status> maintExitStatus;
+    Vyr::Ptr<const Stage::ProgressDir> maintEnterProgressDir;
+    Vyr::Ptr<const Stage::ProgressDir> maintExitProgressDir;
+    Vyr::Ptr<Stage::AgentConfig> maintEnterAgentConfig;
+    Vyr::Ptr<Stage::AgentConfig> maintExitAgentConfig;
+
+    bool operator==(const Inputs&) const = default;
+  };
+
+  // Builds the machine from its inputs with notifications on; the positional
+  // form takes them in the order of Inputs.
+  static Vyr::Ptr<MaintenanceSm> MaintenanceSmIs(const Inputs& inputs);
+  template <class... A>
+  requires(sizeof...(A) == 16) static Vyr::Ptr<MaintenanceSm> MaintenanceSmIs(A&&... inputs) {
+    return MaintenanceSmIs(Inputs{std::forward<A>(inputs)...});
+  }
+  // The inputs it was built with.
+  Inputs inputs() const;
   ~MaintenanceSm() override;
   // The machine whose constructor runs now, else null. The root holds a new
   // machine only once it is built, and the start-up's hand-overs to the
@@ -171,10 +173,40 @@ class MaintenanceSm : public Vyr::PtrInterface {
   const Vyr::Ptr<MaintenanceSm>& successor() const noexcept { return successor_; }
   void successorIs(const Vyr::Ptr<MaintenanceSm>& next) { successor_ = next; }
 
-#define CORVEX_MAINTENANCE_SM_ACCESSOR(name, type) \
-  const Vyr::Ptr<type>& name() const noexcept { return name##_; }
-  CORVEX_MAINTENANCE_SM_INPUTS(CORVEX_MAINTENANCE_SM_ACCESSOR)
-#undef CORVEX_MAINTENANCE_SM_ACCESSOR
+  const Vyr::Ptr<const Ip::Status>& ipStatus() const noexcept { return ipStatus_; }
+  const Vyr::Ptr<const Ip6::Status>& ip6Status() const noexcept { return ip6Status_; }
+  const Vyr::Ptr<const IntfMaintenance::IntfToGroupDir>& intfToGroupDir() const noexcept {
+    return intfToGroupDir_;
+  }
+  const Vyr::Ptr<const BgpMaintenance::VrfBgpNeighborToGroupDir>& vrfNeighborToGroupDir() const noexcept {
+    return vrfNeighborToGroupDir_;
+  }
+  const Vyr::Ptr<const Maintenance::GroupToUnitDir>& groupToUnitDir() const noexcept {
+    return groupToUnitDir_;
+  }
+  const Vyr::Ptr<const Maintenance::Unit::StatusDir>& unitStatusDir() const noexcept {
+    return unitStatusDir_;
+  }
+  const Vyr::Ptr<const IntfGroup::StatusDir>& intfGroupDir() const noexcept { return intfGroupDir_; }
+  const Vyr::Ptr<const BgpGroup::StatusDir>& bgpGroupDir() const noexcept { return bgpGroupDir_; }
+  const Vyr::Ptr<const BgpMaintenanceProfile::ConfigDir>& bgpProfileDir() const noexcept {
+    return bgpProfileDir_;
+  }
+  const Vyr::Ptr<const Maintenance::Profile::DefaultProfile>& defaultBgpProfile() const noexcept {
+    return defaultBgpProfile_;
+  }
+  const Vyr::Ptr<const Stage::Status>& maintEnterStatus() const noexcept { return maintEnterStatus_; }
+  const Vyr::Ptr<const Stage::Status>& maintExitStatus() const noexcept { return maintExitStatus_; }
+  const Vyr::Ptr<const Stage::ProgressDir>& maintEnterProgressDir() const noexcept {
+    return maintEnterProgressDir_;
+  }
+  const Vyr::Ptr<const Stage::ProgressDir>& maintExitProgressDir() const noexcept {
+    return maintExitProgressDir_;
+  }
+  const Vyr::Ptr<Stage::AgentConfig>& maintEnterAgentConfig() const noexcept {
+    return maintEnterAgentConfig_;
+  }
+  const Vyr::Ptr<Stage::AgentConfig>& maintExitAgentConfig() const noexcept { return maintExitAgentConfig_; }
 
   void hasNotificationActiveIs(bool active) override;
   bool hasNotificationActive() const noexcept { return notificationActive_; }
@@ -303,7 +335,7 @@ class MaintenanceSm : public Vyr::PtrInterface {
   Vyr::Ptr<const BgpMaintenanceProfile::Config> bgpProfileConfig(const Vyr::String8& name) const;
 
  private:
-  MaintenanceSm(CORVEX_MAINTENANCE_SM_PARAMS);
+  explicit MaintenanceSm(const Inputs& in);
 
   // Whether either family's status of the VRF lists the interface.
   bool vrfListsIntf(const L3::VrfName& vrfName, const Kavel::IntfId& intfId) const;
@@ -315,9 +347,22 @@ class MaintenanceSm : public Vyr::PtrInterface {
                                              const Vyr::Ptr<Stage::AgentConfig>& agentConfig,
                                              MaintenanceSm* maintenanceSm);
 
-#define CORVEX_MAINTENANCE_SM_MEMBER(name, type) Vyr::Ptr<type> name##_;
-  CORVEX_MAINTENANCE_SM_INPUTS(CORVEX_MAINTENANCE_SM_MEMBER)
-#undef CORVEX_MAINTENANCE_SM_MEMBER
+  Vyr::Ptr<const Ip::Status> ipStatus_;
+  Vyr::Ptr<const Ip6::Status> ip6Status_;
+  Vyr::Ptr<const IntfMaintenance::IntfToGroupDir> intfToGroupDir_;
+  Vyr::Ptr<const BgpMaintenance::VrfBgpNeighborToGroupDir> vrfNeighborToGroupDir_;
+  Vyr::Ptr<const Maintenance::GroupToUnitDir> groupToUnitDir_;
+  Vyr::Ptr<const Maintenance::Unit::StatusDir> unitStatusDir_;
+  Vyr::Ptr<const IntfGroup::StatusDir> intfGroupDir_;
+  Vyr::Ptr<const BgpGroup::StatusDir> bgpGroupDir_;
+  Vyr::Ptr<const BgpMaintenanceProfile::ConfigDir> bgpProfileDir_;
+  Vyr::Ptr<const Maintenance::Profile::DefaultProfile> defaultBgpProfile_;
+  Vyr::Ptr<const Stage::Status> maintEnterStatus_;
+  Vyr::Ptr<const Stage::Status> maintExitStatus_;
+  Vyr::Ptr<const Stage::ProgressDir> maintEnterProgressDir_;
+  Vyr::Ptr<const Stage::ProgressDir> maintExitProgressDir_;
+  Vyr::Ptr<Stage::AgentConfig> maintEnterAgentConfig_;
+  Vyr::Ptr<Stage::AgentConfig> maintExitAgentConfig_;
 
   // Reactors of inputs 1 to 9, present only for inputs that were given.
   Vyr::Ptr<VyrIpStatus> vyrIpStatus_;

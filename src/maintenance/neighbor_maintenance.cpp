@@ -75,7 +75,7 @@ void R::handleMaintTrigger() {
     CORVEX_TRACE(5, this, "Maintenance op " << maintOp_ << " is not supported");
     return;
   }
-  BgpConfigSm* sm = bgpConfigSm();
+  BgpConfigSm* sm = owner();
   const Routing::Bgp::PeerConfig* config = watched();
   if (!sm || !config) return;
   const L3::VrfName& vrfName = sm->vrfName();
@@ -146,7 +146,7 @@ void R::handleMaintInitialized() {
     CORVEX_TRACE(5, this, "Peer " << key() << " maintenanceSm is NULL");
     return;
   }
-  BgpConfigSm* sm = bgpConfigSm();
+  BgpConfigSm* sm = owner();
   if (!sm) return;
   // A peer group built with the other peers meets its members and its listen
   // range only after it: whether it has an entry of its own (dynamic, not

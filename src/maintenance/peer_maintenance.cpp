@@ -1,6 +1,7 @@
 // Peer maintenance: the per-VRF and per-peer reactors on the BGP peers'
 // maintenance-group entries, the peers' maintenance records, and the hand-over
 // to the instance's per-neighbor reactor.
+#include "core/keyed_collection.h"
 #include "core/trace.h"
 #include "instance/bgp_config_sm.h"
 #include "maintenance/maint_log.h"
@@ -14,7 +15,7 @@ namespace Corvex {
 
 namespace {
 
-using Sm = MaintenanceSm;
+using Machine = MaintenanceSm;
 using Peer = MaintenanceSm::VyrBgpNeighborToGroup;
 
 BgpConfigSm* instanceOf(const L3::VrfName& vrfName) {
@@ -40,14 +41,14 @@ struct PeerDecision {
 
 }  // namespace
 
-void Sm::processPeerMaintenanceMode(const Routing::Bgp::PeerConfigKey& peerKey,
-                                    Maintenance::Unit::MaintenanceOp op, const L3::VrfName& vrfName) {
+void Machine::processPeerMaintenanceMode(const Routing::Bgp::PeerConfigKey& peerKey,
+                                         Maintenance::Unit::MaintenanceOp op, const L3::VrfName& vrfName) {
   processPeerMaintenanceMode(peerKey, op, vrfName, nullptr);
 }
 
-void Sm::processPeerMaintenanceMode(const Routing::Bgp::PeerConfigKey& peerKey,
-                                    Maintenance::Unit::MaintenanceOp op, const L3::VrfName& vrfName,
-                                    VyrBgpNeighborToGroup* record) {
+void Machine::processPeerMaintenanceMode(const Routing::Bgp::PeerConfigKey& peerKey,
+                                         Maintenance::Unit::MaintenanceOp op, const L3::VrfName& vrfName,
+                                         VyrBgpNeighborToGroup* record) {
   CORVEX_TRACE(8, this, "peerKey " << peerKey << " maintOp " << op << " vrfName " << vrfName);
   CORVEX_MAINT_LOG(4,
                    ({"processPeerMaintenanceMode", " peerKey=", Brisklog::arg, " maintOp=", Brisklog::arg,
@@ -99,7 +100,7 @@ void Sm::processPeerMaintenanceMode(const Routing::Bgp::PeerConfigKey& peerKey,
   neighbor->maintTriggerIs(!neighbor->maintTrigger());
 }
 
-void Sm::doPeerMaintenanceExit(const Routing::Bgp::PeerConfigKey& peerKey, const L3::VrfName& vrfName) {
+void Machine::doPeerMaintenanceExit(const Routing::Bgp::PeerConfigKey& peerKey, const L3::VrfName& vrfName) {
   CORVEX_TRACE(8, this, "peerKey " << peerKey << " vrfName " << vrfName);
   BgpConfigSm* instance = instanceOf(vrfName);
   Vyr::Ptr<BgpConfigSm::VyrNeighborConfig> neighbor =
@@ -111,8 +112,8 @@ void Sm::doPeerMaintenanceExit(const Routing::Bgp::PeerConfigKey& peerKey, const
   neighbor->maintTriggerIs(!neighbor->maintTrigger());
 }
 
-Sm::VyrBgpNeighborToGroup* Sm::getVyrBgpNeighborToGroup(const L3::VrfName& vrfName,
-                                                        const Routing::Bgp::PeerConfigKey& peerKey) const {
+Machine::VyrBgpNeighborToGroup* Machine::getVyrBgpNeighborToGroup(
+    const L3::VrfName& vrfName, const Routing::Bgp::PeerConfigKey& peerKey) const {
   CORVEX_TRACE(8, this, "vrfName: " << vrfName << " peerKey: " << peerKey);
   // Also during the construction: a static peer group's members look up
   // their group's record while the start-up hands the group over.
@@ -123,151 +124,101 @@ Sm::VyrBgpNeighborToGroup* Sm::getVyrBgpNeighborToGroup(const L3::VrfName& vrfNa
 
 // --- The per-VRF reactors -----------------------------------------------------------------
 
-void Sm::vrfNeighborToGroupIs(const Vyr::Ptr<const BgpMaintenance::BgpNeighborToGroupDir>& dir) {
-  if (!dir) {
-    throw Vyr::RangeException(
-        "null _vrfNeighborToGroup parameter to mutator for Corvex::MaintenanceSm::vrfNeighborToGroup not "
-        "allowed\"");
-  }
-  if (Vyr::Ptr<VyrVrfNeighborToGroup>* held = vrfNeighborToGroup_.find(dir->vrfName())) {
-    (*held)->notifierIs(dir);
-    return;
-  }
-  Vyr::Ptr<VyrVrfNeighborToGroup> r = Vyr::make<VyrVrfNeighborToGroup>(dir, this);
-  r->hasNotificationActiveIs(true);
-  vrfNeighborToGroup_.insertOrAssign(dir->vrfName(), r);
-  // Its peers only now, so that each record is found while they start.
-  r->resync();
+void Machine::vrfNeighborToGroupIs(const Vyr::Ptr<const BgpMaintenance::BgpNeighborToGroupDir>& dir) {
+  // Its peers only once it is in the collection, so that each record is
+  // found while they start.
+  memberIsMade<VyrVrfNeighborToGroup>(
+      vrfNeighborToGroup_, dir, this, true,
+      [](const BgpMaintenance::BgpNeighborToGroupDir& d) { return d.vrfName(); },
+      [](const Vyr::Ptr<VyrVrfNeighborToGroup>& r) { r->upkeep(); }, "MaintenanceSm", "vrfNeighborToGroup");
 }
 
-Vyr::Ptr<const BgpMaintenance::BgpNeighborToGroupDir> Sm::vrfNeighborToGroupDel(const L3::VrfName& vrfName) {
-  Vyr::Ptr<VyrVrfNeighborToGroup>* held = vrfNeighborToGroup_.find(vrfName);
-  if (!held) return nullptr;
-  Vyr::Ptr<VyrVrfNeighborToGroup> r = *held;
-  vrfNeighborToGroup_.erase(vrfName);
-  r->vyrDoZombieReactors(true);
-  r->maintenanceSmIs(nullptr);
-  r->hasNotificationActiveIs(false);
-  return r->watchedPtr();
+Vyr::Ptr<const BgpMaintenance::BgpNeighborToGroupDir> Machine::vrfNeighborToGroupDel(
+    const L3::VrfName& vrfName) {
+  return memberDel(vrfNeighborToGroup_, vrfName);
 }
 
-void Sm::vrfNeighborToGroupDelAll() {
+void Machine::vrfNeighborToGroupDelAll() {
   for (const L3::VrfName& k : vrfNeighborToGroup_.keys()) vrfNeighborToGroupDel(k);
 }
 
-void Sm::VyrVrfNeighborToGroupDir::notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) {
-  if (rebound(notifier) && owner()) resync();
-}
-
-void Sm::VyrVrfNeighborToGroupDir::onVrfBgpNeighborToGroup(const L3::VrfName& vrfName) {
-  if (!live() || !watched()) return;
-  if (Vyr::Ptr<const BgpMaintenance::BgpNeighborToGroupDir> dir = watched()->vrfBgpNeighborToGroup(vrfName))
-    owner()->vrfNeighborToGroupIs(dir);
-  else
-    owner()->vrfNeighborToGroupDel(vrfName);
-}
-
-void Sm::VyrVrfNeighborToGroupDir::onVrfBgpNeighborToGroupvyrImmediate() {
-  if (live()) resync();
-}
-
-void Sm::VyrVrfNeighborToGroupDir::resync() {
-  if (!watched() || !owner()) return;
-  const Vyr::Ptr<const BgpMaintenance::VrfBgpNeighborToGroupDir> dir = watchedPtr();
-  for (const L3::VrfName& vrf : dir->vrfBgpNeighborToGroupColl().keys())
-    if (Vyr::Ptr<const BgpMaintenance::BgpNeighborToGroupDir> d = dir->vrfBgpNeighborToGroup(vrf))
-      owner()->vrfNeighborToGroupIs(d);
-  for (const L3::VrfName& vrf : owner()->vrfNeighborToGroupColl().keys())
-    if (!dir->vrfBgpNeighborToGroup(vrf)) owner()->vrfNeighborToGroupDel(vrf);
-}
-
-Sm::VyrVrfNeighborToGroup::VyrVrfNeighborToGroup(
+Machine::VyrVrfNeighborToGroup::VyrVrfNeighborToGroup(
     const Vyr::Ptr<const BgpMaintenance::BgpNeighborToGroupDir>& dir, MaintenanceSm* sm)
-    : MaintWatcher(dir, sm) {}
+    : Reactor(dir, sm) {}
 
-Sm::VyrVrfNeighborToGroup::~VyrVrfNeighborToGroup() {
+Machine::VyrVrfNeighborToGroup::~VyrVrfNeighborToGroup() {
   vyrDoZombieReactors(true);
-  for (auto& [k, r] : bgpNeighborToGroup_) r->vyrVrfNeighborToGroupIs(nullptr);
+  for (auto& [k, r] : bgpNeighborToGroup_) r->ownerIs(nullptr);
   bgpNeighborToGroup_.clear();
 }
 
-void Sm::VyrVrfNeighborToGroup::notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) {
-  if (!rebound(notifier)) return;
-  resync();
-  isRegisteredNotifieeIs(true);
+void Machine::VyrVrfNeighborToGroup::notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) {
+  rebind(notifier, [this] { upkeep(); });
 }
 
-void Sm::VyrVrfNeighborToGroup::onBgpNeighborToGroup(const Routing::Bgp::PeerConfigKey& peerKey) {
+namespace {
+
+auto peerEntryOf(const BgpMaintenance::BgpNeighborToGroupDir& dir) {
+  return [&dir](const Routing::Bgp::PeerConfigKey& k) { return dir.bgpNeighborToGroup(k); };
+}
+
+}  // namespace
+
+void Machine::VyrVrfNeighborToGroup::onBgpNeighborToGroup(const Routing::Bgp::PeerConfigKey& peerKey) {
   if (!live() || !watched()) return;
-  if (Vyr::Ptr<const BgpMaintenance::BgpNeighborToGroup> entry = watched()->bgpNeighborToGroup(peerKey))
-    bgpNeighborToGroupIs(entry);
-  else
-    bgpNeighborToGroupDel(peerKey);
+  upkeepKey(
+      peerKey, peerEntryOf(*watched()), [this](const auto& entry) { bgpNeighborToGroupIs(entry); },
+      [this](const Routing::Bgp::PeerConfigKey& k) { bgpNeighborToGroupDel(k); });
 }
 
-void Sm::VyrVrfNeighborToGroup::onBgpNeighborToGroupvyrImmediate() {
-  if (live()) resync();
+void Machine::VyrVrfNeighborToGroup::onBgpNeighborToGroupvyrImmediate() {
+  if (live()) upkeep();
 }
 
-void Sm::VyrVrfNeighborToGroup::vyrDoZombieReactors(bool zombie) {
+void Machine::VyrVrfNeighborToGroup::vyrDoZombieReactors(bool zombie) {
   if (!retire(zombie)) return;
   for (const Routing::Bgp::PeerConfigKey& k : bgpNeighborToGroup_.keys())
     if (Vyr::Ptr<VyrBgpNeighborToGroup>* r = bgpNeighborToGroup_.find(k))
       Vyr::Ptr<VyrBgpNeighborToGroup>(*r)->vyrDoZombieReactors(true);
 }
 
-void Sm::VyrVrfNeighborToGroup::hasNotificationActiveIs(bool active) {
-  MaintWatcher::hasNotificationActiveIs(active);
+void Machine::VyrVrfNeighborToGroup::hasNotificationActiveIs(bool active) {
+  Reactor::hasNotificationActiveIs(active);
   for (auto& [k, r] : bgpNeighborToGroup_) r->hasNotificationActiveIs(active);
 }
 
-void Sm::VyrVrfNeighborToGroup::resync() {
+void Machine::VyrVrfNeighborToGroup::upkeep() {
   if (!watched()) return;
   const Vyr::Ptr<const BgpMaintenance::BgpNeighborToGroupDir> dir = watchedPtr();
-  for (const Routing::Bgp::PeerConfigKey& k : dir->bgpNeighborToGroupColl().keys())
-    if (Vyr::Ptr<const BgpMaintenance::BgpNeighborToGroup> entry = dir->bgpNeighborToGroup(k))
-      bgpNeighborToGroupIs(entry);
-  for (const Routing::Bgp::PeerConfigKey& k : bgpNeighborToGroup_.keys())
-    if (!dir->bgpNeighborToGroup(k)) bgpNeighborToGroupDel(k);
+  upkeepAll(
+      dir->bgpNeighborToGroupColl().keys(), peerEntryOf(*dir),
+      [this](const auto& entry) { bgpNeighborToGroupIs(entry); },
+      [this] { return bgpNeighborToGroup_.keys(); },
+      [this](const Routing::Bgp::PeerConfigKey& k) { bgpNeighborToGroupDel(k); });
 }
 
-Vyr::Ptr<Peer> Sm::VyrVrfNeighborToGroup::vyrBgpNeighborToGroup(
+Vyr::Ptr<Peer> Machine::VyrVrfNeighborToGroup::vyrBgpNeighborToGroup(
     const Routing::Bgp::PeerConfigKey& peerKey) const {
-  const Vyr::Ptr<Peer>* r = bgpNeighborToGroup_.find(peerKey);
-  return r ? *r : nullptr;
+  return member(bgpNeighborToGroup_, peerKey);
 }
 
-void Sm::VyrVrfNeighborToGroup::bgpNeighborToGroupIs(
+void Machine::VyrVrfNeighborToGroup::bgpNeighborToGroupIs(
     const Vyr::Ptr<const BgpMaintenance::BgpNeighborToGroup>& entry) {
-  if (!entry) {
-    throw Vyr::RangeException(
-        "null _bgpNeighborToGroup parameter to mutator for "
-        "Corvex::MaintenanceSm::VyrVrfNeighborToGroup::bgpNeighborToGroup not allowed\"");
-  }
-  if (Vyr::Ptr<Peer> held = vyrBgpNeighborToGroup(entry->peerKey())) {
-    held->notifierIs(entry);
-    return;
-  }
-  Vyr::Ptr<Peer> r = Vyr::make<Peer>(entry, this);
-  r->hasNotificationActiveIs(true);
-  bgpNeighborToGroup_.insertOrAssign(entry->peerKey(), r);
   // The start-up comes once the record can be found: a static peer group's
   // members read their group's record while it hands them over.
-  r->handleInitialized();
+  memberIsMade<Peer>(
+      bgpNeighborToGroup_, entry, this, true,
+      [](const BgpMaintenance::BgpNeighborToGroup& e) { return e.peerKey(); },
+      [](const Vyr::Ptr<Peer>& r) { r->handleInitialized(); }, "MaintenanceSm::VyrVrfNeighborToGroup",
+      "bgpNeighborToGroup");
 }
 
-Vyr::Ptr<const BgpMaintenance::BgpNeighborToGroup> Sm::VyrVrfNeighborToGroup::bgpNeighborToGroupDel(
+Vyr::Ptr<const BgpMaintenance::BgpNeighborToGroup> Machine::VyrVrfNeighborToGroup::bgpNeighborToGroupDel(
     const Routing::Bgp::PeerConfigKey& peerKey) {
-  Vyr::Ptr<Peer> r = vyrBgpNeighborToGroup(peerKey);
-  if (!r) return nullptr;
-  bgpNeighborToGroup_.erase(peerKey);
-  r->vyrDoZombieReactors(true);
-  r->vyrVrfNeighborToGroupIs(nullptr);
-  r->hasNotificationActiveIs(false);
-  return r->watchedPtr();
+  return memberDel(bgpNeighborToGroup_, peerKey);
 }
 
-void Sm::VyrVrfNeighborToGroup::bgpNeighborToGroupDelAll() {
+void Machine::VyrVrfNeighborToGroup::bgpNeighborToGroupDelAll() {
   for (const Routing::Bgp::PeerConfigKey& k : bgpNeighborToGroup_.keys()) bgpNeighborToGroupDel(k);
 }
 
@@ -275,7 +226,7 @@ void Sm::VyrVrfNeighborToGroup::bgpNeighborToGroupDelAll() {
 
 Peer::VyrBgpNeighborToGroup(const Vyr::Ptr<const BgpMaintenance::BgpNeighborToGroup>& entry,
                             VyrVrfNeighborToGroup* owner)
-    : MaintWatcher(entry, owner) {}
+    : Reactor(entry, owner) {}
 
 Peer::~VyrBgpNeighborToGroup() { vyrDoZombieReactors(true); }
 
@@ -326,7 +277,7 @@ void Peer::handleSelectedProfile(Maintenance::Profile::ProfileType type) {
                    ({"VyrVrfNeighborToGroup::VyrBgpNeighborToGroup::", "handleSelectedProfile",
                      " peerKey=", Brisklog::arg, " vrfName=", Brisklog::arg}),
                    peerLogText(peerKey()), vrf);
-  MaintenanceSm* sm = maintenanceSm();
+  MaintenanceSm* sm = machine();
   if (!watched() || !sm) return;
   const Maintenance::Profile::ProfileKey key = watched()->selectedProfile(type);
   if (watched()->profileChangeCause() == Maint::causeStage) {
@@ -370,7 +321,7 @@ void Peer::handleBgpNeighborToGroupDel() {
   CORVEX_MAINT_LOG(
       4, ({"handleBgpNeighborToGroupDel", " vrfName: ", Brisklog::arg, " peerKey: ", Brisklog::arg}),
       vrfName(), peerLogText(peerKey()));
-  MaintenanceSm* sm = maintenanceSm();
+  MaintenanceSm* sm = machine();
   if (!sm) return;
   const L3::VrfName vrf = vrfName();
   if (const Vyr::Ptr<MaintenanceSm>& next = sm->successor()) {

@@ -1,6 +1,7 @@
 // BGP maintenance profiles: one reactor per profile. A profile that comes,
 // changes its route map or goes has the instances re-send their default
 // maintenance route map and the members that select it run again.
+#include "core/keyed_collection.h"
 #include "core/trace.h"
 #include "instance/bgp_config_sm.h"
 #include "maintenance/maint_log.h"
@@ -12,7 +13,7 @@ namespace Corvex {
 
 namespace {
 
-using Sm = MaintenanceSm;
+using Machine = MaintenanceSm;
 using Profile = MaintenanceSm::VyrBgpProfile;
 
 // Whether a member's type-1 selection names this profile; the default
@@ -26,76 +27,33 @@ bool selects(const Entry* entry, const Vyr::String8& profileName) {
 
 }  // namespace
 
-Vyr::Ptr<const BgpMaintenanceProfile::Config> Sm::bgpProfileConfig(const Vyr::String8& name) const {
+Vyr::Ptr<const BgpMaintenanceProfile::Config> Machine::bgpProfileConfig(const Vyr::String8& name) const {
   if (!vyrBgpProfileDir_ || !vyrBgpProfileDir_->watched()) return nullptr;
   return vyrBgpProfileDir_->watched()->config(name);
 }
 
-Vyr::Ptr<Profile> Sm::vyrBgpProfile(const Vyr::String8& name) const {
-  const Vyr::Ptr<Profile>* r = bgpProfile_.find(name);
-  return r ? *r : nullptr;
+Vyr::Ptr<Profile> Machine::vyrBgpProfile(const Vyr::String8& name) const { return member(bgpProfile_, name); }
+
+void Machine::bgpProfileIs(const Vyr::Ptr<const BgpMaintenanceProfile::Config>& profile) {
+  memberIsMade<Profile>(
+      bgpProfile_, profile, this, true, [](const BgpMaintenanceProfile::Config& p) { return p.name(); },
+      noStartUp, "MaintenanceSm", "bgpProfile");
 }
 
-void Sm::bgpProfileIs(const Vyr::Ptr<const BgpMaintenanceProfile::Config>& profile) {
-  if (!profile) {
-    throw Vyr::RangeException(
-        "null _bgpProfile parameter to mutator for Corvex::MaintenanceSm::bgpProfile not allowed\"");
-  }
-  if (Vyr::Ptr<Profile> held = vyrBgpProfile(profile->name())) {
-    held->notifierIs(profile);
-    return;
-  }
-  Vyr::Ptr<Profile> r = Vyr::make<Profile>(profile, this);
-  r->hasNotificationActiveIs(true);
-  bgpProfile_.insertOrAssign(profile->name(), r);
+Vyr::Ptr<const BgpMaintenanceProfile::Config> Machine::bgpProfileDel(const Vyr::String8& name) {
+  return memberDel(bgpProfile_, name);
 }
 
-Vyr::Ptr<const BgpMaintenanceProfile::Config> Sm::bgpProfileDel(const Vyr::String8& name) {
-  Vyr::Ptr<Profile> r = vyrBgpProfile(name);
-  if (!r) return nullptr;
-  bgpProfile_.erase(name);
-  r->vyrDoZombieReactors(true);
-  r->maintenanceSmIs(nullptr);
-  r->hasNotificationActiveIs(false);
-  return r->watchedPtr();
-}
-
-void Sm::bgpProfileDelAll() {
+void Machine::bgpProfileDelAll() {
   for (const Vyr::String8& k : bgpProfile_.keys()) bgpProfileDel(k);
 }
 
 // --- The directory reactor -----------------------------------------------------------------
 
-void Sm::VyrBgpProfileDir::notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) {
-  if (rebound(notifier) && owner()) resync();
-}
-
-void Sm::VyrBgpProfileDir::onConfig(const Vyr::String8& name) {
-  if (!live() || !watched()) return;
-  if (Vyr::Ptr<const BgpMaintenanceProfile::Config> profile = watched()->config(name))
-    owner()->bgpProfileIs(profile);
-  else
-    owner()->bgpProfileDel(name);
-}
-
-void Sm::VyrBgpProfileDir::onConfigvyrImmediate() {
-  if (live()) resync();
-}
-
-void Sm::VyrBgpProfileDir::resync() {
-  if (!watched() || !owner()) return;
-  const Vyr::Ptr<const BgpMaintenanceProfile::ConfigDir> dir = watchedPtr();
-  for (const Vyr::String8& name : dir->configColl().keys())
-    if (Vyr::Ptr<const BgpMaintenanceProfile::Config> profile = dir->config(name))
-      owner()->bgpProfileIs(profile);
-  for (const Vyr::String8& name : owner()->bgpProfileColl().keys())
-    if (!dir->config(name)) owner()->bgpProfileDel(name);
-}
-
 // --- The profile reactors ----------------------------------------------------------------------
 
 Profile::VyrBgpProfile(const Vyr::Ptr<const BgpMaintenanceProfile::Config>& profile, MaintenanceSm* sm)
-    : MaintWatcher(profile, sm) {
+    : Reactor(profile, sm) {
   handleInitialized();
 }
 

@@ -13,7 +13,7 @@ namespace Corvex {
 
 namespace {
 
-using Sm = MaintenanceSm;
+using Machine = MaintenanceSm;
 
 // The instance key of a name; false, with a level-1 trace, for a name the
 // model does not read: that unit or stage is passed over.
@@ -29,13 +29,13 @@ bool readInstanceKey(const Vyr::Name& instanceName, Maintenance::Unit::StageMgrI
 
 }  // namespace
 
-void Sm::initializedIs(bool v) {
+void Machine::initializedIs(bool v) {
   if (v == initialized_) return;
   initialized_ = v;
   handleInitialized();
 }
 
-void Sm::handleInitialized() {
+void Machine::handleInitialized() {
   CORVEX_TRACE(8, this, " Iterating over instanceStatus collection");
   CORVEX_MAINT_LOG0(
       4, ({"MaintenanceSm::", "handleInitialized", " Iterating over ", "instanceStatus collection"}));
@@ -94,8 +94,8 @@ void Sm::handleInitialized() {
   }
 }
 
-void Sm::doStageForInstance(const Vyr::String8& stageClass, const Vyr::String8& stage,
-                            const Vyr::Name& instanceName) {
+void Machine::doStageForInstance(const Vyr::String8& stageClass, const Vyr::String8& stage,
+                                 const Vyr::Name& instanceName) {
   CORVEX_TRACE(8, this,
                ", stageClass: " << stageClass << ", stage: " << stage << " ,instanceName: " << instanceName);
   CORVEX_MAINT_LOG(4,
@@ -114,7 +114,7 @@ void Sm::doStageForInstance(const Vyr::String8& stageClass, const Vyr::String8& 
   processStage(instanceName, op);
 }
 
-void Sm::processStage(const Vyr::Name& instanceName, Maintenance::Unit::MaintenanceOp op) {
+void Machine::processStage(const Vyr::Name& instanceName, Maintenance::Unit::MaintenanceOp op) {
   Maintenance::Unit::StageMgrInstKey key;
   if (!readInstanceKey(instanceName, key)) return;
   const Vyr::Name& unitName = key.unitName();

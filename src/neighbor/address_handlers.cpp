@@ -8,8 +8,8 @@
 
 namespace Corvex {
 
-using Sm = BgpConfigSm;
-using R = Sm::VyrNeighborConfig;
+using Instance = BgpConfigSm;
+using R = Instance::VyrNeighborConfig;
 
 namespace {
 
@@ -55,7 +55,7 @@ void R::handleAutoLocalAddr() {
           NeighborShape::source(*this, &PeerConfig::autoLocalAddrPresent)) {
     enabled = from->autoLocalAddr();
   } else {
-    enabled = bgpConfigSm()->vrfSwitch(&Routing::Bgp::Config::autoLocalAddr, false);
+    enabled = owner()->vrfSwitch(&Routing::Bgp::Config::autoLocalAddr, false);
   }
   CORVEX_TRACE(5, this, "ALA enabled is " << enabled << " for " << key());
   if (enabled) {
@@ -66,7 +66,7 @@ void R::handleAutoLocalAddr() {
   o.executeAndCommit();
 }
 
-void Sm::handleAutoLocalAddr() {
+void Instance::handleAutoLocalAddr() {
   if (!realConfig()) return;
   CORVEX_TRACE(8, this, "for VRF " << vrfName_);
   NeighborShape::runOnPeers(*this, &R::handleAutoLocalAddr);

@@ -12,8 +12,8 @@
 
 namespace Corvex {
 
-using Sm = BgpConfigSm;
-using R = Sm::VyrNeighborConfig;
+using Instance = BgpConfigSm;
+using R = Instance::VyrNeighborConfig;
 using Routing::Bgp::Config;
 using Routing::Bgp::PeerConfig;
 
@@ -30,7 +30,7 @@ bool activationSet(const Vyr::Ptr<const PeerConfig>& from, V (PeerConfig::*value
 // A router-level switch that peers' decisions follow: pushed, then `handler`
 // run on every peer again. `site` is the router-level handler's.
 template <class V>
-void pushThenRerun(Sm& sm, const RouterPattern::Row<V>& row, R::NeighborHandler handler,
+void pushThenRerun(Instance& sm, const RouterPattern::Row<V>& row, R::NeighborHandler handler,
                    const NeighborShape::Site& site = NeighborShape::Site::current()) {
   if (!sm.realConfig()) return;
   RouterPattern::run(sm, row, site);
@@ -40,7 +40,7 @@ void pushThenRerun(Sm& sm, const RouterPattern::Row<V>& row, R::NeighborHandler 
 // The same for a default that a dynamic peer group's object takes at its
 // creation: a group without a peer (its range came before it, or its
 // definition went) follows the switch as well.
-void pushThenRerunWithGroups(Sm& sm, const RouterPattern::Row<Ip::TristateBool>& row,
+void pushThenRerunWithGroups(Instance& sm, const RouterPattern::Row<Ip::TristateBool>& row,
                              R::NeighborHandler handler,
                              const NeighborShape::Site& site = NeighborShape::Site::current()) {
   if (!sm.realConfig()) return;
@@ -56,7 +56,7 @@ bool activeV4Uni(const Reactor& r) {
   if (const Vyr::Ptr<const PeerConfig> from = quietSource(r, &PeerConfig::afV4UniPresent);
       activationSet(from, &PeerConfig::afV4Uni))
     return from->afV4Uni() == activationOn;
-  const BgpConfigSm& sm = *r.bgpConfigSm();
+  const BgpConfigSm& sm = *r.owner();
   switch (r.key().kind()) {
     case Routing::Bgp::peerIpv4:
       return onByDefault(sm, &Routing::Bgp::Config::defaultV4Uni);
@@ -72,7 +72,7 @@ bool activeV6Uni(const Reactor& r) {
   if (const Vyr::Ptr<const PeerConfig> from = quietSource(r, &PeerConfig::afV6UniPresent);
       activationSet(from, &PeerConfig::afV6Uni))
     return from->afV6Uni() == activationOn;
-  return offByDefault(*r.bgpConfigSm(), &Routing::Bgp::Config::defaultV6Uni);
+  return offByDefault(*r.owner(), &Routing::Bgp::Config::defaultV6Uni);
 }
 
 bool activeV4UniLab(const Reactor& r) {
@@ -93,7 +93,7 @@ void R::handleAfV4Uni() {
   if (!NeighborShape::membersThenGate(*this, &R::handleAfV4Uni)) return;
   const NeighborShape::Operation o(*this, "afV4Uni", Nuv::afV4Uni);
   const Routing::Bgp::PeerConfigKey k = key();
-  const BgpConfigSm& sm = *bgpConfigSm();
+  const BgpConfigSm& sm = *owner();
   if (const Vyr::Ptr<const PeerConfig> from = NeighborShape::source(*this, &PeerConfig::afV4UniPresent);
       activationSet(from, &PeerConfig::afV4Uni)) {
     const bool active = from->afV4Uni() == activationOn;
@@ -128,7 +128,7 @@ void R::handleAfV6Uni() {
   const Vyr::Ptr<const PeerConfig> from = NeighborShape::source(*this, &PeerConfig::afV6UniPresent);
   const bool active = activationSet(from, &PeerConfig::afV6Uni)
                           ? from->afV6Uni() == activationOn
-                          : NeighborShape::offByDefault(*bgpConfigSm(), &Config::defaultV6Uni);
+                          : NeighborShape::offByDefault(*owner(), &Config::defaultV6Uni);
   o.values().doPushFlag(o.tag(), active);
   o.executeAndCommit();
 }
@@ -164,11 +164,13 @@ constexpr RouterPattern::Row<Ip::TristateBool> kDefaultIPv6Uni{
 }  // namespace
 
 // Each pushes its switch, then decides every peer's activation again.
-void Sm::handleDefaultIPv4Uni() { pushThenRerunWithGroups(*this, kDefaultIPv4Uni, &R::handleAfV4Uni); }
+void Instance::handleDefaultIPv4Uni() { pushThenRerunWithGroups(*this, kDefaultIPv4Uni, &R::handleAfV4Uni); }
 
-void Sm::handleDefaultIPv4UniOverIPv6() { pushThenRerun(*this, kDefaultIPv4UniOverIPv6, &R::handleAfV4Uni); }
+void Instance::handleDefaultIPv4UniOverIPv6() {
+  pushThenRerun(*this, kDefaultIPv4UniOverIPv6, &R::handleAfV4Uni);
+}
 
-void Sm::handleDefaultIPv6Uni() { pushThenRerunWithGroups(*this, kDefaultIPv6Uni, &R::handleAfV6Uni); }
+void Instance::handleDefaultIPv6Uni() { pushThenRerunWithGroups(*this, kDefaultIPv6Uni, &R::handleAfV6Uni); }
 
 // --- Labeled unicast -------------------------------------------------------------
 
@@ -219,7 +221,7 @@ void R::handleV6NextHop() {
     value = named->v6NextHopAfV4Uni();
   } else if (gateSource) {
     value = gateSource->v6NextHopAfV4Uni();
-  } else if (const Vyr::Ptr<const Config> real = bgpConfigSm()->realConfig()) {
+  } else if (const Vyr::Ptr<const Config> real = owner()->realConfig()) {
     value = real->v6NextHopAfV4Uni();
   }
   o.values().doPushU32(o.tag(), value);
@@ -241,6 +243,6 @@ constexpr RouterPattern::Row<Routing::Bgp::ExtendedNextHopCapability> kV6NextHop
 
 }  // namespace
 
-void Sm::handleV6NextHop() { pushThenRerun(*this, kV6NextHop, &R::handleV6NextHop); }
+void Instance::handleV6NextHop() { pushThenRerun(*this, kV6NextHop, &R::handleV6NextHop); }
 
 }  // namespace Corvex

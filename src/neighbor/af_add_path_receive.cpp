@@ -11,8 +11,8 @@
 
 namespace Corvex {
 
-using Sm = BgpConfigSm;
-using R = Sm::VyrNeighborConfig;
+using Instance = BgpConfigSm;
+using R = Instance::VyrNeighborConfig;
 using Routing::Bgp::Config;
 using Routing::Bgp::PeerConfig;
 
@@ -99,21 +99,21 @@ void R::handleAPRecv() {
 // Each re-runs the peers of the VRF that the family concerns, activated by
 // the same rule as their activation handlers; nothing of their own is sent.
 
-void Sm::handleAPRecvIPv4Uni() {
+void Instance::handleAPRecvIPv4Uni() {
   const Vyr::Ptr<const Config> real = realConfig();
   if (!real) return;
   CORVEX_TRACE(8, this, "Add-path receive IPv4-Uni: " << real->apRecvIPv4Uni() << " for VRF " << vrfName_);
   NeighborShape::runOnConfigured(*this, &R::handleAPRecvIPv4Uni, NeighborShape::activeV4Uni);
 }
 
-void Sm::handleAPRecvIPv6Uni() {
+void Instance::handleAPRecvIPv6Uni() {
   const Vyr::Ptr<const Config> real = realConfig();
   if (!real) return;
   CORVEX_TRACE(8, this, "Add-path receive IPv6-Uni: " << real->apRecvIPv6Uni() << " for VRF " << vrfName_);
   NeighborShape::runOnConfigured(*this, &R::handleAPRecvIPv6Uni, NeighborShape::activeV6Uni);
 }
 
-void Sm::handleAPRecvIPv4LabeledUni() {
+void Instance::handleAPRecvIPv4LabeledUni() {
   const Vyr::Ptr<const Config> real = realConfig();
   if (!real) return;
   CORVEX_TRACE(
@@ -122,7 +122,7 @@ void Sm::handleAPRecvIPv4LabeledUni() {
   NeighborShape::runOnConfigured(*this, &R::handleAPRecvIPv4LabeledUni, NeighborShape::activeV4UniLab);
 }
 
-void Sm::handleAPRecv() {
+void Instance::handleAPRecv() {
   const Vyr::Ptr<const Config> real = realConfig();
   if (!real) return;
   CORVEX_TRACE(8, this, "Add-path receive: " << real->apRecv() << " for VRF " << vrfName_);

@@ -14,8 +14,8 @@
 
 namespace Corvex {
 
-using Sm = BgpConfigSm;
-using R = Sm::VyrNeighborConfig;
+using Instance = BgpConfigSm;
+using R = Instance::VyrNeighborConfig;
 using Routing::Bgp::AddPathAppType;
 using Routing::Bgp::AddPathSendConfig;
 using Routing::Bgp::Config;
@@ -93,7 +93,7 @@ bool findRecord(const R& r, const Family& f, AddPathAppType app, AddPathSendConf
     out = at->apSend(app);
     return true;
   }
-  const Vyr::Ptr<const Config> real = r.bgpConfigSm()->realConfig();
+  const Vyr::Ptr<const Config> real = r.owner()->realConfig();
   if (!real) return false;
   if (((*real).*f.vrfHas)(app)) {
     out = ((*real).*f.vrfRecord)(app);
@@ -198,12 +198,12 @@ void R::handleAPSend() {
 
 namespace {
 
-void traceRouterLevel(const Sm& sm, const char* what, const Site& site = Site::current()) {
+void traceRouterLevel(const Instance& sm, const char* what, const Site& site = Site::current()) {
   if (!traceHandle().enabled(8)) return;
   NeighborShape::traceText(8, std::string(site.function_name()) + what + sm.vrfName().name(), site);
 }
 
-void traceRouterLevel(const Sm& sm, AddPathAppType app, const Site& site = Site::current()) {
+void traceRouterLevel(const Instance& sm, AddPathAppType app, const Site& site = Site::current()) {
   if (!traceHandle().enabled(8)) return;
   std::ostringstream text;
   text << site.function_name() << " app " << static_cast<uint32_t>(app) << " for VRF " << sm.vrfName().name();
@@ -212,7 +212,7 @@ void traceRouterLevel(const Sm& sm, AddPathAppType app, const Site& site = Site:
 
 // `run(reactor)` on every peer of the VRF that `admits` (null: all).
 template <class F>
-void rerun(Sm& sm, bool (*admits)(const R&), F&& run) {
+void rerun(Instance& sm, bool (*admits)(const R&), F&& run) {
   NeighborShape::forEachConfiguredNeighbor(
       sm, [admits, &run](const Routing::Bgp::PeerConfigKey&, const Vyr::Ptr<R>& reactor) {
         if (reactor && (!admits || admits(*reactor))) run(*reactor);
@@ -221,37 +221,37 @@ void rerun(Sm& sm, bool (*admits)(const R&), F&& run) {
 
 }  // namespace
 
-void Sm::handleAPSendIPv4Uni() {
+void Instance::handleAPSendIPv4Uni() {
   if (!realConfig()) return;
   traceRouterLevel(*this, "Add-path send IPv4-Uni: VRF ");
   rerun(*this, NeighborShape::activeV4Uni, [](R& peer) { peer.handleAPSendIPv4Uni(); });
 }
 
-void Sm::handleAPSendIPv6Uni() {
+void Instance::handleAPSendIPv6Uni() {
   if (!realConfig()) return;
   traceRouterLevel(*this, "Add-path send IPv6-Uni: VRF ");
   rerun(*this, NeighborShape::activeV6Uni, [](R& peer) { peer.handleAPSendIPv6Uni(); });
 }
 
-void Sm::handleAPSend() {
+void Instance::handleAPSend() {
   if (!realConfig()) return;
   traceRouterLevel(*this, "Add-path send: VRF ");
   rerun(*this, nullptr, [](R& peer) { peer.handleAPSend(); });
 }
 
-void Sm::handleAPSendIPv4Uni(AddPathAppType app) {
+void Instance::handleAPSendIPv4Uni(AddPathAppType app) {
   if (!realConfig()) return;
   traceRouterLevel(*this, app);
   rerun(*this, NeighborShape::activeV4Uni, [app](R& peer) { peer.handleAPSendIPv4Uni(app); });
 }
 
-void Sm::handleAPSendIPv6Uni(AddPathAppType app) {
+void Instance::handleAPSendIPv6Uni(AddPathAppType app) {
   if (!realConfig()) return;
   traceRouterLevel(*this, app);
   rerun(*this, NeighborShape::activeV6Uni, [app](R& peer) { peer.handleAPSendIPv6Uni(app); });
 }
 
-void Sm::handleAPSend(AddPathAppType app) {
+void Instance::handleAPSend(AddPathAppType app) {
   if (!realConfig()) return;
   traceRouterLevel(*this, app);
   rerun(*this, nullptr, [app](R& peer) { peer.handleAPSend(app); });

@@ -4,12 +4,13 @@
 #include "core/trace.h"
 #include "neighbor/handler_shape.h"
 #include "neighbor/neighbor_config.h"
+#include "peers/peer_reactors.h"
 #include "router/router_pattern.h"
 
 namespace Corvex {
 
-using Sm = BgpConfigSm;
-using R = Sm::VyrNeighborConfig;
+using Instance = BgpConfigSm;
+using R = Instance::VyrNeighborConfig;
 using Routing::Bgp::Config;
 using Routing::Bgp::PeerConfig;
 
@@ -43,7 +44,7 @@ bool familyValue(const R& r, const Family& f, const Vyr::Ptr<const PeerConfig>& 
 void R::handleGracefulRestart() {
   CORVEX_TRACE(8, this, "for " << key());
   if (!NeighborShape::membersThenGate(*this, &R::handleGracefulRestart)) return;
-  Sm& sm = *bgpConfigSm();
+  Instance& sm = *owner();
   const Vyr::Ptr<const PeerConfig> general =
       NeighborShape::source(*this, &PeerConfig::gracefulRestartPresent);
   const Vyr::Ptr<const PeerConfig> v4Source = NeighborShape::source(*this, kIPv4.present);
@@ -78,14 +79,14 @@ void R::handleGrHelper() {
   if (!NeighborShape::membersThenGate(*this, &R::handleGrHelper)) return;
   const NeighborShape::Operation o(*this, "grHelper", Nuv::grHelper);
   const Vyr::Ptr<const PeerConfig> from = NeighborShape::source(*this, &PeerConfig::grHelperPresent);
-  o.values().doPushFlag(o.tag(), from ? from->grHelper()
-                                      : NeighborShape::onByDefaultRunning(*bgpConfigSm(), &Config::grHelper));
+  o.values().doPushFlag(
+      o.tag(), from ? from->grHelper() : NeighborShape::onByDefaultRunning(*owner(), &Config::grHelper));
   o.executeAndCommit();
 }
 
 // The router-level flag follows the peer count (numGrPeersCfgedIs); a
 // changed setting only re-decides every peer.
-void Sm::handleGlobalGracefulRestart() {
+void Instance::handleGlobalGracefulRestart() {
   if (!RouterPattern::guard(*this)) return;
   RouterPattern::entry(*this);
   NeighborShape::runOnPeers(*this, &R::handleGracefulRestart);
@@ -106,7 +107,7 @@ constexpr RouterPattern::Row<Ip::TristateBool> kGlobalGrHelper{"GlobalGrHelper",
 
 // A configured neighbor without a peer gets its remote-AS gate run instead:
 // should it now have a remote AS, the new peer is built with every setting.
-void Sm::handleGlobalGrHelper() {
+void Instance::handleGlobalGrHelper() {
   if (!RouterPattern::guard(*this)) return;
   RouterPattern::run(*this, kGlobalGrHelper);
   NeighborShape::forEachConfiguredNeighbor(

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "neighbor/neighbor_config.h"
 #include "peers/peer_reactors.h"
 
 namespace Corvex::NeighborShape {
@@ -24,7 +25,7 @@ Vyr::Ptr<const Config> groupLink(const Reactor& r, const Site& site) {
   // Looked up for every attribute row: the slot itself, without a reference
   // taken and dropped.
   const Vyr::Ptr<BgpConfigSm::VyrNeighborAsConfig>* const gate =
-      r.bgpConfigSm()->neighborAsConfigColl().find(own.key());
+      r.owner()->neighborAsConfigColl().find(own.key());
   if (!gate || !*gate) {
     if (traceHandle().enabled(1)) {
       std::ostringstream text;
@@ -38,7 +39,7 @@ Vyr::Ptr<const Config> groupLink(const Reactor& r, const Site& site) {
 
 void fanOut(Reactor& r, Handler handler) {
   if (!r.isStaticPeerGroup()) return;
-  BgpConfigSm& sm = *r.bgpConfigSm();
+  BgpConfigSm& sm = *r.owner();
   const Vyr::Ptr<BgpConfigSm::VyrDefaultNeighborAsConfig> group = sm.vyrDefaultNeighborAsConfig(r.key());
   // The keys first: the set is walked as it stands when the group's run starts.
   const std::vector<Routing::Bgp::PeerConfigKey> members = group->peerGroupPeerColl().keys();
@@ -107,7 +108,7 @@ bool perFamilyOrGeneral(const Reactor& r, const Vyr::Ptr<const Config>& perFamil
   if (generalSource.ptr() == own) return ((*generalSource).*general.value)();
   if (perFamilySource) return ((*perFamilySource).*perFamily.value)();
   if (generalSource) return ((*generalSource).*general.value)();
-  const BgpConfigSm& sm = *r.bgpConfigSm();
+  const BgpConfigSm& sm = *r.owner();
   const Vyr::Ptr<const Routing::Bgp::Config> real = sm.realConfig();
   const Vyr::Ptr<const Routing::Bgp::Config> inherited = sm.defaultVrfConfig();
   const uint32_t levels[] = {
@@ -125,7 +126,7 @@ Vyr::Ptr<const Config> quietSource(const Reactor& r, Present present) {
   const Config& own = *r.watched();
   if ((own.*present)()) return Vyr::Ptr<const Config>(&own);
   if (own.isPeerGroup()) return nullptr;
-  const Vyr::Ptr<BgpConfigSm::VyrNeighborAsConfig> gate = r.bgpConfigSm()->vyrNeighborAsConfig(r.key());
+  const Vyr::Ptr<BgpConfigSm::VyrNeighborAsConfig> gate = r.owner()->vyrNeighborAsConfig(r.key());
   const Vyr::Ptr<const Config> group = gate ? gate->peerGroupConfig() : nullptr;
   return group && ((*group).*present)() ? group : nullptr;
 }

@@ -29,6 +29,8 @@
 #include "core/trace.h"
 #include "instance/bgp_config_sm.h"
 #include "instance/config_values.h"
+#include "neighbor/neighbor_config.h"
+#include "peers/peer_reactors.h"
 
 namespace Corvex::NeighborShape {
 
@@ -61,7 +63,7 @@ void fanOut(Reactor& r, Handler handler);
 template <class F>
 void forEachMember(Reactor& r, F&& visit) {
   if (!r.isStaticPeerGroup()) return;
-  BgpConfigSm& sm = *r.bgpConfigSm();
+  BgpConfigSm& sm = *r.owner();
   const std::vector<Routing::Bgp::PeerConfigKey> members =
       sm.vyrDefaultNeighborAsConfig(r.key())->peerGroupPeerColl().keys();
   for (const Routing::Bgp::PeerConfigKey& member : members)

@@ -9,11 +9,12 @@
 #include "core/nuv_tags.h"
 #include "core/trace.h"
 #include "neighbor/handler_shape.h"
+#include "peers/peer_reactors.h"
 
 namespace Corvex {
 
-using Sm = BgpConfigSm;
-using R = Sm::VyrNeighborConfig;
+using Instance = BgpConfigSm;
+using R = Instance::VyrNeighborConfig;
 
 bool R::runHandler(NeighborHandler handler) {
   if (!live()) return false;
@@ -61,7 +62,7 @@ void R::vyrDoZombieReactors(bool zombie) {
   if (zombie == vyrZombie()) return;
   const bool retire = retiring(zombie);
   if (watched()) hasNotificationActiveIs(!zombie);
-  if (retire) bgpConfigSm()->vyr_handleNeighborConfig(this);
+  if (retire) owner()->vyr_handleNeighborConfig(this);
   Reactor::vyrDoZombieReactors(zombie);
 }
 
@@ -77,25 +78,14 @@ Routing::Bgp::PeerConfigKey R::key() const {
 }
 
 Vyr::Ptr<Rib::NuvTagArray> R::nuvPath() const {
-  Vyr::Ptr<Rib::NuvTagArray> path = bgpConfigSm()->nuvPath();
   static const Routing::Bgp::PeerConfigKey unbound;
   const Routing::Bgp::PeerConfigKey& k = watched() ? watched()->key() : unbound;
-  switch (k.kind()) {
-    case Routing::Bgp::peerIpv4:
-      path->doPushIpAddr(Nuv::Path::peerAddress, k.ipv4Addr());
-      break;
-    case Routing::Bgp::peerIpv6:
-      path->doPushIp6Addr(Nuv::Path::peerAddress, k.ipv6Addr());
-      break;
-    case Routing::Bgp::peerGroup:
-      path->doPushString(Nuv::Path::peerGroupName, k.name());
-      break;
-    default:
-      // Ours: a reactor is made only for a member of the peer set, which
-      // admits only keys with a daemon path, and runs only while bound.
-      assert(!"a bound configuration has a peer key");
-  }
-  return path;
+  // Ours: a reactor is made only for a member of the peer set, which admits
+  // only keys with a daemon path, and runs only while bound.
+  assert((k.kind() == Routing::Bgp::peerIpv4 || k.kind() == Routing::Bgp::peerIpv6 ||
+          k.kind() == Routing::Bgp::peerGroup) &&
+         "a bound configuration has a peer key");
+  return owner()->peerNuvPath(k);
 }
 
 // Asked for every attribute row: the key is read in place, not copied (an
@@ -104,14 +94,14 @@ bool R::isStaticPeerGroup() const {
   if (!watched()) return false;
   const Routing::Bgp::PeerConfigKey& k = watched()->key();
   if (k.kind() != Routing::Bgp::peerGroup) return false;
-  const Vyr::Ptr<VyrDefaultNeighborAsConfig> group = bgpConfigSm()->vyrDefaultNeighborAsConfig(k);
+  const Vyr::Ptr<VyrDefaultNeighborAsConfig> group = owner()->vyrDefaultNeighborAsConfig(k);
   return group && !group->peerGroupPeerColl().empty();
 }
 
 bool R::isDynamicPeerGroup() const {
   if (!watched()) return false;
   const Routing::Bgp::PeerConfigKey& k = watched()->key();
-  return k.kind() == Routing::Bgp::peerGroup && bgpConfigSm()->vyrListenRange(k.name()) != nullptr;
+  return k.kind() == Routing::Bgp::peerGroup && owner()->vyrListenRange(k.name()) != nullptr;
 }
 
 // --- The peer in the daemon -----------------------------------------------------
@@ -146,7 +136,7 @@ void R::addPeer() {
 
   peerGroupConfigInUseIs(group);
   if (group) op->value()->doPushString(Nuv::Peer::peerGroup, group->key().name());
-  op->doSetFlag(Nuv::Peer::logNeighborChanges, bgpConfigSm()->logNeighborChangesEnabled(), false);
+  op->doSetFlag(Nuv::Peer::logNeighborChanges, owner()->logNeighborChangesEnabled(), false);
   op->doSetFlag(Nuv::Peer::active, true, false);
   op->doExecute();
   Rib::NuvCommit::doCommit();
@@ -160,7 +150,7 @@ void R::deletePeer() {
   const Routing::Bgp::PeerConfigKey k = key();
   CORVEX_TRACE(8, this, "for " << k);
   removeBgpTtlSecServiceAcl();
-  BgpConfigSm& sm = *bgpConfigSm();
+  BgpConfigSm& sm = *owner();
   if (gracefulRestartConfigured_ && sm.numGrPeersCfged() > 0) sm.numGrPeersCfgedIs(sm.numGrPeersCfged() - 1);
 
   // A dynamic peer group leaves the daemon with its listen range; the

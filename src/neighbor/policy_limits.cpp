@@ -10,8 +10,8 @@
 
 namespace Corvex {
 
-using Sm = BgpConfigSm;
-using R = Sm::VyrNeighborConfig;
+using Instance = BgpConfigSm;
+using R = Instance::VyrNeighborConfig;
 
 namespace {
 
@@ -52,7 +52,7 @@ void R::handleEnforceFirstAs() {
   // The fallback is this VRF's running configuration, which every
   // per-neighbor reactor of a running instance has; without it there is
   // nothing to send.
-  const Vyr::Ptr<const Routing::Bgp::Config> real = bgpConfigSm()->realConfig();
+  const Vyr::Ptr<const Routing::Bgp::Config> real = owner()->realConfig();
   if (!own.enforceFirstAsPresent() && !(group && group->enforceFirstAsPresent()) && !real) {
     PolicyTrace::level1(*this, Site::current(), "realConfig does not hold for ", key(), ": nothing sent");
     return;
@@ -71,7 +71,7 @@ void R::handleEnforceFirstAs() {
 }
 
 // This VRF's own flag for the instance, then every peer again.
-void Sm::handleEnforceFirstAs() {
+void Instance::handleEnforceFirstAs() {
   if (!realConfig()) return;
   CORVEX_TRACE(8, this, "");
   const Vyr::Ptr<const Routing::Bgp::Config> own = config();
@@ -98,7 +98,7 @@ void R::handleMetricOut() {
       // The group counts only once the remote-AS gate has linked it.
       const Vyr::Ptr<const PeerConfig> named = own.peerGroupAttr();
       const Vyr::Ptr<VyrNeighborAsConfig> gate =
-          own.isPeerGroup() ? nullptr : bgpConfigSm()->vyrNeighborAsConfig(key());
+          own.isPeerGroup() ? nullptr : owner()->vyrNeighborAsConfig(key());
       if (named && gate && gate->peerGroupConfig() && metricState(*named) == metricOutOwn) {
         NeighborShape::pushU32(o, named->metricOut());
       } else {
@@ -170,7 +170,7 @@ void R::handleRemovePrivateAs() {
   if (!NeighborShape::membersThenGate(*this, &R::handleRemovePrivateAs)) return;
   const Vyr::Ptr<const PeerConfig> from =
       NeighborShape::source(*this, &PeerConfig::removePrivateAsPresent, site);
-  Sm& sm = *bgpConfigSm();
+  Instance& sm = *owner();
   const Routing::Bgp::PeerConfigKey self = key();
   if (isDynamicPeerGroup()) {
     const Vyr::Ptr<const Routing::Bgp::Config> own = sm.config();

@@ -5,11 +5,12 @@
 #include "core/trace.h"
 #include "neighbor/handler_shape.h"
 #include "neighbor/neighbor_config.h"
+#include "peers/peer_reactors.h"
 
 namespace Corvex {
 
-using Sm = BgpConfigSm;
-using R = Sm::VyrNeighborConfig;
+using Instance = BgpConfigSm;
+using R = Instance::VyrNeighborConfig;
 
 namespace {
 
@@ -158,37 +159,30 @@ void R::handleRouteToPeer() {
 // --- Log-neighbor-changes ------------------------------------------------------------
 
 // On unless this VRF, or when it leaves it open the default VRF, turns it off.
-bool Sm::logNeighborChangesEnabled() const {
+bool Instance::logNeighborChangesEnabled() const {
   return vrfSwitch(&Routing::Bgp::Config::logNeighborChanges, true);
 }
 
-bool Sm::vrfSwitch(Ip::TristateBool (Routing::Bgp::Config::*attr)() const, bool unset) const {
+bool Instance::vrfSwitch(Ip::TristateBool (Routing::Bgp::Config::*attr)() const, bool unset) const {
   return NeighborShape::switchRule(config(), *this, attr, unset);
 }
 
-void Sm::handleLogNeighborChanges() {
+void Instance::handleLogNeighborChanges() {
   if (!realConfig()) return;
   CORVEX_TRACE(8, this, "for VRF " << vrfName_);
   const bool enabled = logNeighborChangesEnabled();
   auto pushGroup = [&](const Vyr::String8& name) {
-    Vyr::Ptr<Rib::NuvTagArray> path = nuvPath();
-    path->doPushString(Nuv::Path::peerGroupName, name);
-    Vyr::Ptr<Rib::NuvOp> op = Rib::NuvOp::NuvOpIs("PeerGroup", path);
+    Vyr::Ptr<Rib::NuvOp> op =
+        Rib::NuvOp::NuvOpIs("PeerGroup", peerNuvPath(Routing::Bgp::PeerConfigKey::peerGroupKey(name)));
     op->doSetFlag(Nuv::PeerGroup::logNeighborChanges, enabled, false);
     op->doExecute();
   };
   for (const Routing::Bgp::PeerConfigKey& key : peerConfig_.keys()) {
-    Vyr::Ptr<Rib::NuvTagArray> path = nuvPath();
     Vyr::Ptr<Rib::NuvOp> op;
     switch (key.kind()) {
       case Routing::Bgp::peerIpv4:
-        path->doPushIpAddr(Nuv::Path::peerAddress, key.ipv4Addr());
-        op = Rib::NuvOp::NuvOpIs("Peer", path);
-        op->doSetFlag(Nuv::Peer::logNeighborChanges, enabled, false);
-        break;
       case Routing::Bgp::peerIpv6:
-        path->doPushIp6Addr(Nuv::Path::peerAddress, key.ipv6Addr());
-        op = Rib::NuvOp::NuvOpIs("Peer", path);
+        op = Rib::NuvOp::NuvOpIs("Peer", peerNuvPath(key));
         op->doSetFlag(Nuv::Peer::logNeighborChanges, enabled, false);
         break;
       case Routing::Bgp::peerGroup: {

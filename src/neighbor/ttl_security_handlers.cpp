@@ -7,15 +7,18 @@
 // handler resets the tag and runs multihop again, which sends its TTL if
 // multihop is configured. So the daemon ends in the same state whichever of
 // the two settings changes first.
+#include <string>
+
 #include "core/nuv_tags.h"
 #include "core/trace.h"
 #include "neighbor/handler_shape.h"
 #include "neighbor/neighbor_config.h"
+#include "router/router_pattern.h"
 
 namespace Corvex {
 
-using Sm = BgpConfigSm;
-using R = Sm::VyrNeighborConfig;
+using Instance = BgpConfigSm;
+using R = Instance::VyrNeighborConfig;
 using Routing::Bgp::PeerConfig;
 
 namespace {
@@ -79,7 +82,7 @@ void R::configureBgpTtlSecAcl(bool create, uint32_t ttl, bool noTtl) {
   const Routing::Bgp::PeerConfigKey k = key();
   CORVEX_TRACE_TEXT(8, __PRETTY_FUNCTION__ << " for " << k << " with ttl " << ttl << " , create as " << create
                                            << " and noTtl flag as " << noTtl);
-  BgpConfigSm& sm = *bgpConfigSm();
+  BgpConfigSm& sm = *owner();
   if (!isDynamicPeerGroup()) {
     Kavel::IpGenAddrWithMask addr;
     if (k.kind() == Routing::Bgp::peerIpv4) {
@@ -108,6 +111,14 @@ void R::removeBgpTtlSecServiceAcl() {
     return;
   }
   configureBgpTtlSecAcl(false, 0, true);
+}
+
+// The listen port's service ACL is rebuilt from every peer's request.
+void Instance::restoreServiceAclRules() {
+  RouterPattern::traceSignature(8, std::string());
+  // Over a copy of the keys, in the collection's order.
+  for (const Routing::Bgp::PeerConfigKey& key : peerConfig_.keys())
+    if (const Vyr::Ptr<VyrNeighborConfig> reactor = vyrNeighborConfig(key)) reactor->handleBgpTtlSecMaxHop();
 }
 
 }  // namespace Corvex

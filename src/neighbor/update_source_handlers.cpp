@@ -12,8 +12,8 @@
 
 namespace Corvex {
 
-using Sm = BgpConfigSm;
-using R = Sm::VyrNeighborConfig;
+using Instance = BgpConfigSm;
+using R = Instance::VyrNeighborConfig;
 using Routing::Bgp::PeerConfig;
 
 void R::handleUpdateSrcIntf() {
@@ -23,7 +23,7 @@ void R::handleUpdateSrcIntf() {
   if (updateSrcIpStatusSm_) updateSrcIpStatusSm_->reviewUpdateSrcConfigChange();
   const Vyr::Ptr<const PeerConfig> from = NeighborShape::source(*this, &PeerConfig::updateSrcIntfPresent);
 
-  BgpConfigSm& sm = *bgpConfigSm();
+  BgpConfigSm& sm = *owner();
   const Routing::Bgp::PeerConfigKey k = key();
   if (isDynamicPeerGroup()) {
     const Vyr::Ptr<const Routing::Bgp::Config> config = sm.config();

@@ -10,7 +10,7 @@
 
 namespace Corvex {
 
-using Sm = BgpConfigSm;
+using Instance = BgpConfigSm;
 using Routing::Bgp::PeerConfigKey;
 
 namespace {
@@ -28,13 +28,11 @@ Vyr::Ptr<Rib::NuvTagArray> allowListPath(const L3::VrfName& vrfName, bool ipv6, 
   return path;
 }
 
-Vyr::Ptr<Rib::NuvTagArray> peerGroupPath(const Sm& sm, const Vyr::String8& peergroupName) {
-  Vyr::Ptr<Rib::NuvTagArray> path = sm.nuvPath();
-  path->doPushString(Nuv::Path::peerGroupName, peergroupName);
-  return path;
+Vyr::Ptr<Rib::NuvTagArray> peerGroupPath(const Instance& sm, const Vyr::String8& peergroupName) {
+  return sm.peerNuvPath(PeerConfigKey::peerGroupKey(peergroupName));
 }
 
-Vyr::Ptr<Rib::NuvTagArray> networkListPath(const Sm& sm, const Vyr::String8& peergroupName) {
+Vyr::Ptr<Rib::NuvTagArray> networkListPath(const Instance& sm, const Vyr::String8& peergroupName) {
   Vyr::Ptr<Rib::NuvTagArray> path = peerGroupPath(sm, peergroupName);
   path->doPushString(Nuv::Path::networkList, peergroupName);
   return path;
@@ -42,27 +40,17 @@ Vyr::Ptr<Rib::NuvTagArray> networkListPath(const Sm& sm, const Vyr::String8& pee
 
 // A neighbor, or one listen-range prefix of a dynamic peer group; null, with
 // a level-1 trace, for a key that names neither.
-Vyr::Ptr<Rib::NuvTagArray> perPeerPath(const Sm& sm, const PeerConfigKey& key, const Vyr::String8& prefix,
-                                       const char* operation) {
+Vyr::Ptr<Rib::NuvTagArray> perPeerPath(const Instance& sm, const PeerConfigKey& key,
+                                       const Vyr::String8& prefix, const char* operation) {
   if (!peerHasNuvPath(key)) {
     CORVEX_TRACE(1, &sm,
                  operation << ": peer key '" << key << "' of VRF " << sm.vrfName()
                            << " names no neighbor or peer group: not sent");
     return nullptr;
   }
-  Vyr::Ptr<Rib::NuvTagArray> path = sm.nuvPath();
-  switch (key.kind()) {
-    case Routing::Bgp::peerIpv4:
-      path->doPushIpAddr(Nuv::Path::peerAddress, key.ipv4Addr());
-      break;
-    case Routing::Bgp::peerIpv6:
-      path->doPushIp6Addr(Nuv::Path::peerAddress, key.ipv6Addr());
-      break;
-    default:
-      path = networkListPath(sm, key.name());
-      path->doPushString(Nuv::Path::networkListEntry, prefix);
-      break;
-  }
+  if (!key.isPeerGroup()) return sm.peerNuvPath(key);
+  Vyr::Ptr<Rib::NuvTagArray> path = networkListPath(sm, key.name());
+  path->doPushString(Nuv::Path::networkListEntry, prefix);
   return path;
 }
 
@@ -93,7 +81,7 @@ Kavel::Ip6Addr ip6Mask(uint8_t len) {
 
 }  // namespace
 
-void Sm::doCreateStandardAcl(const Vyr::String8& peergroupName) {
+void Instance::doCreateStandardAcl(const Vyr::String8& peergroupName) {
   CORVEX_TRACE(8, this, "for VRF " << vrfName_ << " on " << peergroupName);
   if (!vrfNuvStatusEnabled()) return;
   const Vyr::String8 name = allowListName(peergroupName);
@@ -105,7 +93,7 @@ void Sm::doCreateStandardAcl(const Vyr::String8& peergroupName) {
   }
 }
 
-void Sm::doDeleteStandardAcl(const Vyr::String8& name) {
+void Instance::doDeleteStandardAcl(const Vyr::String8& name) {
   CORVEX_TRACE(8, this, "for VRF " << vrfName_ << " on " << name);
   if (!vrfNuvStatusEnabled()) return;
   const Vyr::String8 listName = allowListName(name);
@@ -117,8 +105,8 @@ void Sm::doDeleteStandardAcl(const Vyr::String8& name) {
   }
 }
 
-void Sm::doPushStandardAclEntry(const Vyr::String8& peergroupName, const Kavel::IpGenPrefix& network,
-                                bool reset, uint32_t seqno) {
+void Instance::doPushStandardAclEntry(const Vyr::String8& peergroupName, const Kavel::IpGenPrefix& network,
+                                      bool reset, uint32_t seqno) {
   CORVEX_TRACE(8, this,
                "for VRF " << vrfName_ << " on " << peergroupName << " prefix " << network.stringValue()
                           << " reset " << (reset ? 1 : 0) << " seqno " << seqno);
@@ -144,7 +132,7 @@ void Sm::doPushStandardAclEntry(const Vyr::String8& peergroupName, const Kavel::
   Rib::NuvCommit::doCommit();
 }
 
-void Sm::doCreatePeerGroup(const Vyr::String8& peergroupName) {
+void Instance::doCreatePeerGroup(const Vyr::String8& peergroupName) {
   // Sent whether or not the daemon serves the VRF.
   CORVEX_TRACE(8, this, "for VRF " << vrfName_ << " on " << peergroupName);
   Vyr::Ptr<Rib::NuvOp> op = Rib::NuvOp::NuvOpIs("PeerGroup", peerGroupPath(*this, peergroupName));
@@ -180,8 +168,8 @@ void Sm::doCreatePeerGroup(const Vyr::String8& peergroupName) {
   Rib::NuvCommit::doCommit();
 }
 
-void Sm::doPushPeerGroupSwitch(const Vyr::String8& peergroupName,
-                               Ip::TristateBool (Routing::Bgp::Config::*attr)() const) {
+void Instance::doPushPeerGroupSwitch(const Vyr::String8& peergroupName,
+                                     Ip::TristateBool (Routing::Bgp::Config::*attr)() const) {
   const GroupSwitch* s = nullptr;
   for (const GroupSwitch& row : kGroupSwitches)
     if (row.attr == attr) s = &row;
@@ -193,7 +181,7 @@ void Sm::doPushPeerGroupSwitch(const Vyr::String8& peergroupName,
   Rib::NuvCommit::doCommit();
 }
 
-void Sm::doDeletePeerGroup(const Vyr::String8& peergroupName) {
+void Instance::doDeletePeerGroup(const Vyr::String8& peergroupName) {
   CORVEX_TRACE(8, this, "for VRF " << vrfName_ << " on " << peergroupName);
   if (!vrfNuvStatusEnabled()) return;
   Vyr::Ptr<Rib::NuvOp> op = Rib::NuvOp::NuvOpIs("PeerGroup", peerGroupPath(*this, peergroupName));
@@ -202,8 +190,9 @@ void Sm::doDeletePeerGroup(const Vyr::String8& peergroupName) {
   Rib::NuvOp::doCommit();
 }
 
-void Sm::doPushPeerGroupNetworkListEntry(const Vyr::String8& peergroupName, const Kavel::IpGenPrefix& network,
-                                         uint32_t remoteAs, const Vyr::String8& filterName, bool reset) {
+void Instance::doPushPeerGroupNetworkListEntry(const Vyr::String8& peergroupName,
+                                               const Kavel::IpGenPrefix& network, uint32_t remoteAs,
+                                               const Vyr::String8& filterName, bool reset) {
   CORVEX_TRACE(8, this,
                "for VRF " << vrfName_ << " on " << peergroupName << " prefix " << network.stringValue()
                           << " reset " << (reset ? 1 : 0));
@@ -228,9 +217,9 @@ void Sm::doPushPeerGroupNetworkListEntry(const Vyr::String8& peergroupName, cons
   Rib::NuvCommit::doCommit();
 }
 
-void Sm::doPushRemovePrivateAs(const PeerConfigKey& key,
-                               const Vyr::Ptr<const Routing::Bgp::PeerConfig>& config, uint32_t peerAsNum,
-                               const Vyr::String8& prefix) {
+void Instance::doPushRemovePrivateAs(const PeerConfigKey& key,
+                                     const Vyr::Ptr<const Routing::Bgp::PeerConfig>& config,
+                                     uint32_t peerAsNum, const Vyr::String8& prefix) {
   const bool group = key.isPeerGroup();
   const uint32_t tags[] = {Nuv::removePrivateAs1.of(group), Nuv::removePrivateAs2.of(group),
                            Nuv::removePrivateAs3.of(group)};
@@ -251,9 +240,9 @@ void Sm::doPushRemovePrivateAs(const PeerConfigKey& key,
   Rib::NuvCommit::doCommit();
 }
 
-void Sm::doPushForceUpdateSrcAddr(const PeerConfigKey& key,
-                                  const Vyr::Ptr<const Routing::Bgp::PeerConfig>& config,
-                                  const Vyr::String8& prefix) {
+void Instance::doPushForceUpdateSrcAddr(const PeerConfigKey& key,
+                                        const Vyr::Ptr<const Routing::Bgp::PeerConfig>& config,
+                                        const Vyr::String8& prefix) {
   const uint32_t tag = Nuv::forceLocalAddress.of(key.isPeerGroup());
   const Vyr::Ptr<Rib::NuvTagArray> path = perPeerPath(*this, key, prefix, "ForceLocalAddress");
   if (!path) return;

@@ -7,11 +7,12 @@
 // A change of AS or of group object always deletes the peer and creates it
 // anew: the per-neighbor reactor records both when it creates the peer.
 #include "core/trace.h"
+#include "neighbor/neighbor_config.h"
 #include "peers/peer_reactors.h"
 
 namespace Corvex {
 
-using Sm = BgpConfigSm;
+using Instance = BgpConfigSm;
 using Routing::Bgp::PeerConfig;
 using Routing::Bgp::PeerConfigKey;
 
@@ -27,18 +28,21 @@ uint32_t effectiveRemoteAs(const PeerConfig& neighbor, const PeerConfig* group) 
 
 }  // namespace
 
-Sm::VyrNeighborAsConfig::VyrNeighborAsConfig(const Vyr::Ptr<const PeerConfig>& config, BgpConfigSm* instance)
+Instance::VyrNeighborAsConfig::VyrNeighborAsConfig(const Vyr::Ptr<const PeerConfig>& config,
+                                                   BgpConfigSm* instance)
     : Reactor(config, instance) {
   handleInitialized();
 }
 
-Sm::VyrNeighborAsConfig::~VyrNeighborAsConfig() { vyrDoZombieReactors(true); }
+Instance::VyrNeighborAsConfig::~VyrNeighborAsConfig() { vyrDoZombieReactors(true); }
 
-PeerConfigKey Sm::VyrNeighborAsConfig::key() const { return watched() ? watched()->key() : PeerConfigKey(); }
+PeerConfigKey Instance::VyrNeighborAsConfig::key() const {
+  return watched() ? watched()->key() : PeerConfigKey();
+}
 
-Sm* Sm::VyrNeighborAsConfig::actingInstance() const {
+Instance* Instance::VyrNeighborAsConfig::actingInstance() const {
   if (!initialized_) return nullptr;
-  Sm* sm = bgpConfigSm();
+  Instance* sm = owner();
   if (!sm || vyrZombie()) return nullptr;
   if (!watched()) {
     CORVEX_TRACE(1, this, "remote-AS gate bound to no configuration in VRF " << sm->vrfName());
@@ -47,13 +51,13 @@ Sm* Sm::VyrNeighborAsConfig::actingInstance() const {
   return sm;
 }
 
-void Sm::VyrNeighborAsConfig::handleInitialized() {
+void Instance::VyrNeighborAsConfig::handleInitialized() {
   CORVEX_TRACE(8, this, "for " << key());
   initializedIs(true);
 }
 
-void Sm::VyrNeighborAsConfig::handleAsNumber() {
-  Sm* sm = actingInstance();
+void Instance::VyrNeighborAsConfig::handleAsNumber() {
+  Instance* sm = actingInstance();
   if (!sm) return;
   const PeerConfigKey k = key();
   CORVEX_TRACE(8, this, "for VRF" << sm->vrfName() << " for " << k);
@@ -97,8 +101,8 @@ void Sm::VyrNeighborAsConfig::handleAsNumber() {
     sm->peerGroupPeerConfigDel(k);
 }
 
-void Sm::VyrNeighborAsConfig::handlePeerGroup() {
-  Sm* sm = actingInstance();
+void Instance::VyrNeighborAsConfig::handlePeerGroup() {
+  Instance* sm = actingInstance();
   if (!sm) return;
   const PeerConfigKey k = key();
   CORVEX_TRACE(8, this, "for VRF" << sm->vrfName() << " for " << k);
@@ -136,8 +140,8 @@ void Sm::VyrNeighborAsConfig::handlePeerGroup() {
 // Until the group is defined the neighbor counts as naming none: no group
 // link, a peer by its own AS if it has one. The group's definition relinks
 // it (the instance's handler of the default VRF's neighbor collection).
-void Sm::VyrNeighborAsConfig::waitForUndefinedGroup(BgpConfigSm& sm,
-                                                    const Vyr::Ptr<const PeerConfig>& named) {
+void Instance::VyrNeighborAsConfig::waitForUndefinedGroup(BgpConfigSm& sm,
+                                                          const Vyr::Ptr<const PeerConfig>& named) {
   if (!waitingForUndefinedGroup() || oldPeerGroupAttr_ != named) {
     peerGroupConfig_ = nullptr;
     if (oldPeerGroupAttr_) leavePeerGroup(sm, key());
@@ -146,14 +150,14 @@ void Sm::VyrNeighborAsConfig::waitForUndefinedGroup(BgpConfigSm& sm,
   handleAsNumber();
 }
 
-void Sm::VyrNeighborAsConfig::peerGroupConfigIs(const Vyr::Ptr<const PeerConfig>& group) {
+void Instance::VyrNeighborAsConfig::peerGroupConfigIs(const Vyr::Ptr<const PeerConfig>& group) {
   if (group == peerGroupConfig_) return;
   peerGroupConfig_ = group;
   handlePeerGroupConfig();
 }
 
-void Sm::VyrNeighborAsConfig::handlePeerGroupConfig() {
-  Sm* sm = actingInstance();
+void Instance::VyrNeighborAsConfig::handlePeerGroupConfig() {
+  Instance* sm = actingInstance();
   if (!sm) return;
   const PeerConfigKey k = key();
   CORVEX_TRACE(8, this, "for VRF " << sm->vrfName() << " for " << k);
@@ -162,7 +166,7 @@ void Sm::VyrNeighborAsConfig::handlePeerGroupConfig() {
   handleAsNumber();
 }
 
-void Sm::VyrNeighborAsConfig::leavePeerGroup(BgpConfigSm& sm, const PeerConfigKey& self) {
+void Instance::VyrNeighborAsConfig::leavePeerGroup(BgpConfigSm& sm, const PeerConfigKey& self) {
   const PeerConfigKey group = oldPeerGroupAttr_->key();
   if (const Vyr::Ptr<VyrDefaultNeighborAsConfig> reactor = sm.vyrDefaultNeighborAsConfig(group);
       reactor && reactor->peerGroupPeer(self)) {
@@ -178,7 +182,7 @@ void Sm::VyrNeighborAsConfig::leavePeerGroup(BgpConfigSm& sm, const PeerConfigKe
   if (sm.peerGroupPeerConfig(self)) sm.peerGroupPeerConfigDel(self);
 }
 
-bool Sm::VyrNeighborAsConfig::joinPeerGroup(BgpConfigSm& sm, const PeerConfigKey& self) {
+bool Instance::VyrNeighborAsConfig::joinPeerGroup(BgpConfigSm& sm, const PeerConfigKey& self) {
   const Vyr::Ptr<const PeerConfig> group = peerGroupConfig_;
   const PeerConfigKey groupKey = group->key();
   if (!sm.vyrNeighborConfig(groupKey)) {
@@ -203,10 +207,10 @@ bool Sm::VyrNeighborAsConfig::joinPeerGroup(BgpConfigSm& sm, const PeerConfigKey
   return false;
 }
 
-void Sm::VyrNeighborAsConfig::deletePeer() {
+void Instance::VyrNeighborAsConfig::deletePeer() {
   const PeerConfigKey k = key();
   CORVEX_TRACE(8, this, "for " << k);
-  Sm* sm = bgpConfigSm();
+  Instance* sm = owner();
   if (!sm) return;
   if (peerGroupConfig_) {
     const PeerConfigKey group = peerGroupConfig_->key();
@@ -219,7 +223,7 @@ void Sm::VyrNeighborAsConfig::deletePeer() {
   if (sm->peerGroupPeerConfig(k)) sm->peerGroupPeerConfigDel(k);
 }
 
-void Sm::VyrNeighborAsConfig::notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) {
+void Instance::VyrNeighborAsConfig::notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) {
   rebind(notifier, [this] {
     if (!live()) return;
     handleAsNumber();
@@ -228,22 +232,20 @@ void Sm::VyrNeighborAsConfig::notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>
   });
 }
 
-void Sm::VyrNeighborAsConfig::onAsNumber() {
+void Instance::VyrNeighborAsConfig::onAsNumber() {
   if (live()) handleAsNumber();
 }
 
-void Sm::VyrNeighborAsConfig::onAsNumberPresent() {
+void Instance::VyrNeighborAsConfig::onAsNumberPresent() {
   if (live()) handleAsNumber();
 }
 
-void Sm::VyrNeighborAsConfig::onPeerGroupAttr() {
+void Instance::VyrNeighborAsConfig::onPeerGroupAttr() {
   if (live()) handlePeerGroup();
 }
 
-void Sm::VyrNeighborAsConfig::vyrDoZombieReactors(bool zombie) {
-  const bool retire = retiring(zombie);
-  Reactor::vyrDoZombieReactors(zombie);
-  if (retire) bgpConfigSm()->vyr_handleNeighborAsConfig(this);
+void Instance::VyrNeighborAsConfig::vyrDoZombieReactors(bool zombie) {
+  if (retire(zombie) && owner()) owner()->vyr_handleNeighborAsConfig(this);
 }
 
 }  // namespace Corvex

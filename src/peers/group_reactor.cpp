@@ -6,12 +6,13 @@
 #include <vector>
 
 #include "core/trace.h"
+#include "neighbor/neighbor_config.h"
 #include "peers/peer_reactors.h"
 #include "vyr/exception.h"
 
 namespace Corvex {
 
-using Sm = BgpConfigSm;
+using Instance = BgpConfigSm;
 using Group = BgpConfigSm::VyrDefaultNeighborAsConfig;
 using Routing::Bgp::PeerConfig;
 using Routing::Bgp::PeerConfigKey;
@@ -76,7 +77,7 @@ void Group::peerGroupPeerDelAll() { peerGroupPeer_.clear(); }
 void Group::handleInitialized() {
   CORVEX_TRACE(8, this, "");
   if (initialized_) return;
-  Sm* sm = bgpConfigSm();
+  Instance* sm = owner();
   if (!sm || !watched() || !watched()->isPeerGroup()) {
     initializedIs(true);
     return;
@@ -99,7 +100,7 @@ void Group::handleInitialized() {
 }
 
 void Group::handlePeerGroupAsNumber() {
-  Sm* sm = bgpConfigSm();
+  Instance* sm = owner();
   if (!sm || !sm->realConfig() || vyrZombie()) return;
   if (!initialized_) handleInitialized();
   const PeerConfigKey k = key();
@@ -123,7 +124,7 @@ void Group::handlePeerGroupAsNumber() {
 void Group::deletePeerGroup() {
   const PeerConfigKey k = key();
   CORVEX_TRACE(8, this, "for " << k);
-  Sm* sm = bgpConfigSm();
+  Instance* sm = owner();
   if (!sm || peerGroupPeer_.empty()) return;
   // A member that still names the group, now undefined, is left as one
   // configured so from the start: no group link, and waiting for the group
@@ -156,9 +157,7 @@ void Group::onAsNumberPresent() {
 }
 
 void Group::vyrDoZombieReactors(bool zombie) {
-  const bool retire = retiring(zombie);
-  Reactor::vyrDoZombieReactors(zombie);
-  if (retire) bgpConfigSm()->vyr_handleDefaultNeighborAsConfig(this);
+  if (retire(zombie) && owner()) owner()->vyr_handleDefaultNeighborAsConfig(this);
 }
 
 }  // namespace Corvex

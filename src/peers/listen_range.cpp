@@ -11,11 +11,12 @@
 #include <vector>
 
 #include "core/trace.h"
+#include "neighbor/neighbor_config.h"
 #include "peers/peer_reactors.h"
 
 namespace Corvex {
 
-using Sm = BgpConfigSm;
+using Instance = BgpConfigSm;
 using Routing::Bgp::PeerConfig;
 using Routing::Bgp::PeerConfigKey;
 
@@ -30,7 +31,7 @@ Kavel::IpGenAddrWithMask ttlSecKey(const Kavel::IpGenPrefix& prefix) {
 
 // --- Instance handlers --------------------------------------------------------
 
-void Sm::handleListenRange(const Vyr::String8& peergroupName) {
+void Instance::handleListenRange(const Vyr::String8& peergroupName) {
   const Vyr::Ptr<const Routing::Bgp::Config> real = realConfig();
   if (!real) return;
   CORVEX_TRACE(8, this, "for VRF " << vrfName_ << " for peergroup name " << peergroupName);
@@ -60,16 +61,18 @@ void Sm::handleListenRange(const Vyr::String8& peergroupName) {
   }
 }
 
-void Sm::handleListenRange() {
+void Instance::handleListenRange() {
   const Vyr::Ptr<const Routing::Bgp::Config> real = realConfig();
   if (!real) return;
   CORVEX_TRACE(8, this, "for VRF " << vrfName_);
   for (const Vyr::String8& name : real->listenRangeColl().keys()) handleListenRange(name);
 }
 
-void Sm::vyr_handleListenRange(const Vyr::Ptr<VyrListenRange>& reactor) { reactor->deleteListenRange(); }
+void Instance::vyr_handleListenRange(const Vyr::Ptr<VyrListenRange>& reactor) {
+  reactor->deleteListenRange();
+}
 
-void Sm::takeOverAllowLists(const BgpConfigSm& predecessor) {
+void Instance::takeOverAllowLists(const BgpConfigSm& predecessor) {
   for (const auto& [name, old] : predecessor.listenRangeColl()) {
     const Vyr::Ptr<VyrListenRange> own = vyrListenRange(name);
     if (!own) continue;
@@ -83,44 +86,48 @@ void Sm::takeOverAllowLists(const BgpConfigSm& predecessor) {
 
 // --- Holder ---------------------------------------------------------------------
 
-Sm::VyrDynamicPeerGroup::VyrDynamicPeerGroup(const Vyr::Ptr<const Routing::Bgp::ListenRange>& range,
-                                             BgpConfigSm* instance)
+Instance::VyrDynamicPeerGroup::VyrDynamicPeerGroup(const Vyr::Ptr<const Routing::Bgp::ListenRange>& range,
+                                                   BgpConfigSm* instance)
     : Reactor(range, instance) {}
 
-Vyr::String8 Sm::VyrDynamicPeerGroup::key() const { return watched() ? watched()->name() : Vyr::String8(); }
+Vyr::String8 Instance::VyrDynamicPeerGroup::key() const {
+  return watched() ? watched()->name() : Vyr::String8();
+}
 
 // --- Worker ---------------------------------------------------------------------
 
-Sm::VyrListenRange::VyrListenRange(const Vyr::Ptr<const Routing::Bgp::ListenRange>& range,
-                                   BgpConfigSm* instance)
+Instance::VyrListenRange::VyrListenRange(const Vyr::Ptr<const Routing::Bgp::ListenRange>& range,
+                                         BgpConfigSm* instance)
     : Reactor(range, instance) {
   // The handlers of the peers it reaches may take and drop references to us.
   const ConstructionHold hold(*this);
   handleInitialized();
 }
 
-Sm::VyrListenRange::~VyrListenRange() {
+Instance::VyrListenRange::~VyrListenRange() {
   vyrDoZombieReactors(true);
   prefixToSeqnoDelAll();
 }
 
-Vyr::String8 Sm::VyrListenRange::key() const { return watched() ? watched()->name() : Vyr::String8(); }
+Vyr::String8 Instance::VyrListenRange::key() const { return watched() ? watched()->name() : Vyr::String8(); }
 
-uint32_t Sm::VyrListenRange::prefixToSeqno(const Kavel::IpGenPrefix& prefix) const {
+uint32_t Instance::VyrListenRange::prefixToSeqno(const Kavel::IpGenPrefix& prefix) const {
   const uint32_t* seqno = prefixToSeqno_.find(prefix);
   return seqno ? *seqno : 0;
 }
 
-void Sm::VyrListenRange::prefixToSeqnoIs(const Kavel::IpGenPrefix& prefix, uint32_t seqno) {
+void Instance::VyrListenRange::prefixToSeqnoIs(const Kavel::IpGenPrefix& prefix, uint32_t seqno) {
   prefixToSeqno_.insertOrAssign(prefix, seqno);
 }
 
-void Sm::VyrListenRange::prefixToSeqnoDel(const Kavel::IpGenPrefix& prefix) { prefixToSeqno_.erase(prefix); }
+void Instance::VyrListenRange::prefixToSeqnoDel(const Kavel::IpGenPrefix& prefix) {
+  prefixToSeqno_.erase(prefix);
+}
 
-void Sm::VyrListenRange::prefixToSeqnoDelAll() { prefixToSeqno_.clear(); }
+void Instance::VyrListenRange::prefixToSeqnoDelAll() { prefixToSeqno_.clear(); }
 
-void Sm::VyrListenRange::handleInitialized() {
-  Sm* sm = bgpConfigSm();
+void Instance::VyrListenRange::handleInitialized() {
+  Instance* sm = owner();
   if (!sm) return;
   const Vyr::String8 name = key();
   CORVEX_TRACE(8, this, "for VRF " << sm->vrfName() << " for peer-group " << name);
@@ -130,16 +137,16 @@ void Sm::VyrListenRange::handleInitialized() {
   handleListenRangePrefix();
 }
 
-void Sm::VyrListenRange::handleListenRangePrefix() {
-  Sm* sm = bgpConfigSm();
+void Instance::VyrListenRange::handleListenRangePrefix() {
+  Instance* sm = owner();
   if (!sm) return;
   CORVEX_TRACE(8, this, "for VRF " << sm->vrfName());
   if (!watched()) return;
   for (const Kavel::IpGenPrefix& prefix : watched()->prefixListColl().keys()) handleListenRangePrefix(prefix);
 }
 
-void Sm::VyrListenRange::handleListenRangePrefix(const Kavel::IpGenPrefix& prefix) {
-  Sm* sm = bgpConfigSm();
+void Instance::VyrListenRange::handleListenRangePrefix(const Kavel::IpGenPrefix& prefix) {
+  Instance* sm = owner();
   if (!sm) return;
   const Vyr::String8 name = key();
   const Vyr::String8 text = prefix.stringValue();
@@ -201,9 +208,9 @@ void Sm::VyrListenRange::handleListenRangePrefix(const Kavel::IpGenPrefix& prefi
   }
 }
 
-void Sm::VyrListenRange::deleteListenRange() {
+void Instance::VyrListenRange::deleteListenRange() {
   if (!initialized_) return;
-  Sm* sm = bgpConfigSm();
+  Instance* sm = owner();
   if (!sm) return;
   const Vyr::String8 name = key();
   CORVEX_TRACE(8, this, "for VRF " << sm->vrfName() << " for peer-group " << name);
@@ -244,7 +251,7 @@ void Sm::VyrListenRange::deleteListenRange() {
   }
 }
 
-void Sm::VyrListenRange::notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) {
+void Instance::VyrListenRange::notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) {
   rebind(notifier, [this] {
     if (vyrZombie()) return;
     handleListenRangePrefix();
@@ -256,18 +263,16 @@ void Sm::VyrListenRange::notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& not
   });
 }
 
-void Sm::VyrListenRange::onPrefixList(const Kavel::IpGenPrefix& prefix) {
+void Instance::VyrListenRange::onPrefixList(const Kavel::IpGenPrefix& prefix) {
   if (live()) handleListenRangePrefix(prefix);
 }
 
-void Sm::VyrListenRange::onPrefixListvyrImmediate() {
+void Instance::VyrListenRange::onPrefixListvyrImmediate() {
   if (live()) handleListenRangePrefix();
 }
 
-void Sm::VyrListenRange::vyrDoZombieReactors(bool zombie) {
-  const bool retire = retiring(zombie);
-  Reactor::vyrDoZombieReactors(zombie);
-  if (retire) bgpConfigSm()->vyr_handleListenRange(this);
+void Instance::VyrListenRange::vyrDoZombieReactors(bool zombie) {
+  if (retire(zombie) && owner()) owner()->vyr_handleListenRange(this);
 }
 
 }  // namespace Corvex

@@ -5,15 +5,16 @@
 #include <vector>
 
 #include "core/trace.h"
+#include "neighbor/neighbor_config.h"
 #include "peers/peer_reactors.h"
 
 namespace Corvex {
 
-using Sm = BgpConfigSm;
+using Instance = BgpConfigSm;
 using Routing::Bgp::PeerConfig;
 using Routing::Bgp::PeerConfigKey;
 
-void Sm::handleNeighborConfig(const PeerConfigKey& key) {
+void Instance::handleNeighborConfig(const PeerConfigKey& key) {
   const Vyr::Ptr<const Routing::Bgp::Config> real = realConfig();
   if (!real) return;
   CORVEX_TRACE(8, this, "for VRF " << vrfName_ << " for " << key);
@@ -37,14 +38,14 @@ void Sm::handleNeighborConfig(const PeerConfigKey& key) {
   }
 }
 
-void Sm::handleNeighborConfig() {
+void Instance::handleNeighborConfig() {
   CORVEX_TRACE(8, this, "for VRF " << vrfName_);
   const Vyr::Ptr<const Routing::Bgp::Config> real = realConfig();
   if (!real) return;
   for (const PeerConfigKey& key : real->neighborConfigColl().keys()) handleNeighborConfig(key);
 }
 
-void Sm::handleDefaultNeighborConfig(const PeerConfigKey& key) {
+void Instance::handleDefaultNeighborConfig(const PeerConfigKey& key) {
   if (!realConfig()) return;
   CORVEX_TRACE(8, this, "for VRF " << vrfName_ << " for " << key);
   if (!key.isPeerGroup()) return;
@@ -72,7 +73,7 @@ void Sm::handleDefaultNeighborConfig(const PeerConfigKey& key) {
   peerGroupUndefined(key);
 }
 
-void Sm::peerGroupUndefined(const PeerConfigKey& key) {
+void Instance::peerGroupUndefined(const PeerConfigKey& key) {
   if (!peerConfigDel(key)) return;
   // The daemon group of a listen range that stays still carries what the
   // group's definition pushed: it is made again as the range alone makes it.
@@ -82,7 +83,7 @@ void Sm::peerGroupUndefined(const PeerConfigKey& key) {
   handleListenRange(key.name());
 }
 
-void Sm::handleDefaultNeighborConfig() {
+void Instance::handleDefaultNeighborConfig() {
   CORVEX_TRACE(8, this, "for VRF " << vrfName_);
   const Vyr::Ptr<const Routing::Bgp::Config> dflt = defaultVrfConfig();
   if (!dflt) return;
@@ -101,11 +102,13 @@ void Sm::handleDefaultNeighborConfig() {
   }
 }
 
-void Sm::vyr_handleNeighborConfig(const Vyr::Ptr<VyrNeighborConfig>& reactor) { reactor->deletePeer(); }
+void Instance::vyr_handleNeighborConfig(const Vyr::Ptr<VyrNeighborConfig>& reactor) { reactor->deletePeer(); }
 
-void Sm::vyr_handleNeighborAsConfig(const Vyr::Ptr<VyrNeighborAsConfig>& reactor) { reactor->deletePeer(); }
+void Instance::vyr_handleNeighborAsConfig(const Vyr::Ptr<VyrNeighborAsConfig>& reactor) {
+  reactor->deletePeer();
+}
 
-void Sm::vyr_handleDefaultNeighborAsConfig(const Vyr::Ptr<VyrDefaultNeighborAsConfig>& reactor) {
+void Instance::vyr_handleDefaultNeighborAsConfig(const Vyr::Ptr<VyrDefaultNeighborAsConfig>& reactor) {
   reactor->deletePeerGroup();
 }
 

@@ -92,34 +92,80 @@ Vyr::AttrInfo ownedRequestMap() {
 
 // The VRF root's inputs, in constructor order, as the host passes them: a
 // mount of each name, and the root's own request map.
-// An input forwarded from the parsed arguments.
-#define CORVEX_ROOT_IN_ARG(name, ...) , in.name
-
-struct VrfRootInputs {
-#define CORVEX_ROOT_VRF_ROOT_MEMBER(name, Name, type) Vyr::Ptr<type> name;
-  CORVEX_VRF_ROOT_SM_ALL_INPUTS(CORVEX_ROOT_VRF_ROOT_MEMBER)
-#undef CORVEX_ROOT_VRF_ROOT_MEMBER
-};
-
 Vyr::AttrInfo ownedVrfRootSm() {
   Vyr::AttrInfo a = ownedAttr("vrfRootSm", "Corvex::VrfRootSm");
   a.readOnly = false;
   a.argNames = {
-#define CORVEX_ROOT_VRF_ROOT_NAME(name, Name, type) #name,
-      CORVEX_VRF_ROOT_SM_ALL_INPUTS(CORVEX_ROOT_VRF_ROOT_NAME)
-#undef CORVEX_ROOT_VRF_ROOT_NAME
+      "bgpVrfConfigDir",
+      "allVrfStatusLocal",
+      "routingVrfStatusDir",
+      "routing6VrfStatusDir",
+      "ipStatus",
+      "ip6Status",
+      "defaultVrfConfig",
+      "routingHwStatus",
+      "allVrfNuvStatusLocal",
+      "vrfClearReqDir",
+      "vrfClearRespDir",
+      "requestMap",
+      "ribReadyVrfConfigDir",
+      "ribReadyVrfStatusDir",
+      "routingVrfConfigDir",
+      "routing6VrfConfigDir",
+      "bgpProfileDir",
+      "defaultBgpProfile",
+      "bgpExportConfig",
+      "aclConfig",
+      "aclHwConfig",
+      "aclStatus",
+      "aclStatusDpDir",
+      "asnConfig",
   };
   const std::size_t count = a.argNames.size();
   // The VRF root is no entity: nothing for the host to return or show.
   a.setOwned = [count](Vyr::Entity& e, const std::vector<Vyr::OwnedArg>& args) {
     checkArgCount("vrfRootSm", args, count);
-    VrfRootInputs in;
+    VrfRootSm::Inputs in;
     std::size_t i = 0;
-#define CORVEX_ROOT_VRF_ROOT_ARG(name, Name, type) \
-  in.name = entityArg<type>("vrfRootSm", #name, #type, args, i++);
-    CORVEX_VRF_ROOT_SM_ALL_INPUTS(CORVEX_ROOT_VRF_ROOT_ARG)
-#undef CORVEX_ROOT_VRF_ROOT_ARG
-    static_cast<Root&>(e).vrfRootSmIs(CORVEX_INPUT_LIST(CORVEX_VRF_ROOT_SM_ALL_INPUTS(CORVEX_ROOT_IN_ARG)));
+    in.bgpVrfConfigDir = entityArg<Routing::Bgp::VrfConfigDir>("vrfRootSm", "bgpVrfConfigDir",
+                                                               "Routing::Bgp::VrfConfigDir", args, i++);
+    in.allVrfStatusLocal = entityArg<Ip::AllVrfStatusLocal>("vrfRootSm", "allVrfStatusLocal",
+                                                            "Ip::AllVrfStatusLocal", args, i++);
+    in.routingVrfStatusDir = entityArg<Vyr::Dir>("vrfRootSm", "routingVrfStatusDir", "Vyr::Dir", args, i++);
+    in.routing6VrfStatusDir = entityArg<Vyr::Dir>("vrfRootSm", "routing6VrfStatusDir", "Vyr::Dir", args, i++);
+    in.ipStatus = entityArg<const Ip::Status>("vrfRootSm", "ipStatus", "const Ip::Status", args, i++);
+    in.ip6Status = entityArg<const Ip6::Status>("vrfRootSm", "ip6Status", "const Ip6::Status", args, i++);
+    in.defaultVrfConfig = entityArg<const Routing::Bgp::Config>("vrfRootSm", "defaultVrfConfig",
+                                                                "const Routing::Bgp::Config", args, i++);
+    in.routingHwStatus = entityArg<const Routing::Hardware::Status>(
+        "vrfRootSm", "routingHwStatus", "const Routing::Hardware::Status", args, i++);
+    in.allVrfNuvStatusLocal = entityArg<const Ip::AllVrfNuvRelayStatusLocal>(
+        "vrfRootSm", "allVrfNuvStatusLocal", "const Ip::AllVrfNuvRelayStatusLocal", args, i++);
+    in.vrfClearReqDir = entityArg<const Routing::Bgp::VrfClearRequestDir>(
+        "vrfRootSm", "vrfClearReqDir", "const Routing::Bgp::VrfClearRequestDir", args, i++);
+    in.vrfClearRespDir = entityArg<Routing::Bgp::VrfClearResponseDir>(
+        "vrfRootSm", "vrfClearRespDir", "Routing::Bgp::VrfClearResponseDir", args, i++);
+    in.requestMap = entityArg<Corvex::RequestMap>("vrfRootSm", "requestMap", "Corvex::RequestMap", args, i++);
+    in.ribReadyVrfConfigDir = entityArg<RibReady::VrfConfigDir>("vrfRootSm", "ribReadyVrfConfigDir",
+                                                                "RibReady::VrfConfigDir", args, i++);
+    in.ribReadyVrfStatusDir = entityArg<Vyr::Dir>("vrfRootSm", "ribReadyVrfStatusDir", "Vyr::Dir", args, i++);
+    in.routingVrfConfigDir = entityArg<const Routing::VrfConfigDir>("vrfRootSm", "routingVrfConfigDir",
+                                                                    "const Routing::VrfConfigDir", args, i++);
+    in.routing6VrfConfigDir = entityArg<const Routing6::VrfConfigDir>(
+        "vrfRootSm", "routing6VrfConfigDir", "const Routing6::VrfConfigDir", args, i++);
+    in.bgpProfileDir = entityArg<const BgpMaintenanceProfile::ConfigDir>(
+        "vrfRootSm", "bgpProfileDir", "const BgpMaintenanceProfile::ConfigDir", args, i++);
+    in.defaultBgpProfile = entityArg<const Maintenance::Profile::DefaultProfile>(
+        "vrfRootSm", "defaultBgpProfile", "const Maintenance::Profile::DefaultProfile", args, i++);
+    in.bgpExportConfig = entityArg<Routing::Bgp::BgpExportConfig>("vrfRootSm", "bgpExportConfig",
+                                                                  "Routing::Bgp::BgpExportConfig", args, i++);
+    in.aclConfig = entityArg<Acl::Config>("vrfRootSm", "aclConfig", "Acl::Config", args, i++);
+    in.aclHwConfig = entityArg<Acl::HwConfig>("vrfRootSm", "aclHwConfig", "Acl::HwConfig", args, i++);
+    in.aclStatus = entityArg<Acl::Status>("vrfRootSm", "aclStatus", "Acl::Status", args, i++);
+    in.aclStatusDpDir = entityArg<Vyr::Dir>("vrfRootSm", "aclStatusDpDir", "Vyr::Dir", args, i++);
+    in.asnConfig =
+        entityArg<const Routing::AsnConfig>("vrfRootSm", "asnConfig", "const Routing::AsnConfig", args, i++);
+    static_cast<Root&>(e).vrfRootSmIs(in);
     return Vyr::Ptr<Vyr::Entity>();
   };
   a.delOwned = [](Vyr::Entity& e) { static_cast<Root&>(e).vrfRootSmDel(); };
@@ -127,32 +173,65 @@ Vyr::AttrInfo ownedVrfRootSm() {
 }
 
 // The machine's inputs, in constructor order, as the host passes them.
-struct MaintenanceInputs {
-#define CORVEX_ROOT_MAINTENANCE_MEMBER(name, type) Vyr::Ptr<type> name;
-  CORVEX_MAINTENANCE_SM_INPUTS(CORVEX_ROOT_MAINTENANCE_MEMBER)
-#undef CORVEX_ROOT_MAINTENANCE_MEMBER
-};
-
 Vyr::AttrInfo ownedMaintenanceSm() {
   Vyr::AttrInfo a = ownedAttr("maintenanceSm", "Corvex::MaintenanceSm");
   a.readOnly = false;
   a.argNames = {
-#define CORVEX_ROOT_MAINTENANCE_NAME(name, type) #name,
-      CORVEX_MAINTENANCE_SM_INPUTS(CORVEX_ROOT_MAINTENANCE_NAME)
-#undef CORVEX_ROOT_MAINTENANCE_NAME
+      "ipStatus",
+      "ip6Status",
+      "intfToGroupDir",
+      "vrfNeighborToGroupDir",
+      "groupToUnitDir",
+      "unitStatusDir",
+      "intfGroupDir",
+      "bgpGroupDir",
+      "bgpProfileDir",
+      "defaultBgpProfile",
+      "maintEnterStatus",
+      "maintExitStatus",
+      "maintEnterProgressDir",
+      "maintExitProgressDir",
+      "maintEnterAgentConfig",
+      "maintExitAgentConfig",
   };
   const std::size_t count = a.argNames.size();
   // The machine is no entity: nothing for the host to return or show.
   a.setOwned = [count](Vyr::Entity& e, const std::vector<Vyr::OwnedArg>& args) {
     checkArgCount("maintenanceSm", args, count);
-    MaintenanceInputs in;
+    MaintenanceSm::Inputs in;
     std::size_t i = 0;
-#define CORVEX_ROOT_MAINTENANCE_ARG(name, type) \
-  in.name = entityArg<type>("maintenanceSm", #name, #type, args, i++);
-    CORVEX_MAINTENANCE_SM_INPUTS(CORVEX_ROOT_MAINTENANCE_ARG)
-#undef CORVEX_ROOT_MAINTENANCE_ARG
-    static_cast<Root&>(e).maintenanceSmIs(
-        CORVEX_INPUT_LIST(CORVEX_MAINTENANCE_SM_INPUTS(CORVEX_ROOT_IN_ARG)));
+    in.ipStatus = entityArg<const Ip::Status>("maintenanceSm", "ipStatus", "const Ip::Status", args, i++);
+    in.ip6Status = entityArg<const Ip6::Status>("maintenanceSm", "ip6Status", "const Ip6::Status", args, i++);
+    in.intfToGroupDir = entityArg<const IntfMaintenance::IntfToGroupDir>(
+        "maintenanceSm", "intfToGroupDir", "const IntfMaintenance::IntfToGroupDir", args, i++);
+    in.vrfNeighborToGroupDir = entityArg<const BgpMaintenance::VrfBgpNeighborToGroupDir>(
+        "maintenanceSm", "vrfNeighborToGroupDir", "const BgpMaintenance::VrfBgpNeighborToGroupDir", args,
+        i++);
+    in.groupToUnitDir = entityArg<const Maintenance::GroupToUnitDir>(
+        "maintenanceSm", "groupToUnitDir", "const Maintenance::GroupToUnitDir", args, i++);
+    in.unitStatusDir = entityArg<const Maintenance::Unit::StatusDir>(
+        "maintenanceSm", "unitStatusDir", "const Maintenance::Unit::StatusDir", args, i++);
+    in.intfGroupDir = entityArg<const IntfGroup::StatusDir>("maintenanceSm", "intfGroupDir",
+                                                            "const IntfGroup::StatusDir", args, i++);
+    in.bgpGroupDir = entityArg<const BgpGroup::StatusDir>("maintenanceSm", "bgpGroupDir",
+                                                          "const BgpGroup::StatusDir", args, i++);
+    in.bgpProfileDir = entityArg<const BgpMaintenanceProfile::ConfigDir>(
+        "maintenanceSm", "bgpProfileDir", "const BgpMaintenanceProfile::ConfigDir", args, i++);
+    in.defaultBgpProfile = entityArg<const Maintenance::Profile::DefaultProfile>(
+        "maintenanceSm", "defaultBgpProfile", "const Maintenance::Profile::DefaultProfile", args, i++);
+    in.maintEnterStatus =
+        entityArg<const Stage::Status>("maintenanceSm", "maintEnterStatus", "const Stage::Status", args, i++);
+    in.maintExitStatus =
+        entityArg<const Stage::Status>("maintenanceSm", "maintExitStatus", "const Stage::Status", args, i++);
+    in.maintEnterProgressDir = entityArg<const Stage::ProgressDir>("maintenanceSm", "maintEnterProgressDir",
+                                                                   "const Stage::ProgressDir", args, i++);
+    in.maintExitProgressDir = entityArg<const Stage::ProgressDir>("maintenanceSm", "maintExitProgressDir",
+                                                                  "const Stage::ProgressDir", args, i++);
+    in.maintEnterAgentConfig = entityArg<Stage::AgentConfig>("maintenanceSm", "maintEnterAgentConfig",
+                                                             "Stage::AgentConfig", args, i++);
+    in.maintExitAgentConfig = entityArg<Stage::AgentConfig>("maintenanceSm", "maintExitAgentConfig",
+                                                            "Stage::AgentConfig", args, i++);
+    static_cast<Root&>(e).maintenanceSmIs(in);
     return Vyr::Ptr<Vyr::Entity>();
   };
   a.delOwned = [](Vyr::Entity& e) { static_cast<Root&>(e).maintenanceSmDel(); };
@@ -174,14 +253,64 @@ Vyr::AttrInfo ownedBgpClearSm() { return ownedAttr("bgpClearSm", "Corvex::BgpCle
 Vyr::TypeInfo makeTypeInfo() {
   Vyr::TypeInfo info;
   info.qualifiedName = "Corvex::Root";
-#define CORVEX_ROOT_REFLECT_INPUT(name, Name, type, eval) \
-  info.attrs.push_back(inputAttr<type>(#name, #type, &Root::name, &Root::name##Is));
-#define CORVEX_ROOT_REFLECT_OWNED(name, Name, type) info.attrs.push_back(owned##Name());
-#define CORVEX_ROOT_REFLECT_OPERATION(name) info.attrs.push_back(operationAttr(#name, &Root::name));
-  CORVEX_ROOT_ATTRIBUTES(CORVEX_ROOT_REFLECT_INPUT, CORVEX_ROOT_REFLECT_OWNED, CORVEX_ROOT_REFLECT_OPERATION)
-#undef CORVEX_ROOT_REFLECT_INPUT
-#undef CORVEX_ROOT_REFLECT_OWNED
-#undef CORVEX_ROOT_REFLECT_OPERATION
+  // The attributes in declaration order: inputs, owned attributes and the
+  // registered operations.
+  info.attrs.push_back(inputAttr<const Routing::Bgp::Config>("config", "const Routing::Bgp::Config",
+                                                             &Root::config, &Root::configIs));
+  info.attrs.push_back(
+      inputAttr<const Ip::Status>("ipStatus", "const Ip::Status", &Root::ipStatus, &Root::ipStatusIs));
+  info.attrs.push_back(
+      inputAttr<const Ip6::Status>("ip6Status", "const Ip6::Status", &Root::ip6Status, &Root::ip6StatusIs));
+  info.attrs.push_back(inputAttr<const Routing::Config>("routingConfig", "const Routing::Config",
+                                                        &Root::routingConfig, &Root::routingConfigIs));
+  info.attrs.push_back(inputAttr<const Routing6::Config>("routing6Config", "const Routing6::Config",
+                                                         &Root::routing6Config, &Root::routing6ConfigIs));
+  info.attrs.push_back(inputAttr<const Routing::RoutingInfo>("routingStatus", "const Routing::RoutingInfo",
+                                                             &Root::routingStatus, &Root::routingStatusIs));
+  info.attrs.push_back(inputAttr<const Routing6::RoutingInfo>(
+      "routing6Status", "const Routing6::RoutingInfo", &Root::routing6Status, &Root::routing6StatusIs));
+  info.attrs.push_back(
+      inputAttr<const Routing::Hardware::Status>("routingHwStatus", "const Routing::Hardware::Status",
+                                                 &Root::routingHwStatus, &Root::routingHwStatusIs));
+  info.attrs.push_back(inputAttr<RibReady::VrfConfigDir>("ribReadyVrfConfigDir", "RibReady::VrfConfigDir",
+                                                         &Root::ribReadyVrfConfigDir,
+                                                         &Root::ribReadyVrfConfigDirIs));
+  info.attrs.push_back(inputAttr<Vyr::Dir>("ribReadyVrfStatusDir", "Vyr::Dir", &Root::ribReadyVrfStatusDir,
+                                           &Root::ribReadyVrfStatusDirIs));
+  info.attrs.push_back(inputAttr<Routing::Bgp::BgpExportConfig>(
+      "bgpExportConfig", "Routing::Bgp::BgpExportConfig", &Root::bgpExportConfig, &Root::bgpExportConfigIs));
+  info.attrs.push_back(
+      inputAttr<Acl::Config>("aclConfig", "Acl::Config", &Root::aclConfig, &Root::aclConfigIs));
+  info.attrs.push_back(
+      inputAttr<Acl::HwConfig>("aclHwConfig", "Acl::HwConfig", &Root::aclHwConfig, &Root::aclHwConfigIs));
+  info.attrs.push_back(
+      inputAttr<Acl::Status>("aclStatus", "Acl::Status", &Root::aclStatus, &Root::aclStatusIs));
+  info.attrs.push_back(
+      inputAttr<Vyr::Dir>("aclStatusDpDir", "Vyr::Dir", &Root::aclStatusDpDir, &Root::aclStatusDpDirIs));
+  info.attrs.push_back(inputAttr<const Routing::AsnConfig>("asnConfig", "const Routing::AsnConfig",
+                                                           &Root::asnConfig, &Root::asnConfigIs));
+  info.attrs.push_back(ownedBgpConfigSm());
+  info.attrs.push_back(ownedVrfRootSm());
+  info.attrs.push_back(inputAttr<const BgpMaintenanceProfile::ConfigDir>(
+      "bgpProfileDir", "const BgpMaintenanceProfile::ConfigDir", &Root::bgpProfileDir,
+      &Root::bgpProfileDirIs));
+  info.attrs.push_back(inputAttr<const Maintenance::Profile::DefaultProfile>(
+      "defaultBgpProfile", "const Maintenance::Profile::DefaultProfile", &Root::defaultBgpProfile,
+      &Root::defaultBgpProfileIs));
+  info.attrs.push_back(inputAttr<const BgpMaintenance::VrfBgpNeighborToGroupDir>(
+      "vrfNeighborToGroupDir", "const BgpMaintenance::VrfBgpNeighborToGroupDir", &Root::vrfNeighborToGroupDir,
+      &Root::vrfNeighborToGroupDirIs));
+  info.attrs.push_back(operationAttr("handleConfigSmCtorArg", &Root::handleConfigSmCtorArg));
+  info.attrs.push_back(
+      inputAttr<const Routing::Bgp::ClearRequestDir>("clearRequestDir", "const Routing::Bgp::ClearRequestDir",
+                                                     &Root::clearRequestDir, &Root::clearRequestDirIs));
+  info.attrs.push_back(
+      inputAttr<Routing::Bgp::ClearResponseDir>("clearResponseDir", "Routing::Bgp::ClearResponseDir",
+                                                &Root::clearResponseDir, &Root::clearResponseDirIs));
+  info.attrs.push_back(ownedBgpClearSm());
+  info.attrs.push_back(ownedRequestMap());
+  info.attrs.push_back(operationAttr("handleClearSmCtorArg", &Root::handleClearSmCtorArg));
+  info.attrs.push_back(ownedMaintenanceSm());
   info.create = [](const Vyr::Name& name) { return Vyr::Ptr<Vyr::Entity>(rootFactory(name)); };
   return info;
 }

@@ -145,12 +145,80 @@ void Root::inputIs(Vyr::Ptr<T>& slot, const Vyr::Ptr<T>& value, AttrId id, Evalu
   notify<NotifieeConst>(id, [callback](NotifieeConst& n) { (n.*callback)(); });
 }
 
-#define CORVEX_ROOT_SETTER(name, Name, type, eval)                                   \
-  void Root::name##Is(const Vyr::Ptr<type>& value) {                                 \
-    inputIs(name##_, value, attr##Name, Evaluation::eval, &NotifieeConst::on##Name); \
-  }
-CORVEX_ROOT_INPUTS(CORVEX_ROOT_SETTER)
-#undef CORVEX_ROOT_SETTER
+// What each setter evaluates: ConfigSm the default VRF's instance,
+// ReadinessStatus the same after watching the directory's entry "default",
+// ClearSm its clear relay, None nothing.
+void Root::configIs(const Vyr::Ptr<const Routing::Bgp::Config>& value) {
+  inputIs(config_, value, attrConfig, Evaluation::ConfigSm, &NotifieeConst::onConfig);
+}
+void Root::ipStatusIs(const Vyr::Ptr<const Ip::Status>& value) {
+  inputIs(ipStatus_, value, attrIpStatus, Evaluation::ConfigSm, &NotifieeConst::onIpStatus);
+}
+void Root::ip6StatusIs(const Vyr::Ptr<const Ip6::Status>& value) {
+  inputIs(ip6Status_, value, attrIp6Status, Evaluation::ConfigSm, &NotifieeConst::onIp6Status);
+}
+void Root::routingConfigIs(const Vyr::Ptr<const Routing::Config>& value) {
+  inputIs(routingConfig_, value, attrRoutingConfig, Evaluation::ConfigSm, &NotifieeConst::onRoutingConfig);
+}
+void Root::routing6ConfigIs(const Vyr::Ptr<const Routing6::Config>& value) {
+  inputIs(routing6Config_, value, attrRouting6Config, Evaluation::ConfigSm, &NotifieeConst::onRouting6Config);
+}
+void Root::routingStatusIs(const Vyr::Ptr<const Routing::RoutingInfo>& value) {
+  inputIs(routingStatus_, value, attrRoutingStatus, Evaluation::ConfigSm, &NotifieeConst::onRoutingStatus);
+}
+void Root::routing6StatusIs(const Vyr::Ptr<const Routing6::RoutingInfo>& value) {
+  inputIs(routing6Status_, value, attrRouting6Status, Evaluation::ConfigSm, &NotifieeConst::onRouting6Status);
+}
+void Root::routingHwStatusIs(const Vyr::Ptr<const Routing::Hardware::Status>& value) {
+  inputIs(routingHwStatus_, value, attrRoutingHwStatus, Evaluation::ConfigSm,
+          &NotifieeConst::onRoutingHwStatus);
+}
+void Root::ribReadyVrfConfigDirIs(const Vyr::Ptr<RibReady::VrfConfigDir>& value) {
+  inputIs(ribReadyVrfConfigDir_, value, attrRibReadyVrfConfigDir, Evaluation::ConfigSm,
+          &NotifieeConst::onRibReadyVrfConfigDir);
+}
+void Root::ribReadyVrfStatusDirIs(const Vyr::Ptr<Vyr::Dir>& value) {
+  inputIs(ribReadyVrfStatusDir_, value, attrRibReadyVrfStatusDir, Evaluation::ReadinessStatus,
+          &NotifieeConst::onRibReadyVrfStatusDir);
+}
+void Root::bgpExportConfigIs(const Vyr::Ptr<Routing::Bgp::BgpExportConfig>& value) {
+  inputIs(bgpExportConfig_, value, attrBgpExportConfig, Evaluation::ConfigSm,
+          &NotifieeConst::onBgpExportConfig);
+}
+void Root::aclConfigIs(const Vyr::Ptr<Acl::Config>& value) {
+  inputIs(aclConfig_, value, attrAclConfig, Evaluation::ConfigSm, &NotifieeConst::onAclConfig);
+}
+void Root::aclHwConfigIs(const Vyr::Ptr<Acl::HwConfig>& value) {
+  inputIs(aclHwConfig_, value, attrAclHwConfig, Evaluation::ConfigSm, &NotifieeConst::onAclHwConfig);
+}
+void Root::aclStatusIs(const Vyr::Ptr<Acl::Status>& value) {
+  inputIs(aclStatus_, value, attrAclStatus, Evaluation::ConfigSm, &NotifieeConst::onAclStatus);
+}
+void Root::aclStatusDpDirIs(const Vyr::Ptr<Vyr::Dir>& value) {
+  inputIs(aclStatusDpDir_, value, attrAclStatusDpDir, Evaluation::ConfigSm, &NotifieeConst::onAclStatusDpDir);
+}
+void Root::asnConfigIs(const Vyr::Ptr<const Routing::AsnConfig>& value) {
+  inputIs(asnConfig_, value, attrAsnConfig, Evaluation::ConfigSm, &NotifieeConst::onAsnConfig);
+}
+void Root::bgpProfileDirIs(const Vyr::Ptr<const BgpMaintenanceProfile::ConfigDir>& value) {
+  inputIs(bgpProfileDir_, value, attrBgpProfileDir, Evaluation::ConfigSm, &NotifieeConst::onBgpProfileDir);
+}
+void Root::defaultBgpProfileIs(const Vyr::Ptr<const Maintenance::Profile::DefaultProfile>& value) {
+  inputIs(defaultBgpProfile_, value, attrDefaultBgpProfile, Evaluation::ConfigSm,
+          &NotifieeConst::onDefaultBgpProfile);
+}
+void Root::vrfNeighborToGroupDirIs(const Vyr::Ptr<const BgpMaintenance::VrfBgpNeighborToGroupDir>& value) {
+  inputIs(vrfNeighborToGroupDir_, value, attrVrfNeighborToGroupDir, Evaluation::None,
+          &NotifieeConst::onVrfNeighborToGroupDir);
+}
+void Root::clearRequestDirIs(const Vyr::Ptr<const Routing::Bgp::ClearRequestDir>& value) {
+  inputIs(clearRequestDir_, value, attrClearRequestDir, Evaluation::ClearSm,
+          &NotifieeConst::onClearRequestDir);
+}
+void Root::clearResponseDirIs(const Vyr::Ptr<Routing::Bgp::ClearResponseDir>& value) {
+  inputIs(clearResponseDir_, value, attrClearResponseDir, Evaluation::ClearSm,
+          &NotifieeConst::onClearResponseDir);
+}
 
 // --- owned attributes ---------------------------------------------------------
 
@@ -158,10 +226,6 @@ namespace {
 // A replaced child that needs to be told nothing before its release.
 constexpr auto plainRelease = [](auto&, auto&) {};
 }  // namespace
-
-// One row of a child's input table against the child `sm`: a name by value,
-// an entity by identity (Vyr::Ptr compares the pointers).
-#define CORVEX_ROOT_SAME_INPUT(name, ...) &&sm.name() == name
 
 template <class T, class Same, class Build, class Replaced>
 Vyr::Ptr<T> Root::ownedIs(Vyr::Ptr<T>& slot, AttrId id, void (NotifieeConst::*callback)(), Same same,
@@ -186,11 +250,9 @@ Vyr::Ptr<T> Root::ownedDel(Vyr::Ptr<T>& slot, AttrId id, void (NotifieeConst::*c
   return child;
 }
 
-Vyr::Ptr<BgpConfigSm> Root::bgpConfigSmIs(CORVEX_BGP_CONFIG_SM_PARAMS) {
-  auto same = [&](const BgpConfigSm& sm) {
-    return true CORVEX_BGP_CONFIG_SM_INPUTS(CORVEX_ROOT_SAME_INPUT, CORVEX_ROOT_SAME_INPUT);
-  };
-  auto build = [&] { return BgpConfigSm::BgpConfigSmIs(CORVEX_BGP_CONFIG_SM_ARGS); };
+Vyr::Ptr<BgpConfigSm> Root::bgpConfigSmIs(const BgpConfigSmInputs& inputs) {
+  auto same = [&](const BgpConfigSm& sm) { return sm.inputs() == inputs; };
+  auto build = [&] { return BgpConfigSm::BgpConfigSmIs(inputs); };
   // The new instance speaks for the VRF now: the old one's release must not
   // delete in the daemon what the new one has just made.
   auto replaced = [](BgpConfigSm& old, BgpConfigSm& successor) {
@@ -204,9 +266,9 @@ Vyr::Ptr<BgpConfigSm> Root::bgpConfigSmDel() {
   return ownedDel(bgpConfigSm_, attrBgpConfigSm, &NotifieeConst::onBgpConfigSm);
 }
 
-Vyr::Ptr<VrfRootSm> Root::vrfRootSmIs(CORVEX_VRF_ROOT_SM_PARAMS) {
-  auto same = [&](const VrfRootSm& sm) { return true CORVEX_VRF_ROOT_SM_ALL_INPUTS(CORVEX_ROOT_SAME_INPUT); };
-  auto build = [&] { return VrfRootSm::VrfRootSmIs(CORVEX_VRF_ROOT_SM_ARGS); };
+Vyr::Ptr<VrfRootSm> Root::vrfRootSmIs(const VrfRootSm::Inputs& inputs) {
+  auto same = [&](const VrfRootSm& sm) { return sm.inputs() == inputs; };
+  auto build = [&] { return VrfRootSm::VrfRootSmIs(inputs); };
   // The VRFs that the new VRF root has built are its own now: the old one's
   // release must not take down in the daemon what the new one has made.
   auto replaced = [](VrfRootSm& old, const VrfRootSm& successor) { old.handOverTo(successor); };
@@ -250,12 +312,9 @@ void Root::vrfRootSmRequestMapIs() {
   // map came (or with a map since replaced) decides no VRF until it is built
   // anew with this one. Its other inputs stay the ones it holds.
   if (!vrfRootSm_ || vrfRootSm_->requestMap() == requestMap_) return;
-  const Vyr::Ptr<VrfRootSm> held = vrfRootSm_;
-#define CORVEX_ROOT_HELD_INPUT(name, Name, Type) Vyr::Ptr<Type> name = held->name();
-  CORVEX_VRF_ROOT_SM_ALL_INPUTS(CORVEX_ROOT_HELD_INPUT)
-#undef CORVEX_ROOT_HELD_INPUT
-  requestMap = requestMap_;
-  vrfRootSmIs(CORVEX_VRF_ROOT_SM_ARGS);
+  VrfRootSm::Inputs inputs = vrfRootSm_->inputs();
+  inputs.requestMap = requestMap_;
+  vrfRootSmIs(inputs);
 }
 
 Vyr::Ptr<RequestMap> Root::requestMapDel() {
@@ -268,18 +327,14 @@ Vyr::Ptr<RequestMap> Root::requestMapDel() {
   return map;
 }
 
-Vyr::Ptr<MaintenanceSm> Root::maintenanceSmIs(CORVEX_MAINTENANCE_SM_PARAMS) {
-  auto same = [&](const MaintenanceSm& sm) {
-    return true CORVEX_MAINTENANCE_SM_INPUTS(CORVEX_ROOT_SAME_INPUT);
-  };
-  auto build = [&] { return MaintenanceSm::MaintenanceSmIs(CORVEX_MAINTENANCE_SM_ARGS); };
+Vyr::Ptr<MaintenanceSm> Root::maintenanceSmIs(const MaintenanceSm::Inputs& inputs) {
+  auto same = [&](const MaintenanceSm& sm) { return sm.inputs() == inputs; };
+  auto build = [&] { return MaintenanceSm::MaintenanceSmIs(inputs); };
   // What the new machine has put into maintenance is its own: the old one's
   // release must not take it out again.
   auto replaced = [](MaintenanceSm& old, MaintenanceSm& successor) { old.successorIs(&successor); };
   return ownedIs(maintenanceSm_, attrMaintenanceSm, &NotifieeConst::onMaintenanceSm, same, build, replaced);
 }
-
-#undef CORVEX_ROOT_SAME_INPUT
 
 Vyr::Ptr<MaintenanceSm> Root::maintenanceSmDel() {
   return ownedDel(maintenanceSm_, attrMaintenanceSm, &NotifieeConst::onMaintenanceSm);
@@ -287,9 +342,32 @@ Vyr::Ptr<MaintenanceSm> Root::maintenanceSmDel() {
 
 std::string Root::attributeString(Vyr::AttributeId id) const {
   static const char* const names[] = {
-#define CORVEX_ROOT_NAME(name, ...) #name,
-      CORVEX_ROOT_ATTRIBUTES(CORVEX_ROOT_NAME, CORVEX_ROOT_NAME, CORVEX_ROOT_SKIP)
-#undef CORVEX_ROOT_NAME
+      "config",
+      "ipStatus",
+      "ip6Status",
+      "routingConfig",
+      "routing6Config",
+      "routingStatus",
+      "routing6Status",
+      "routingHwStatus",
+      "ribReadyVrfConfigDir",
+      "ribReadyVrfStatusDir",
+      "bgpExportConfig",
+      "aclConfig",
+      "aclHwConfig",
+      "aclStatus",
+      "aclStatusDpDir",
+      "asnConfig",
+      "bgpConfigSm",
+      "vrfRootSm",
+      "bgpProfileDir",
+      "defaultBgpProfile",
+      "vrfNeighborToGroupDir",
+      "clearRequestDir",
+      "clearResponseDir",
+      "bgpClearSm",
+      "requestMap",
+      "maintenanceSm",
   };
   return id < std::size(names) ? names[id] : "";
 }

@@ -14,6 +14,8 @@
 // the default VRF is built when its readiness comes last.
 #pragma once
 
+#include <utility>
+
 #include "clear/bgp_clear_sm.h"
 #include "clear/request_map.h"
 #include "instance/bgp_config_sm_inputs.h"
@@ -37,53 +39,35 @@ namespace Corvex {
 
 class BgpConfigSm;
 
-// The root's attributes in declaration order, one macro per kind:
-//   IN(attribute, Capitalised, held type, evaluation its setter runs)
-//      (ConfigSm: the default VRF's instance, ReadinessStatus: the same after
-//      watching the directory's entry "default", ClearSm: its clear relay,
-//      None: nothing);
-//   OWN(attribute, Capitalised, child type);
-//   OP(handler) for the registered operations.
-#define CORVEX_ROOT_ATTRIBUTES(IN, OWN, OP)                                                              \
-  IN(config, Config, const Routing::Bgp::Config, ConfigSm)                                               \
-  IN(ipStatus, IpStatus, const Ip::Status, ConfigSm)                                                     \
-  IN(ip6Status, Ip6Status, const Ip6::Status, ConfigSm)                                                  \
-  IN(routingConfig, RoutingConfig, const Routing::Config, ConfigSm)                                      \
-  IN(routing6Config, Routing6Config, const Routing6::Config, ConfigSm)                                   \
-  IN(routingStatus, RoutingStatus, const Routing::RoutingInfo, ConfigSm)                                 \
-  IN(routing6Status, Routing6Status, const Routing6::RoutingInfo, ConfigSm)                              \
-  IN(routingHwStatus, RoutingHwStatus, const Routing::Hardware::Status, ConfigSm)                        \
-  IN(ribReadyVrfConfigDir, RibReadyVrfConfigDir, RibReady::VrfConfigDir, ConfigSm)                       \
-  IN(ribReadyVrfStatusDir, RibReadyVrfStatusDir, Vyr::Dir, ReadinessStatus)                              \
-  IN(bgpExportConfig, BgpExportConfig, Routing::Bgp::BgpExportConfig, ConfigSm)                          \
-  IN(aclConfig, AclConfig, Acl::Config, ConfigSm)                                                        \
-  IN(aclHwConfig, AclHwConfig, Acl::HwConfig, ConfigSm)                                                  \
-  IN(aclStatus, AclStatus, Acl::Status, ConfigSm)                                                        \
-  IN(aclStatusDpDir, AclStatusDpDir, Vyr::Dir, ConfigSm)                                                 \
-  IN(asnConfig, AsnConfig, const Routing::AsnConfig, ConfigSm)                                           \
-  OWN(bgpConfigSm, BgpConfigSm, BgpConfigSm)                                                             \
-  OWN(vrfRootSm, VrfRootSm, VrfRootSm)                                                                   \
-  IN(bgpProfileDir, BgpProfileDir, const BgpMaintenanceProfile::ConfigDir, ConfigSm)                     \
-  IN(defaultBgpProfile, DefaultBgpProfile, const Maintenance::Profile::DefaultProfile, ConfigSm)         \
-  IN(vrfNeighborToGroupDir, VrfNeighborToGroupDir, const BgpMaintenance::VrfBgpNeighborToGroupDir, None) \
-  OP(handleConfigSmCtorArg)                                                                              \
-  IN(clearRequestDir, ClearRequestDir, const Routing::Bgp::ClearRequestDir, ClearSm)                     \
-  IN(clearResponseDir, ClearResponseDir, Routing::Bgp::ClearResponseDir, ClearSm)                        \
-  OWN(bgpClearSm, BgpClearSm, BgpClearSm)                                                                \
-  OWN(requestMap, RequestMap, RequestMap)                                                                \
-  OP(handleClearSmCtorArg)                                                                               \
-  OWN(maintenanceSm, MaintenanceSm, MaintenanceSm)
-
-#define CORVEX_ROOT_SKIP(...)
-// The inputs alone, in declaration order.
-#define CORVEX_ROOT_INPUTS(X) CORVEX_ROOT_ATTRIBUTES(X, CORVEX_ROOT_SKIP, CORVEX_ROOT_SKIP)
-
 class Root : public Vyr::Entity {
  public:
   enum AttrId : Vyr::AttributeId {
-#define CORVEX_ROOT_ATTR_ID(name, Name, ...) attr##Name,
-    CORVEX_ROOT_ATTRIBUTES(CORVEX_ROOT_ATTR_ID, CORVEX_ROOT_ATTR_ID, CORVEX_ROOT_SKIP)
-#undef CORVEX_ROOT_ATTR_ID
+    attrConfig,
+    attrIpStatus,
+    attrIp6Status,
+    attrRoutingConfig,
+    attrRouting6Config,
+    attrRoutingStatus,
+    attrRouting6Status,
+    attrRoutingHwStatus,
+    attrRibReadyVrfConfigDir,
+    attrRibReadyVrfStatusDir,
+    attrBgpExportConfig,
+    attrAclConfig,
+    attrAclHwConfig,
+    attrAclStatus,
+    attrAclStatusDpDir,
+    attrAsnConfig,
+    attrBgpConfigSm,
+    attrVrfRootSm,
+    attrBgpProfileDir,
+    attrDefaultBgpProfile,
+    attrVrfNeighborToGroupDir,
+    attrClearRequestDir,
+    attrClearResponseDir,
+    attrBgpClearSm,
+    attrRequestMap,
+    attrMaintenanceSm,
   };
 
   // One callback per attribute, in the order of CORVEX_ROOT_ATTRIBUTES; none
@@ -123,23 +107,86 @@ class Root : public Vyr::Entity {
   explicit Root(const Vyr::Name& name);
   ~Root() override;
 
-#define CORVEX_ROOT_ACCESSORS(name, Name, type, eval)             \
-  const Vyr::Ptr<type>& name() const noexcept { return name##_; } \
-  void name##Is(const Vyr::Ptr<type>& value);
-  CORVEX_ROOT_INPUTS(CORVEX_ROOT_ACCESSORS)
-#undef CORVEX_ROOT_ACCESSORS
+  // Inputs, in declaration order; each setter stores, runs its evaluation
+  // (root.cpp), then tells the observers.
+  const Vyr::Ptr<const Routing::Bgp::Config>& config() const noexcept { return config_; }
+  void configIs(const Vyr::Ptr<const Routing::Bgp::Config>& value);
+  const Vyr::Ptr<const Ip::Status>& ipStatus() const noexcept { return ipStatus_; }
+  void ipStatusIs(const Vyr::Ptr<const Ip::Status>& value);
+  const Vyr::Ptr<const Ip6::Status>& ip6Status() const noexcept { return ip6Status_; }
+  void ip6StatusIs(const Vyr::Ptr<const Ip6::Status>& value);
+  const Vyr::Ptr<const Routing::Config>& routingConfig() const noexcept { return routingConfig_; }
+  void routingConfigIs(const Vyr::Ptr<const Routing::Config>& value);
+  const Vyr::Ptr<const Routing6::Config>& routing6Config() const noexcept { return routing6Config_; }
+  void routing6ConfigIs(const Vyr::Ptr<const Routing6::Config>& value);
+  const Vyr::Ptr<const Routing::RoutingInfo>& routingStatus() const noexcept { return routingStatus_; }
+  void routingStatusIs(const Vyr::Ptr<const Routing::RoutingInfo>& value);
+  const Vyr::Ptr<const Routing6::RoutingInfo>& routing6Status() const noexcept { return routing6Status_; }
+  void routing6StatusIs(const Vyr::Ptr<const Routing6::RoutingInfo>& value);
+  const Vyr::Ptr<const Routing::Hardware::Status>& routingHwStatus() const noexcept {
+    return routingHwStatus_;
+  }
+  void routingHwStatusIs(const Vyr::Ptr<const Routing::Hardware::Status>& value);
+  const Vyr::Ptr<RibReady::VrfConfigDir>& ribReadyVrfConfigDir() const noexcept {
+    return ribReadyVrfConfigDir_;
+  }
+  void ribReadyVrfConfigDirIs(const Vyr::Ptr<RibReady::VrfConfigDir>& value);
+  const Vyr::Ptr<Vyr::Dir>& ribReadyVrfStatusDir() const noexcept { return ribReadyVrfStatusDir_; }
+  void ribReadyVrfStatusDirIs(const Vyr::Ptr<Vyr::Dir>& value);
+  const Vyr::Ptr<Routing::Bgp::BgpExportConfig>& bgpExportConfig() const noexcept { return bgpExportConfig_; }
+  void bgpExportConfigIs(const Vyr::Ptr<Routing::Bgp::BgpExportConfig>& value);
+  const Vyr::Ptr<Acl::Config>& aclConfig() const noexcept { return aclConfig_; }
+  void aclConfigIs(const Vyr::Ptr<Acl::Config>& value);
+  const Vyr::Ptr<Acl::HwConfig>& aclHwConfig() const noexcept { return aclHwConfig_; }
+  void aclHwConfigIs(const Vyr::Ptr<Acl::HwConfig>& value);
+  const Vyr::Ptr<Acl::Status>& aclStatus() const noexcept { return aclStatus_; }
+  void aclStatusIs(const Vyr::Ptr<Acl::Status>& value);
+  const Vyr::Ptr<Vyr::Dir>& aclStatusDpDir() const noexcept { return aclStatusDpDir_; }
+  void aclStatusDpDirIs(const Vyr::Ptr<Vyr::Dir>& value);
+  const Vyr::Ptr<const Routing::AsnConfig>& asnConfig() const noexcept { return asnConfig_; }
+  void asnConfigIs(const Vyr::Ptr<const Routing::AsnConfig>& value);
+  const Vyr::Ptr<const BgpMaintenanceProfile::ConfigDir>& bgpProfileDir() const noexcept {
+    return bgpProfileDir_;
+  }
+  void bgpProfileDirIs(const Vyr::Ptr<const BgpMaintenanceProfile::ConfigDir>& value);
+  const Vyr::Ptr<const Maintenance::Profile::DefaultProfile>& defaultBgpProfile() const noexcept {
+    return defaultBgpProfile_;
+  }
+  void defaultBgpProfileIs(const Vyr::Ptr<const Maintenance::Profile::DefaultProfile>& value);
+  const Vyr::Ptr<const BgpMaintenance::VrfBgpNeighborToGroupDir>& vrfNeighborToGroupDir() const noexcept {
+    return vrfNeighborToGroupDir_;
+  }
+  void vrfNeighborToGroupDirIs(const Vyr::Ptr<const BgpMaintenance::VrfBgpNeighborToGroupDir>& value);
+  const Vyr::Ptr<const Routing::Bgp::ClearRequestDir>& clearRequestDir() const noexcept {
+    return clearRequestDir_;
+  }
+  void clearRequestDirIs(const Vyr::Ptr<const Routing::Bgp::ClearRequestDir>& value);
+  const Vyr::Ptr<Routing::Bgp::ClearResponseDir>& clearResponseDir() const noexcept {
+    return clearResponseDir_;
+  }
+  void clearResponseDirIs(const Vyr::Ptr<Routing::Bgp::ClearResponseDir>& value);
 
   // Owned attributes: each setter takes the child's constructor inputs (the
   // rows of its input table) and returns the child; each remover returns the
   // removed child, or null.
   const Vyr::Ptr<BgpConfigSm>& bgpConfigSm() const noexcept { return bgpConfigSm_; }
-  Vyr::Ptr<BgpConfigSm> bgpConfigSmIs(CORVEX_BGP_CONFIG_SM_PARAMS);
+  Vyr::Ptr<BgpConfigSm> bgpConfigSmIs(const BgpConfigSmInputs& inputs);
+  // The inputs in the order of BgpConfigSmInputs.
+  template <class... A>
+  requires(sizeof...(A) == 21) Vyr::Ptr<BgpConfigSm> bgpConfigSmIs(A&&... inputs) {
+    return bgpConfigSmIs(BgpConfigSmInputs{std::forward<A>(inputs)...});
+  }
   Vyr::Ptr<BgpConfigSm> bgpConfigSmDel();
 
   // Every VRF but the default one (root/vrf_root_sm.h). A VRF root built
   // anew takes over the VRFs that it builds from the one it replaces.
   const Vyr::Ptr<VrfRootSm>& vrfRootSm() const noexcept { return vrfRootSm_; }
-  Vyr::Ptr<VrfRootSm> vrfRootSmIs(CORVEX_VRF_ROOT_SM_PARAMS);
+  Vyr::Ptr<VrfRootSm> vrfRootSmIs(const VrfRootSm::Inputs& inputs);
+  // The inputs in the order of VrfRootSm::Inputs.
+  template <class... A>
+  requires(sizeof...(A) == 24) Vyr::Ptr<VrfRootSm> vrfRootSmIs(A&&... inputs) {
+    return vrfRootSmIs(VrfRootSm::Inputs{std::forward<A>(inputs)...});
+  }
   Vyr::Ptr<VrfRootSm> vrfRootSmDel();
 
   const Vyr::Ptr<BgpClearSm>& bgpClearSm() const noexcept { return bgpClearSm_; }
@@ -157,7 +204,12 @@ class Root : public Vyr::Entity {
   Vyr::Ptr<RequestMap> requestMapDel();
 
   const Vyr::Ptr<MaintenanceSm>& maintenanceSm() const noexcept { return maintenanceSm_; }
-  Vyr::Ptr<MaintenanceSm> maintenanceSmIs(CORVEX_MAINTENANCE_SM_PARAMS);
+  Vyr::Ptr<MaintenanceSm> maintenanceSmIs(const MaintenanceSm::Inputs& inputs);
+  // The inputs in the order of MaintenanceSm::Inputs.
+  template <class... A>
+  requires(sizeof...(A) == 16) Vyr::Ptr<MaintenanceSm> maintenanceSmIs(A&&... inputs) {
+    return maintenanceSmIs(MaintenanceSm::Inputs{std::forward<A>(inputs)...});
+  }
   Vyr::Ptr<MaintenanceSm> maintenanceSmDel();
 
   // The default VRF's instance, built while every required input is there
@@ -202,9 +254,32 @@ class Root : public Vyr::Entity {
   // The entry "default" exists and reports graceful-restart readiness.
   bool defaultVrfReady() const;
 
-#define CORVEX_ROOT_MEMBER(name, Name, type, ...) Vyr::Ptr<type> name##_;
-  CORVEX_ROOT_ATTRIBUTES(CORVEX_ROOT_MEMBER, CORVEX_ROOT_MEMBER, CORVEX_ROOT_SKIP)
-#undef CORVEX_ROOT_MEMBER
+  Vyr::Ptr<const Routing::Bgp::Config> config_;
+  Vyr::Ptr<const Ip::Status> ipStatus_;
+  Vyr::Ptr<const Ip6::Status> ip6Status_;
+  Vyr::Ptr<const Routing::Config> routingConfig_;
+  Vyr::Ptr<const Routing6::Config> routing6Config_;
+  Vyr::Ptr<const Routing::RoutingInfo> routingStatus_;
+  Vyr::Ptr<const Routing6::RoutingInfo> routing6Status_;
+  Vyr::Ptr<const Routing::Hardware::Status> routingHwStatus_;
+  Vyr::Ptr<RibReady::VrfConfigDir> ribReadyVrfConfigDir_;
+  Vyr::Ptr<Vyr::Dir> ribReadyVrfStatusDir_;
+  Vyr::Ptr<Routing::Bgp::BgpExportConfig> bgpExportConfig_;
+  Vyr::Ptr<Acl::Config> aclConfig_;
+  Vyr::Ptr<Acl::HwConfig> aclHwConfig_;
+  Vyr::Ptr<Acl::Status> aclStatus_;
+  Vyr::Ptr<Vyr::Dir> aclStatusDpDir_;
+  Vyr::Ptr<const Routing::AsnConfig> asnConfig_;
+  Vyr::Ptr<BgpConfigSm> bgpConfigSm_;
+  Vyr::Ptr<VrfRootSm> vrfRootSm_;
+  Vyr::Ptr<const BgpMaintenanceProfile::ConfigDir> bgpProfileDir_;
+  Vyr::Ptr<const Maintenance::Profile::DefaultProfile> defaultBgpProfile_;
+  Vyr::Ptr<const BgpMaintenance::VrfBgpNeighborToGroupDir> vrfNeighborToGroupDir_;
+  Vyr::Ptr<const Routing::Bgp::ClearRequestDir> clearRequestDir_;
+  Vyr::Ptr<Routing::Bgp::ClearResponseDir> clearResponseDir_;
+  Vyr::Ptr<BgpClearSm> bgpClearSm_;
+  Vyr::Ptr<RequestMap> requestMap_;
+  Vyr::Ptr<MaintenanceSm> maintenanceSm_;
 
   Vyr::Ptr<VyrRibReadyVrfStatusDir> ribReadyVrfStatusDirReactor_;
   Vyr::Ptr<VyrRibReadyVrfStatus> ribReadyVrfStatusReactor_;

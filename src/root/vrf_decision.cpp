@@ -234,7 +234,7 @@ void VrfRootSm::handleRibReadyVrfConfig() {
 
 void VrfRootSm::VyrRibReadyVrfConfig::handleInitialized() {
   CORVEX_TRACE(8, this, "");
-  if (entity()) vrfRootSm()->handleRibReadyVrfConfig(entity()->name());
+  if (entity()) owner()->handleRibReadyVrfConfig(entity()->name());
 }
 
 void VrfRootSm::VyrRibReadyVrfStatus::handleGrestartInit() {
@@ -245,7 +245,7 @@ void VrfRootSm::VyrRibReadyVrfStatus::handleGrestartInit() {
   // Losing readiness decides nothing by itself.
   if (!entity()->grestartReady()) return;
   CORVEX_TRACE(8, this, "Vrf " << name << " startup ready");
-  vrfRootSm()->decide(name);
+  owner()->decide(name);
 }
 
 void VrfRootSm::VyrVrfStatusLocal::handleVrfState() {
@@ -253,7 +253,7 @@ void VrfRootSm::VyrVrfStatusLocal::handleVrfState() {
   const Vyr::Ptr<const Ip::VrfStatusLocal> status = entity();
   if (!status) {
     CORVEX_TRACE(8, this, "vrfStatusLocal is NULL, removing Vrf: " << vrfName());
-    vrfRootSm()->handleVrf(vrfName());
+    owner()->handleVrf(vrfName());
     return;
   }
   switch (status->state()) {
@@ -267,19 +267,19 @@ void VrfRootSm::VyrVrfStatusLocal::handleVrfState() {
       CORVEX_TRACE(8, this, "Vrf is in State : " << status->state() << " : " << status->vrfName());
       break;
   }
-  vrfRootSm()->handleVrf(status->vrfName());
+  owner()->handleVrf(status->vrfName());
 }
 
 void VrfRootSm::VyrVrfStatusLocal::handleDel() {
   CORVEX_TRACE(8, this, "for " << vrfName());
-  vrfRootSm()->handleVrf(vrfName());
+  owner()->handleVrf(vrfName());
 }
 
 void VrfRootSm::VyrVrfNuvStatusLocal::handleEnable() {
   const Vyr::Ptr<const Ip::VrfNuvRelayStatusLocal> status = entity();
   if (!status) return;
   CORVEX_TRACE(8, this, "change to " << (status->enabled() ? 1 : 0) << " for " << vrfName());
-  VrfRootSm& root = *vrfRootSm();
+  VrfRootSm& root = *owner();
   const L3::VrfName vrfName = status->vrfName();
   // A new generation of a relay that serves the VRF: its state machines are
   // built anew, which pushes the VRF's whole configuration again.

@@ -1,12 +1,12 @@
-// The VRF root as a whole: construction, the flags it passes on, teardown,
-// the setter family of its watched inputs and its collections of instances
-// and relays.
+// The VRF root as a whole: construction, the flags it passes on, teardown
+// and its collections of instances and relays.
 #include "root/vrf_root_sm.h"
 
 #include <string>
 #include <type_traits>
 #include <vector>
 
+#include "core/input_slot.h"
 #include "instance/bgp_config_sm.h"
 #include "root/vrf_watchers.h"
 #include "vyr/exception.h"
@@ -17,10 +17,17 @@ namespace Corvex {
 
 template <class F>
 void VrfRootSm::forEachWatcher(F&& f) {
-#define CORVEX_VRF_ROOT_SM_APPLY(name, Name, Type) \
-  if (const Vyr::Ptr<Vyr##Name> watcher = name##_) f(*watcher);
-  CORVEX_VRF_ROOT_SM_WATCHED_INPUTS(CORVEX_VRF_ROOT_SM_APPLY)
-#undef CORVEX_VRF_ROOT_SM_APPLY
+  if (const Vyr::Ptr<VyrBgpVrfConfigDir> watcher = bgpVrfConfigDir_) f(*watcher);
+  if (const Vyr::Ptr<VyrAllVrfStatusLocal> watcher = allVrfStatusLocal_) f(*watcher);
+  if (const Vyr::Ptr<VyrRoutingVrfStatusDir> watcher = routingVrfStatusDir_) f(*watcher);
+  if (const Vyr::Ptr<VyrRouting6VrfStatusDir> watcher = routing6VrfStatusDir_) f(*watcher);
+  if (const Vyr::Ptr<VyrAllVrfNuvStatusLocal> watcher = allVrfNuvStatusLocal_) f(*watcher);
+  if (const Vyr::Ptr<VyrVrfClearReqDir> watcher = vrfClearReqDir_) f(*watcher);
+  if (const Vyr::Ptr<VyrRibReadyVrfConfigDir> watcher = ribReadyVrfConfigDir_) f(*watcher);
+  if (const Vyr::Ptr<VyrRibReadyVrfStatusDir> watcher = ribReadyVrfStatusDir_) f(*watcher);
+  if (const Vyr::Ptr<VyrRoutingVrfConfigDir> watcher = routingVrfConfigDir_) f(*watcher);
+  if (const Vyr::Ptr<VyrRouting6VrfConfigDir> watcher = routing6VrfConfigDir_) f(*watcher);
+  if (const Vyr::Ptr<VyrAsnConfig> watcher = asnConfig_) f(*watcher);
   auto each = [&f](auto& coll) {
     std::vector<typename std::decay_t<decltype(coll)>::value_type::second_type> watchers;
     for (const auto& [key, watcher] : coll) watchers.push_back(watcher);
@@ -34,34 +41,61 @@ void VrfRootSm::forEachWatcher(F&& f) {
 
 // --- construction --------------------------------------------------------------
 
-Vyr::Ptr<VrfRootSm> VrfRootSm::VrfRootSmIs(CORVEX_VRF_ROOT_SM_PARAMS) {
-  Vyr::Ptr<VrfRootSm> sm(new VrfRootSm(CORVEX_VRF_ROOT_SM_ARGS));
+Vyr::Ptr<VrfRootSm> VrfRootSm::VrfRootSmIs(const Inputs& inputs) {
+  Vyr::Ptr<VrfRootSm> sm(new VrfRootSm(inputs));
   sm->hasNotificationActiveIs(true);
   return sm;
 }
 
-VrfRootSm::VrfRootSm(CORVEX_VRF_ROOT_SM_PARAMS)
-    : CORVEX_INPUT_LIST(CORVEX_VRF_ROOT_SM_PLAIN_INPUTS(CORVEX_INPUT_INIT)) {
+VrfRootSm::VrfRootSm(const Inputs& in)
+    : ipStatus_(in.ipStatus),
+      ip6Status_(in.ip6Status),
+      defaultVrfConfig_(in.defaultVrfConfig),
+      routingHwStatus_(in.routingHwStatus),
+      vrfClearRespDir_(in.vrfClearRespDir),
+      requestMap_(in.requestMap),
+      bgpProfileDir_(in.bgpProfileDir),
+      defaultBgpProfile_(in.defaultBgpProfile),
+      bgpExportConfig_(in.bgpExportConfig),
+      aclConfig_(in.aclConfig),
+      aclHwConfig_(in.aclHwConfig),
+      aclStatus_(in.aclStatus),
+      aclStatusDpDir_(in.aclStatusDpDir) {
   // The watchers of the inputs that are there, in input order; they are
   // bound and registered and run nothing.
-#define CORVEX_VRF_ROOT_SM_MAKE_WATCHER(name, Name, Type) \
-  if (name) name##_ = new##Name(name);
-  CORVEX_VRF_ROOT_SM_WATCHED_INPUTS(CORVEX_VRF_ROOT_SM_MAKE_WATCHER)
-#undef CORVEX_VRF_ROOT_SM_MAKE_WATCHER
+  if (in.bgpVrfConfigDir) bgpVrfConfigDir_ = makeReactor<VyrBgpVrfConfigDir>(in.bgpVrfConfigDir, this);
+  if (in.allVrfStatusLocal)
+    allVrfStatusLocal_ = makeReactor<VyrAllVrfStatusLocal>(in.allVrfStatusLocal, this);
+  if (in.routingVrfStatusDir)
+    routingVrfStatusDir_ = makeReactor<VyrRoutingVrfStatusDir>(in.routingVrfStatusDir, this);
+  if (in.routing6VrfStatusDir)
+    routing6VrfStatusDir_ = makeReactor<VyrRouting6VrfStatusDir>(in.routing6VrfStatusDir, this);
+  if (in.allVrfNuvStatusLocal)
+    allVrfNuvStatusLocal_ = makeReactor<VyrAllVrfNuvStatusLocal>(in.allVrfNuvStatusLocal, this);
+  if (in.vrfClearReqDir) vrfClearReqDir_ = makeReactor<VyrVrfClearReqDir>(in.vrfClearReqDir, this);
+  if (in.ribReadyVrfConfigDir)
+    ribReadyVrfConfigDir_ = makeReactor<VyrRibReadyVrfConfigDir>(in.ribReadyVrfConfigDir, this);
+  if (in.ribReadyVrfStatusDir)
+    ribReadyVrfStatusDir_ = makeReactor<VyrRibReadyVrfStatusDir>(in.ribReadyVrfStatusDir, this);
+  if (in.routingVrfConfigDir)
+    routingVrfConfigDir_ = makeReactor<VyrRoutingVrfConfigDir>(in.routingVrfConfigDir, this);
+  if (in.routing6VrfConfigDir)
+    routing6VrfConfigDir_ = makeReactor<VyrRouting6VrfConfigDir>(in.routing6VrfConfigDir, this);
+  if (in.asnConfig) asnConfig_ = makeReactor<VyrAsnConfig>(in.asnConfig, this);
 
   // The per-VRF collections from their directories. The watchers made here
   // decide for their VRFs; a VRF that qualifies is built at the relay-status
   // step, once every readiness status is in place.
   try {
     filling_ = true;
-    if (ribReadyVrfConfigDir) ribReadyVrfConfigUpkeep(*ribReadyVrfConfigDir);
-    if (ribReadyVrfStatusDir) ribReadyVrfStatusUpkeep(*ribReadyVrfStatusDir);
+    if (in.ribReadyVrfConfigDir) ribReadyVrfConfigUpkeep(*in.ribReadyVrfConfigDir);
+    if (in.ribReadyVrfStatusDir) ribReadyVrfStatusUpkeep(*in.ribReadyVrfStatusDir);
     filling_ = false;
-    if (allVrfNuvStatusLocal) vrfNuvStatusLocalUpkeep(*allVrfNuvStatusLocal);
-    if (allVrfStatusLocal) vrfStatusLocalUpkeep(*allVrfStatusLocal);
+    if (in.allVrfNuvStatusLocal) vrfNuvStatusLocalUpkeep(*in.allVrfNuvStatusLocal);
+    if (in.allVrfStatusLocal) vrfStatusLocalUpkeep(*in.allVrfStatusLocal);
   } catch (...) {
     // No VRF root is made: its watchers go without deciding for it.
-    forEachWatcher([](auto& watcher) { watcher.vrfRootSmIs(nullptr); });
+    forEachWatcher([](auto& watcher) { watcher.ownerIs(nullptr); });
     throw;
   }
 }
@@ -70,10 +104,37 @@ VrfRootSm::~VrfRootSm() {
   // Each VRF status watcher decides for its VRF once more, against the
   // inputs as they stand.
   vyrDoZombieReactors(true);
-  forEachWatcher([](auto& watcher) { watcher.vrfRootSmIs(nullptr); });
+  forEachWatcher([](auto& watcher) { watcher.ownerIs(nullptr); });
   // Released without any clean-up of ours.
   bgpConfigSmDelAll();
   bgpClearSmDelAll();
+}
+
+VrfRootSm::Inputs VrfRootSm::inputs() const {
+  return {bgpVrfConfigDir(),
+          allVrfStatusLocal(),
+          routingVrfStatusDir(),
+          routing6VrfStatusDir(),
+          ipStatus(),
+          ip6Status(),
+          defaultVrfConfig(),
+          routingHwStatus(),
+          allVrfNuvStatusLocal(),
+          vrfClearReqDir(),
+          vrfClearRespDir(),
+          requestMap(),
+          ribReadyVrfConfigDir(),
+          ribReadyVrfStatusDir(),
+          routingVrfConfigDir(),
+          routing6VrfConfigDir(),
+          bgpProfileDir(),
+          defaultBgpProfile(),
+          bgpExportConfig(),
+          aclConfig(),
+          aclHwConfig(),
+          aclStatus(),
+          aclStatusDpDir(),
+          asnConfig()};
 }
 
 // --- flags ---------------------------------------------------------------------
@@ -95,55 +156,6 @@ void VrfRootSm::vyrDoZombieReactors(bool zombie) {
   forEachWatcher([zombie](auto& watcher) { watcher.vyrDoZombieReactors(zombie); });
   zombie_ = zombie;
 }
-
-// --- watched inputs ------------------------------------------------------------
-
-template <class W>
-void VrfRootSm::inputIs(Vyr::Ptr<W>& slot, const Vyr::Ptr<typename W::Watched>& entity,
-                        Vyr::Ptr<W> (VrfRootSm::*factory)(const Vyr::Ptr<typename W::Watched>&)) {
-  if (slot) {
-    if (slot->entity() == entity) return;
-    if (!entity) {
-      const Vyr::Ptr<W> gone = std::move(slot);
-      slot = nullptr;
-      gone->vyrDoZombieReactors(true);
-      gone->vrfRootSmIs(nullptr);
-      return;
-    }
-  } else {
-    if (!entity) return;
-    slot = (this->*factory)(nullptr);
-  }
-  // A watcher that replays runs its rebind action here.
-  const Vyr::Ptr<W> watcher = slot;
-  watcher->notifierIs(entity);
-  watcher->vyrDoZombieReactors(zombie_);
-}
-
-template <class W>
-Vyr::Ptr<typename W::Watched> VrfRootSm::inputDel(Vyr::Ptr<W>& slot) {
-  if (!slot) return nullptr;
-  const Vyr::Ptr<W> gone = std::move(slot);
-  slot = nullptr;
-  gone->vyrDoZombieReactors(true);
-  gone->vrfRootSmIs(nullptr);
-  gone->hasNotificationActiveIs(false);
-  return gone->entity();
-}
-
-#define CORVEX_VRF_ROOT_SM_WATCHED_DEFS(name, Name, Type)                                  \
-  Vyr::Ptr<Type> VrfRootSm::name() const { return name##_ ? name##_->entity() : nullptr; } \
-  void VrfRootSm::name##Is(const Vyr::Ptr<Type>& entity) {                                 \
-    inputIs(name##_, entity, &VrfRootSm::new##Name);                                       \
-  }                                                                                        \
-  Vyr::Ptr<Type> VrfRootSm::name##Del() { return inputDel(name##_); }                      \
-  Vyr::Ptr<VrfRootSm::Vyr##Name> VrfRootSm::new##Name(const Vyr::Ptr<Type>& entity) {      \
-    Vyr::Ptr<Vyr##Name> watcher = Vyr::make<Vyr##Name>(entity, this);                      \
-    watcher->hasNotificationActiveIs(true);                                                \
-    return watcher;                                                                        \
-  }
-CORVEX_VRF_ROOT_SM_WATCHED_INPUTS(CORVEX_VRF_ROOT_SM_WATCHED_DEFS)
-#undef CORVEX_VRF_ROOT_SM_WATCHED_DEFS
 
 // --- instances and relays ------------------------------------------------------
 
@@ -186,21 +198,40 @@ Vyr::Ptr<BgpConfigSm> VrfRootSm::bgpConfigSm(L3::VrfName vrfName) const {
   return sm ? *sm : nullptr;
 }
 
-Vyr::Ptr<BgpConfigSm> VrfRootSm::bgpConfigSmIs(L3::VrfName vrfName, CORVEX_BGP_CONFIG_SM_ENTITY_PARAMS) {
-  if (const Vyr::Ptr<BgpConfigSm> sm = bgpConfigSm(vrfName)) {
+Vyr::Ptr<BgpConfigSm> VrfRootSm::bgpConfigSmIs(const BgpConfigSmInputs& in) {
+  if (const Vyr::Ptr<BgpConfigSm> sm = bgpConfigSm(in.vrfName)) {
     // The name is the entry's key: the entities alone can differ.
-#define CORVEX_VRF_ROOT_SM_INPUT_PAIR(name, type) {"_" #name, name.ptr(), sm->name().ptr()},
+    const BgpConfigSmInputs held = sm->inputs();
     const InputPair inputs[] = {
-        CORVEX_BGP_CONFIG_SM_INPUTS(CORVEX_INPUT_SKIP, CORVEX_VRF_ROOT_SM_INPUT_PAIR)};
-#undef CORVEX_VRF_ROOT_SM_INPUT_PAIR
+        {"_ipStatus", in.ipStatus.ptr(), held.ipStatus.ptr()},
+        {"_ip6Status", in.ip6Status.ptr(), held.ip6Status.ptr()},
+        {"_defaultVrfConfig", in.defaultVrfConfig.ptr(), held.defaultVrfConfig.ptr()},
+        {"_config", in.config.ptr(), held.config.ptr()},
+        {"_routingStatus", in.routingStatus.ptr(), held.routingStatus.ptr()},
+        {"_routing6Status", in.routing6Status.ptr(), held.routing6Status.ptr()},
+        {"_routingHwStatus", in.routingHwStatus.ptr(), held.routingHwStatus.ptr()},
+        {"_allVrfStatusLocal", in.allVrfStatusLocal.ptr(), held.allVrfStatusLocal.ptr()},
+        {"_allVrfNuvStatusLocal", in.allVrfNuvStatusLocal.ptr(), held.allVrfNuvStatusLocal.ptr()},
+        {"_bgpRibReadyConfig", in.bgpRibReadyConfig.ptr(), held.bgpRibReadyConfig.ptr()},
+        {"_routingConfig", in.routingConfig.ptr(), held.routingConfig.ptr()},
+        {"_routing6Config", in.routing6Config.ptr(), held.routing6Config.ptr()},
+        {"_bgpProfileDir", in.bgpProfileDir.ptr(), held.bgpProfileDir.ptr()},
+        {"_defaultBgpProfile", in.defaultBgpProfile.ptr(), held.defaultBgpProfile.ptr()},
+        {"_bgpExportConfig", in.bgpExportConfig.ptr(), held.bgpExportConfig.ptr()},
+        {"_aclConfig", in.aclConfig.ptr(), held.aclConfig.ptr()},
+        {"_aclHwConfig", in.aclHwConfig.ptr(), held.aclHwConfig.ptr()},
+        {"_aclStatus", in.aclStatus.ptr(), held.aclStatus.ptr()},
+        {"_aclStatusDpDir", in.aclStatusDpDir.ptr(), held.aclStatusDpDir.ptr()},
+        {"_asnConfig", in.asnConfig.ptr(), held.asnConfig.ptr()},
+    };
     refuseOtherInputs(inputs);
     return sm;
   }
-  return newBgpConfigSm(CORVEX_BGP_CONFIG_SM_ARGS);
+  return newBgpConfigSm(in);
 }
 
-Vyr::Ptr<BgpConfigSm> VrfRootSm::newBgpConfigSm(L3::VrfName vrfName, CORVEX_BGP_CONFIG_SM_ENTITY_PARAMS) {
-  const Vyr::Ptr<BgpConfigSm> sm = BgpConfigSm::BgpConfigSmIs(CORVEX_BGP_CONFIG_SM_ARGS);
+Vyr::Ptr<BgpConfigSm> VrfRootSm::newBgpConfigSm(const BgpConfigSmInputs& inputs) {
+  const Vyr::Ptr<BgpConfigSm> sm = BgpConfigSm::BgpConfigSmIs(inputs);
   bgpConfigSm_.insertOrAssign(sm->vrfName(), sm);
   sm->hasNotificationActiveIs(true);
   return sm;

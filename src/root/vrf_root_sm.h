@@ -28,10 +28,10 @@
 
 #include <optional>
 #include <unordered_set>
+#include <utility>
 
 #include "clear/bgp_clear_sm.h"
 #include "clear/request_map.h"
-#include "core/input_lists.h"
 #include "instance/bgp_config_sm_inputs.h"
 #include "model/acl.h"
 #include "model/bgp_maintenance_profile.h"
@@ -53,51 +53,13 @@ namespace Corvex {
 
 class BgpConfigSm;
 
-// One row per constructor input, in constructor order, one macro per kind
-// (the parameter is a const Vyr::Ptr<type>&, compared by identity):
-//   WATCHED(input, Capitalised, watched type): held through VyrCapitalised;
-//   PLAIN(input, Capitalised, type): a reference fixed at construction.
-#define CORVEX_VRF_ROOT_SM_INPUTS(WATCHED, PLAIN)                                          \
-  WATCHED(bgpVrfConfigDir, BgpVrfConfigDir, Routing::Bgp::VrfConfigDir)                    \
-  WATCHED(allVrfStatusLocal, AllVrfStatusLocal, Ip::AllVrfStatusLocal)                     \
-  WATCHED(routingVrfStatusDir, RoutingVrfStatusDir, Vyr::Dir)                              \
-  WATCHED(routing6VrfStatusDir, Routing6VrfStatusDir, Vyr::Dir)                            \
-  PLAIN(ipStatus, IpStatus, const Ip::Status)                                              \
-  PLAIN(ip6Status, Ip6Status, const Ip6::Status)                                           \
-  PLAIN(defaultVrfConfig, DefaultVrfConfig, const Routing::Bgp::Config)                    \
-  PLAIN(routingHwStatus, RoutingHwStatus, const Routing::Hardware::Status)                 \
-  WATCHED(allVrfNuvStatusLocal, AllVrfNuvStatusLocal, const Ip::AllVrfNuvRelayStatusLocal) \
-  WATCHED(vrfClearReqDir, VrfClearReqDir, const Routing::Bgp::VrfClearRequestDir)          \
-  PLAIN(vrfClearRespDir, VrfClearRespDir, Routing::Bgp::VrfClearResponseDir)               \
-  PLAIN(requestMap, RequestMap, Corvex::RequestMap)                                        \
-  WATCHED(ribReadyVrfConfigDir, RibReadyVrfConfigDir, RibReady::VrfConfigDir)              \
-  WATCHED(ribReadyVrfStatusDir, RibReadyVrfStatusDir, Vyr::Dir)                            \
-  WATCHED(routingVrfConfigDir, RoutingVrfConfigDir, const Routing::VrfConfigDir)           \
-  WATCHED(routing6VrfConfigDir, Routing6VrfConfigDir, const Routing6::VrfConfigDir)        \
-  PLAIN(bgpProfileDir, BgpProfileDir, const BgpMaintenanceProfile::ConfigDir)              \
-  PLAIN(defaultBgpProfile, DefaultBgpProfile, const Maintenance::Profile::DefaultProfile)  \
-  PLAIN(bgpExportConfig, BgpExportConfig, Routing::Bgp::BgpExportConfig)                   \
-  PLAIN(aclConfig, AclConfig, Acl::Config)                                                 \
-  PLAIN(aclHwConfig, AclHwConfig, Acl::HwConfig)                                           \
-  PLAIN(aclStatus, AclStatus, Acl::Status)                                                 \
-  PLAIN(aclStatusDpDir, AclStatusDpDir, Vyr::Dir)                                          \
-  WATCHED(asnConfig, AsnConfig, const Routing::AsnConfig)
-
-#define CORVEX_VRF_ROOT_SM_SKIP(...)
-#define CORVEX_VRF_ROOT_SM_WATCHED_INPUTS(X) CORVEX_VRF_ROOT_SM_INPUTS(X, CORVEX_VRF_ROOT_SM_SKIP)
-#define CORVEX_VRF_ROOT_SM_PLAIN_INPUTS(X) CORVEX_VRF_ROOT_SM_INPUTS(CORVEX_VRF_ROOT_SM_SKIP, X)
-#define CORVEX_VRF_ROOT_SM_ALL_INPUTS(X) CORVEX_VRF_ROOT_SM_INPUTS(X, X)
-
-#define CORVEX_VRF_ROOT_SM_PARAM(name, Name, Type) , const Vyr::Ptr<Type>& name
-// Every input as a parameter, and as the arguments that forward them.
-#define CORVEX_VRF_ROOT_SM_PARAMS CORVEX_INPUT_LIST(CORVEX_VRF_ROOT_SM_ALL_INPUTS(CORVEX_VRF_ROOT_SM_PARAM))
-#define CORVEX_VRF_ROOT_SM_ARGS CORVEX_INPUT_LIST(CORVEX_VRF_ROOT_SM_ALL_INPUTS(CORVEX_INPUT_ARG))
-
 class VrfRootSm : public Vyr::PtrInterface {
  public:
   // What every watcher shares (vrf_watchers.h).
   template <class T, class Observer>
   class Watcher;
+  template <class T, class Observer, class Key, void (VrfRootSm::*one)(Key), void (VrfRootSm::*all)()>
+  class DirWatcher;
   // Input watchers, one per watched input.
   class VyrBgpVrfConfigDir;
   class VyrAllVrfStatusLocal;
@@ -123,9 +85,46 @@ class VrfRootSm : public Vyr::PtrInterface {
   using BgpConfigSmColl = Vyr::HashMap<L3::VrfName, Vyr::Ptr<BgpConfigSm>>;
   using BgpClearSmColl = Vyr::HashMap<L3::VrfName, Vyr::Ptr<BgpClearSm>>;
 
-  // Constructs the VRF root with the inputs (any may be null) and switches
-  // its notifications on.
-  static Vyr::Ptr<VrfRootSm> VrfRootSmIs(CORVEX_VRF_ROOT_SM_PARAMS);
+  // The inputs, in constructor order; any may be null. Compared as a whole by
+  // identity.
+  struct Inputs {
+    Vyr::Ptr<Routing::Bgp::VrfConfigDir> bgpVrfConfigDir;
+    Vyr::Ptr<Ip::AllVrfStatusLocal> allVrfStatusLocal;
+    Vyr::Ptr<Vyr::Dir> routingVrfStatusDir;
+    Vyr::Ptr<Vyr::Dir> routing6VrfStatusDir;
+    Vyr::Ptr<const Ip::Status> ipStatus;
+    Vyr::Ptr<const Ip6::Status> ip6Status;
+    Vyr::Ptr<const Routing::Bgp::Config> defaultVrfConfig;
+    Vyr::Ptr<const Routing::Hardware::Status> routingHwStatus;
+    Vyr::Ptr<const Ip::AllVrfNuvRelayStatusLocal> allVrfNuvStatusLocal;
+    Vyr::Ptr<const Routing::Bgp::VrfClearRequestDir> vrfClearReqDir;
+    Vyr::Ptr<Routing::Bgp::VrfClearResponseDir> vrfClearRespDir;
+    Vyr::Ptr<Corvex::RequestMap> requestMap;
+    Vyr::Ptr<RibReady::VrfConfigDir> ribReadyVrfConfigDir;
+    Vyr::Ptr<Vyr::Dir> ribReadyVrfStatusDir;
+    Vyr::Ptr<const Routing::VrfConfigDir> routingVrfConfigDir;
+    Vyr::Ptr<const Routing6::VrfConfigDir> routing6VrfConfigDir;
+    Vyr::Ptr<const BgpMaintenanceProfile::ConfigDir> bgpProfileDir;
+    Vyr::Ptr<const Maintenance::Profile::DefaultProfile> defaultBgpProfile;
+    Vyr::Ptr<Routing::Bgp::BgpExportConfig> bgpExportConfig;
+    Vyr::Ptr<Acl::Config> aclConfig;
+    Vyr::Ptr<Acl::HwConfig> aclHwConfig;
+    Vyr::Ptr<Acl::Status> aclStatus;
+    Vyr::Ptr<Vyr::Dir> aclStatusDpDir;
+    Vyr::Ptr<const Routing::AsnConfig> asnConfig;
+
+    bool operator==(const Inputs&) const = default;
+  };
+
+  // Constructs the VRF root with the inputs and switches its notifications
+  // on; the positional form takes the inputs in the order of Inputs.
+  static Vyr::Ptr<VrfRootSm> VrfRootSmIs(const Inputs& inputs);
+  template <class... A>
+  requires(sizeof...(A) == 24) static Vyr::Ptr<VrfRootSm> VrfRootSmIs(A&&... inputs) {
+    return VrfRootSmIs(Inputs{std::forward<A>(inputs)...});
+  }
+  // The inputs it holds now.
+  Inputs inputs() const;
 
   ~VrfRootSm() override;
 
@@ -142,10 +141,27 @@ class VrfRootSm : public Vyr::PtrInterface {
 
   // --- Inputs (vrf_root_sm.cpp) --------------------------------------------
   // Plain inputs, fixed at construction.
-#define CORVEX_VRF_ROOT_SM_PLAIN_GET(name, Name, Type) \
-  const Vyr::Ptr<Type>& name() const noexcept { return name##_; }
-  CORVEX_VRF_ROOT_SM_PLAIN_INPUTS(CORVEX_VRF_ROOT_SM_PLAIN_GET)
-#undef CORVEX_VRF_ROOT_SM_PLAIN_GET
+  const Vyr::Ptr<const Ip::Status>& ipStatus() const noexcept { return ipStatus_; }
+  const Vyr::Ptr<const Ip6::Status>& ip6Status() const noexcept { return ip6Status_; }
+  const Vyr::Ptr<const Routing::Bgp::Config>& defaultVrfConfig() const noexcept { return defaultVrfConfig_; }
+  const Vyr::Ptr<const Routing::Hardware::Status>& routingHwStatus() const noexcept {
+    return routingHwStatus_;
+  }
+  const Vyr::Ptr<Routing::Bgp::VrfClearResponseDir>& vrfClearRespDir() const noexcept {
+    return vrfClearRespDir_;
+  }
+  const Vyr::Ptr<Corvex::RequestMap>& requestMap() const noexcept { return requestMap_; }
+  const Vyr::Ptr<const BgpMaintenanceProfile::ConfigDir>& bgpProfileDir() const noexcept {
+    return bgpProfileDir_;
+  }
+  const Vyr::Ptr<const Maintenance::Profile::DefaultProfile>& defaultBgpProfile() const noexcept {
+    return defaultBgpProfile_;
+  }
+  const Vyr::Ptr<Routing::Bgp::BgpExportConfig>& bgpExportConfig() const noexcept { return bgpExportConfig_; }
+  const Vyr::Ptr<Acl::Config>& aclConfig() const noexcept { return aclConfig_; }
+  const Vyr::Ptr<Acl::HwConfig>& aclHwConfig() const noexcept { return aclHwConfig_; }
+  const Vyr::Ptr<Acl::Status>& aclStatus() const noexcept { return aclStatus_; }
+  const Vyr::Ptr<Vyr::Dir>& aclStatusDpDir() const noexcept { return aclStatusDpDir_; }
 
   // Watched inputs: name() is the entity the watcher watches (null without
   // one); nameIs(p) does nothing for the entity watched, retires the watcher
@@ -153,29 +169,89 @@ class VrfRootSm : public Vyr::PtrInterface {
   // one) or, without a watcher, makes one unbound and binds it the same way;
   // nameDel() retires the watcher and returns what it watched; newName(p)
   // makes a watcher on p without storing it.
-#define CORVEX_VRF_ROOT_SM_WATCHED_OPS(name, Name, Type)                    \
-  Vyr::Ptr<Type> name() const;                                              \
-  const Vyr::Ptr<Vyr##Name>& vyr##Name() const noexcept { return name##_; } \
-  void name##Is(const Vyr::Ptr<Type>& entity);                              \
-  Vyr::Ptr<Type> name##Del();                                               \
-  Vyr::Ptr<Vyr##Name> new##Name(const Vyr::Ptr<Type>& entity);
-  CORVEX_VRF_ROOT_SM_WATCHED_INPUTS(CORVEX_VRF_ROOT_SM_WATCHED_OPS)
-#undef CORVEX_VRF_ROOT_SM_WATCHED_OPS
+  Vyr::Ptr<Routing::Bgp::VrfConfigDir> bgpVrfConfigDir() const;
+  const Vyr::Ptr<VyrBgpVrfConfigDir>& vyrBgpVrfConfigDir() const noexcept { return bgpVrfConfigDir_; }
+  void bgpVrfConfigDirIs(const Vyr::Ptr<Routing::Bgp::VrfConfigDir>& entity);
+  Vyr::Ptr<Routing::Bgp::VrfConfigDir> bgpVrfConfigDirDel();
+  Vyr::Ptr<Ip::AllVrfStatusLocal> allVrfStatusLocal() const;
+  const Vyr::Ptr<VyrAllVrfStatusLocal>& vyrAllVrfStatusLocal() const noexcept { return allVrfStatusLocal_; }
+  void allVrfStatusLocalIs(const Vyr::Ptr<Ip::AllVrfStatusLocal>& entity);
+  Vyr::Ptr<Ip::AllVrfStatusLocal> allVrfStatusLocalDel();
+  Vyr::Ptr<Vyr::Dir> routingVrfStatusDir() const;
+  const Vyr::Ptr<VyrRoutingVrfStatusDir>& vyrRoutingVrfStatusDir() const noexcept {
+    return routingVrfStatusDir_;
+  }
+  void routingVrfStatusDirIs(const Vyr::Ptr<Vyr::Dir>& entity);
+  Vyr::Ptr<Vyr::Dir> routingVrfStatusDirDel();
+  Vyr::Ptr<Vyr::Dir> routing6VrfStatusDir() const;
+  const Vyr::Ptr<VyrRouting6VrfStatusDir>& vyrRouting6VrfStatusDir() const noexcept {
+    return routing6VrfStatusDir_;
+  }
+  void routing6VrfStatusDirIs(const Vyr::Ptr<Vyr::Dir>& entity);
+  Vyr::Ptr<Vyr::Dir> routing6VrfStatusDirDel();
+  Vyr::Ptr<const Ip::AllVrfNuvRelayStatusLocal> allVrfNuvStatusLocal() const;
+  const Vyr::Ptr<VyrAllVrfNuvStatusLocal>& vyrAllVrfNuvStatusLocal() const noexcept {
+    return allVrfNuvStatusLocal_;
+  }
+  void allVrfNuvStatusLocalIs(const Vyr::Ptr<const Ip::AllVrfNuvRelayStatusLocal>& entity);
+  Vyr::Ptr<const Ip::AllVrfNuvRelayStatusLocal> allVrfNuvStatusLocalDel();
+  Vyr::Ptr<const Routing::Bgp::VrfClearRequestDir> vrfClearReqDir() const;
+  const Vyr::Ptr<VyrVrfClearReqDir>& vyrVrfClearReqDir() const noexcept { return vrfClearReqDir_; }
+  void vrfClearReqDirIs(const Vyr::Ptr<const Routing::Bgp::VrfClearRequestDir>& entity);
+  Vyr::Ptr<const Routing::Bgp::VrfClearRequestDir> vrfClearReqDirDel();
+  Vyr::Ptr<RibReady::VrfConfigDir> ribReadyVrfConfigDir() const;
+  const Vyr::Ptr<VyrRibReadyVrfConfigDir>& vyrRibReadyVrfConfigDir() const noexcept {
+    return ribReadyVrfConfigDir_;
+  }
+  void ribReadyVrfConfigDirIs(const Vyr::Ptr<RibReady::VrfConfigDir>& entity);
+  Vyr::Ptr<RibReady::VrfConfigDir> ribReadyVrfConfigDirDel();
+  Vyr::Ptr<Vyr::Dir> ribReadyVrfStatusDir() const;
+  const Vyr::Ptr<VyrRibReadyVrfStatusDir>& vyrRibReadyVrfStatusDir() const noexcept {
+    return ribReadyVrfStatusDir_;
+  }
+  void ribReadyVrfStatusDirIs(const Vyr::Ptr<Vyr::Dir>& entity);
+  Vyr::Ptr<Vyr::Dir> ribReadyVrfStatusDirDel();
+  Vyr::Ptr<const Routing::VrfConfigDir> routingVrfConfigDir() const;
+  const Vyr::Ptr<VyrRoutingVrfConfigDir>& vyrRoutingVrfConfigDir() const noexcept {
+    return routingVrfConfigDir_;
+  }
+  void routingVrfConfigDirIs(const Vyr::Ptr<const Routing::VrfConfigDir>& entity);
+  Vyr::Ptr<const Routing::VrfConfigDir> routingVrfConfigDirDel();
+  Vyr::Ptr<const Routing6::VrfConfigDir> routing6VrfConfigDir() const;
+  const Vyr::Ptr<VyrRouting6VrfConfigDir>& vyrRouting6VrfConfigDir() const noexcept {
+    return routing6VrfConfigDir_;
+  }
+  void routing6VrfConfigDirIs(const Vyr::Ptr<const Routing6::VrfConfigDir>& entity);
+  Vyr::Ptr<const Routing6::VrfConfigDir> routing6VrfConfigDirDel();
+  Vyr::Ptr<const Routing::AsnConfig> asnConfig() const;
+  const Vyr::Ptr<VyrAsnConfig>& vyrAsnConfig() const noexcept { return asnConfig_; }
+  void asnConfigIs(const Vyr::Ptr<const Routing::AsnConfig>& entity);
+  Vyr::Ptr<const Routing::AsnConfig> asnConfigDel();
 
   // --- Per-VRF watcher collections (vrf_watchers.cpp) ----------------------
-#define CORVEX_VRF_ROOT_SM_ENTRY_OPS(name, Name, Key, Type)          \
-  const Name##Coll& name##Coll() const noexcept { return name##_; }  \
-  void name##Is(const Vyr::Ptr<const Type>& entity);                 \
-  Vyr::Ptr<const Type> name##Del(Key key);                           \
-  Vyr::Ptr<const Type> name##Del(Name##Coll::iterator& it);          \
-  void name##DelAll();                                               \
-  Vyr::Ptr<Vyr##Name> new##Name(const Vyr::Ptr<const Type>& entity); \
-  void name##Notify(Key) {}
-  CORVEX_VRF_ROOT_SM_ENTRY_OPS(ribReadyVrfConfig, RibReadyVrfConfig, Vyr::Name, RibReady::VrfConfig)
-  CORVEX_VRF_ROOT_SM_ENTRY_OPS(ribReadyVrfStatus, RibReadyVrfStatus, Vyr::Name, RibReady::VrfStatus)
-  CORVEX_VRF_ROOT_SM_ENTRY_OPS(vrfNuvStatusLocal, VrfNuvStatusLocal, L3::VrfName, Ip::VrfNuvRelayStatusLocal)
-  CORVEX_VRF_ROOT_SM_ENTRY_OPS(vrfStatusLocal, VrfStatusLocal, L3::VrfName, Ip::VrfStatusLocal)
-#undef CORVEX_VRF_ROOT_SM_ENTRY_OPS
+  // The kit's keyed collection (core/keyed_collection.h); newX makes a
+  // watcher and enters it.
+  const RibReadyVrfConfigColl& ribReadyVrfConfigColl() const noexcept { return ribReadyVrfConfig_; }
+  void ribReadyVrfConfigIs(const Vyr::Ptr<const RibReady::VrfConfig>& entity);
+  Vyr::Ptr<const RibReady::VrfConfig> ribReadyVrfConfigDel(Vyr::Name key);
+  void ribReadyVrfConfigDelAll();
+  Vyr::Ptr<VyrRibReadyVrfConfig> newRibReadyVrfConfig(const Vyr::Ptr<const RibReady::VrfConfig>& entity);
+  const RibReadyVrfStatusColl& ribReadyVrfStatusColl() const noexcept { return ribReadyVrfStatus_; }
+  void ribReadyVrfStatusIs(const Vyr::Ptr<const RibReady::VrfStatus>& entity);
+  Vyr::Ptr<const RibReady::VrfStatus> ribReadyVrfStatusDel(Vyr::Name key);
+  void ribReadyVrfStatusDelAll();
+  Vyr::Ptr<VyrRibReadyVrfStatus> newRibReadyVrfStatus(const Vyr::Ptr<const RibReady::VrfStatus>& entity);
+  const VrfNuvStatusLocalColl& vrfNuvStatusLocalColl() const noexcept { return vrfNuvStatusLocal_; }
+  void vrfNuvStatusLocalIs(const Vyr::Ptr<const Ip::VrfNuvRelayStatusLocal>& entity);
+  Vyr::Ptr<const Ip::VrfNuvRelayStatusLocal> vrfNuvStatusLocalDel(L3::VrfName key);
+  void vrfNuvStatusLocalDelAll();
+  Vyr::Ptr<VyrVrfNuvStatusLocal> newVrfNuvStatusLocal(
+      const Vyr::Ptr<const Ip::VrfNuvRelayStatusLocal>& entity);
+  const VrfStatusLocalColl& vrfStatusLocalColl() const noexcept { return vrfStatusLocal_; }
+  void vrfStatusLocalIs(const Vyr::Ptr<const Ip::VrfStatusLocal>& entity);
+  Vyr::Ptr<const Ip::VrfStatusLocal> vrfStatusLocalDel(L3::VrfName key);
+  void vrfStatusLocalDelAll();
+  Vyr::Ptr<VyrVrfStatusLocal> newVrfStatusLocal(const Vyr::Ptr<const Ip::VrfStatusLocal>& entity);
 
   // The relay status of the VRF's entry (the watched entity), or null.
   Vyr::Ptr<const Ip::VrfNuvRelayStatusLocal> vrfNuvStatusLocal(L3::VrfName vrf) const;
@@ -186,8 +262,15 @@ class VrfRootSm : public Vyr::PtrInterface {
   // --- Instances and relays (vrf_root_sm.cpp) ------------------------------
   const BgpConfigSmColl& bgpConfigSmColl() const noexcept { return bgpConfigSm_; }
   Vyr::Ptr<BgpConfigSm> bgpConfigSm(L3::VrfName vrfName) const;
-  Vyr::Ptr<BgpConfigSm> bgpConfigSmIs(L3::VrfName vrfName, CORVEX_BGP_CONFIG_SM_ENTITY_PARAMS);
-  Vyr::Ptr<BgpConfigSm> newBgpConfigSm(L3::VrfName vrfName, CORVEX_BGP_CONFIG_SM_ENTITY_PARAMS);
+  // The VRF's instance from its inputs (BgpConfigSmInputs, the name first):
+  // the one there when every entity is the one it holds, else a name-in-use
+  // exception for the first that differs; a new one when there is none.
+  Vyr::Ptr<BgpConfigSm> bgpConfigSmIs(const BgpConfigSmInputs& inputs);
+  template <class... A>
+  requires(sizeof...(A) == 21) Vyr::Ptr<BgpConfigSm> bgpConfigSmIs(A&&... inputs) {
+    return bgpConfigSmIs(BgpConfigSmInputs{std::forward<A>(inputs)...});
+  }
+  Vyr::Ptr<BgpConfigSm> newBgpConfigSm(const BgpConfigSmInputs& inputs);
   Vyr::Ptr<BgpConfigSm> bgpConfigSmDel(L3::VrfName vrfName);
   // Leaves `it` at the next entry.
   Vyr::Ptr<BgpConfigSm> bgpConfigSmDel(BgpConfigSmColl::iterator& it);
@@ -234,28 +317,14 @@ class VrfRootSm : public Vyr::PtrInterface {
   void handleRibReadyVrfConfig();
 
  private:
-  VrfRootSm(CORVEX_VRF_ROOT_SM_PARAMS);
-
-  // The setter family over one input watcher slot.
-  template <class W>
-  void inputIs(Vyr::Ptr<W>& slot, const Vyr::Ptr<typename W::Watched>& entity,
-               Vyr::Ptr<W> (VrfRootSm::*factory)(const Vyr::Ptr<typename W::Watched>&));
-  template <class W>
-  Vyr::Ptr<typename W::Watched> inputDel(Vyr::Ptr<W>& slot);
+  explicit VrfRootSm(const Inputs& in);
 
   // The mutators over one per-VRF watcher collection.
   template <class W, class Coll>
   void entryIs(Coll& coll, const Vyr::Ptr<typename W::Watched>& entity,
-               Vyr::Ptr<W> (VrfRootSm::*factory)(const Vyr::Ptr<typename W::Watched>&),
-               const char* nullParameterText);
+               Vyr::Ptr<W> (VrfRootSm::*factory)(const Vyr::Ptr<typename W::Watched>&), const char* name);
   template <class W, class Coll>
   Vyr::Ptr<W> entryNew(Coll& coll, const Vyr::Ptr<typename W::Watched>& entity);
-  template <class Coll>
-  auto entryDel(Coll& coll, const typename Coll::value_type::first_type& key);
-  template <class Coll>
-  auto entryDel(Coll& coll, typename Coll::iterator& it);
-  template <class Coll>
-  void entryDelAll(Coll& coll);
 
   // Upkeep of the per-VRF collections from their directories: one key, or
   // the whole directory (every entry set, then every watcher whose entry is
@@ -291,11 +360,30 @@ class VrfRootSm : public Vyr::PtrInterface {
   const char* unmetCondition(const L3::VrfName& vrfName) const;
   void requestMapPurge(const L3::VrfName& vrfName);
 
-#define CORVEX_VRF_ROOT_SM_WATCHED_SLOT(name, Name, Type) Vyr::Ptr<Vyr##Name> name##_;
-#define CORVEX_VRF_ROOT_SM_PLAIN_SLOT(name, Name, Type) Vyr::Ptr<Type> name##_;
-  CORVEX_VRF_ROOT_SM_INPUTS(CORVEX_VRF_ROOT_SM_WATCHED_SLOT, CORVEX_VRF_ROOT_SM_PLAIN_SLOT)
-#undef CORVEX_VRF_ROOT_SM_WATCHED_SLOT
-#undef CORVEX_VRF_ROOT_SM_PLAIN_SLOT
+  Vyr::Ptr<VyrBgpVrfConfigDir> bgpVrfConfigDir_;
+  Vyr::Ptr<VyrAllVrfStatusLocal> allVrfStatusLocal_;
+  Vyr::Ptr<VyrRoutingVrfStatusDir> routingVrfStatusDir_;
+  Vyr::Ptr<VyrRouting6VrfStatusDir> routing6VrfStatusDir_;
+  Vyr::Ptr<const Ip::Status> ipStatus_;
+  Vyr::Ptr<const Ip6::Status> ip6Status_;
+  Vyr::Ptr<const Routing::Bgp::Config> defaultVrfConfig_;
+  Vyr::Ptr<const Routing::Hardware::Status> routingHwStatus_;
+  Vyr::Ptr<VyrAllVrfNuvStatusLocal> allVrfNuvStatusLocal_;
+  Vyr::Ptr<VyrVrfClearReqDir> vrfClearReqDir_;
+  Vyr::Ptr<Routing::Bgp::VrfClearResponseDir> vrfClearRespDir_;
+  Vyr::Ptr<Corvex::RequestMap> requestMap_;
+  Vyr::Ptr<VyrRibReadyVrfConfigDir> ribReadyVrfConfigDir_;
+  Vyr::Ptr<VyrRibReadyVrfStatusDir> ribReadyVrfStatusDir_;
+  Vyr::Ptr<VyrRoutingVrfConfigDir> routingVrfConfigDir_;
+  Vyr::Ptr<VyrRouting6VrfConfigDir> routing6VrfConfigDir_;
+  Vyr::Ptr<const BgpMaintenanceProfile::ConfigDir> bgpProfileDir_;
+  Vyr::Ptr<const Maintenance::Profile::DefaultProfile> defaultBgpProfile_;
+  Vyr::Ptr<Routing::Bgp::BgpExportConfig> bgpExportConfig_;
+  Vyr::Ptr<Acl::Config> aclConfig_;
+  Vyr::Ptr<Acl::HwConfig> aclHwConfig_;
+  Vyr::Ptr<Acl::Status> aclStatus_;
+  Vyr::Ptr<Vyr::Dir> aclStatusDpDir_;
+  Vyr::Ptr<VyrAsnConfig> asnConfig_;
 
   RibReadyVrfConfigColl ribReadyVrfConfig_;
   RibReadyVrfStatusColl ribReadyVrfStatus_;

@@ -3,10 +3,7 @@
 // directory, and the collections' mutators.
 #include "root/vrf_watchers.h"
 
-#include <string>
-#include <vector>
-
-#include "vyr/exception.h"
+#include "core/keyed_collection.h"
 
 namespace Corvex {
 
@@ -14,40 +11,40 @@ namespace Corvex {
 
 void VrfRootSm::VyrRibReadyVrfConfigDir::onVrfConfig(const Vyr::Name& name) {
   trigger<Vyr::Name>(&VrfRootSm::handleRibReadyVrfConfig, name);
-  if (upkeepDue()) vrfRootSm()->ribReadyVrfConfigUpkeep(*entity(), name);
+  if (upkeepDue()) owner()->ribReadyVrfConfigUpkeep(*entity(), name);
 }
 
 void VrfRootSm::VyrRibReadyVrfConfigDir::onVrfConfigvyrImmediate() {
   trigger(&VrfRootSm::handleRibReadyVrfConfig);
-  if (upkeepDue()) vrfRootSm()->ribReadyVrfConfigUpkeep(*entity());
+  if (upkeepDue()) owner()->ribReadyVrfConfigUpkeep(*entity());
 }
 
 void VrfRootSm::VyrRibReadyVrfConfigDir::rebound() { onVrfConfigvyrImmediate(); }
 
 void VrfRootSm::VyrRibReadyVrfStatusDir::onEntityRef(const Vyr::Name& name) {
-  if (upkeepDue()) vrfRootSm()->ribReadyVrfStatusUpkeep(*entity(), name);
+  if (upkeepDue()) owner()->ribReadyVrfStatusUpkeep(*entity(), name);
 }
 
 void VrfRootSm::VyrRibReadyVrfStatusDir::onEntityRefvyrImmediate() {
-  if (upkeepDue()) vrfRootSm()->ribReadyVrfStatusUpkeep(*entity());
+  if (upkeepDue()) owner()->ribReadyVrfStatusUpkeep(*entity());
 }
 
 void VrfRootSm::VyrAllVrfStatusLocal::onVrf(const L3::VrfName& vrfName) {
-  if (upkeepDue()) vrfRootSm()->vrfStatusLocalUpkeep(*entity(), vrfName);
+  if (upkeepDue()) owner()->vrfStatusLocalUpkeep(*entity(), vrfName);
 }
 
 void VrfRootSm::VyrAllVrfStatusLocal::onVrfvyrImmediate() {
-  if (upkeepDue()) vrfRootSm()->vrfStatusLocalUpkeep(*entity());
+  if (upkeepDue()) owner()->vrfStatusLocalUpkeep(*entity());
 }
 
 void VrfRootSm::VyrAllVrfStatusLocal::rebound() { onVrfvyrImmediate(); }
 
 void VrfRootSm::VyrAllVrfNuvStatusLocal::onVrf(const L3::VrfName& vrfName) {
-  if (upkeepDue()) vrfRootSm()->vrfNuvStatusLocalUpkeep(*entity(), vrfName);
+  if (upkeepDue()) owner()->vrfNuvStatusLocalUpkeep(*entity(), vrfName);
 }
 
 void VrfRootSm::VyrAllVrfNuvStatusLocal::onVrfvyrImmediate() {
-  if (upkeepDue()) vrfRootSm()->vrfNuvStatusLocalUpkeep(*entity());
+  if (upkeepDue()) owner()->vrfNuvStatusLocalUpkeep(*entity());
 }
 
 void VrfRootSm::VyrAllVrfNuvStatusLocal::rebound() { onVrfvyrImmediate(); }
@@ -68,7 +65,7 @@ VrfRootSm::VyrVrfStatusLocal::~VyrVrfStatusLocal() {
 }
 
 void VrfRootSm::VyrVrfStatusLocal::retiring() {
-  if (vrfRootSm()) vrfRootSm()->vyr_handleVrfStatusLocal(this);
+  if (owner()) owner()->vyr_handleVrfStatusLocal(this);
 }
 
 VrfRootSm::VyrVrfNuvStatusLocal::VyrVrfNuvStatusLocal(
@@ -81,94 +78,89 @@ void VrfRootSm::vyr_handleVrfStatusLocal(const Vyr::Ptr<VyrVrfStatusLocal>& watc
 
 // --- upkeep --------------------------------------------------------------------
 
-void VrfRootSm::ribReadyVrfConfigUpkeep(const RibReady::VrfConfigDir& dir, const Vyr::Name& key) {
-  if (const Vyr::Ptr<const RibReady::VrfConfig> config = dir.vrfConfig(key))
-    ribReadyVrfConfigIs(config);
-  else
-    ribReadyVrfConfigDel(key);
-}
-
-void VrfRootSm::ribReadyVrfConfigUpkeep(const RibReady::VrfConfigDir& dir) {
-  std::vector<Vyr::Ptr<const RibReady::VrfConfig>> entries;
-  for (const auto& [name, config] : dir.vrfConfigColl()) entries.emplace_back(config);
-  for (const auto& config : entries) ribReadyVrfConfigIs(config);
-  for (const Vyr::Name& name : ribReadyVrfConfig_.keys())
-    if (!dir.vrfConfig(name)) ribReadyVrfConfigDel(name);
-}
-
 namespace {
 
 // A readiness status directory entry counts only as a RibReady::VrfStatus.
-Vyr::Ptr<const RibReady::VrfStatus> readinessStatus(const Vyr::Dir& dir, const Vyr::Name& name) {
-  return Vyr::ptr_cast<const RibReady::VrfStatus>(dir.entityRef(name));
+auto readinessStatusOf(const Vyr::Dir& dir) {
+  return
+      [&dir](const Vyr::Name& name) { return Vyr::ptr_cast<const RibReady::VrfStatus>(dir.entityRef(name)); };
+}
+
+auto vrfConfigOf(const RibReady::VrfConfigDir& dir) {
+  return [&dir](const Vyr::Name& name) { return dir.vrfConfig(name); };
+}
+
+template <class All>
+auto vrfOf(const All& all) {
+  return [&all](const L3::VrfName& vrf) { return all.vrf(vrf); };
 }
 
 }  // namespace
 
+void VrfRootSm::ribReadyVrfConfigUpkeep(const RibReady::VrfConfigDir& dir, const Vyr::Name& key) {
+  upkeepKey(
+      key, vrfConfigOf(dir), [this](const auto& config) { ribReadyVrfConfigIs(config); },
+      [this](const Vyr::Name& name) { ribReadyVrfConfigDel(name); });
+}
+
+void VrfRootSm::ribReadyVrfConfigUpkeep(const RibReady::VrfConfigDir& dir) {
+  upkeepAll(
+      dir.vrfConfigColl().keys(), vrfConfigOf(dir),
+      [this](const auto& config) { ribReadyVrfConfigIs(config); },
+      [this] { return ribReadyVrfConfig_.keys(); },
+      [this](const Vyr::Name& name) { ribReadyVrfConfigDel(name); });
+}
+
 void VrfRootSm::ribReadyVrfStatusUpkeep(const Vyr::Dir& dir, const Vyr::Name& key) {
-  if (const Vyr::Ptr<const RibReady::VrfStatus> status = readinessStatus(dir, key))
-    ribReadyVrfStatusIs(status);
-  else
-    ribReadyVrfStatusDel(key);
+  upkeepKey(
+      key, readinessStatusOf(dir), [this](const auto& status) { ribReadyVrfStatusIs(status); },
+      [this](const Vyr::Name& name) { ribReadyVrfStatusDel(name); });
 }
 
 void VrfRootSm::ribReadyVrfStatusUpkeep(const Vyr::Dir& dir) {
-  std::vector<Vyr::Ptr<const RibReady::VrfStatus>> entries;
-  for (const Vyr::Name& name : dir.names())
-    if (Vyr::Ptr<const RibReady::VrfStatus> status = readinessStatus(dir, name))
-      entries.push_back(std::move(status));
-  for (const auto& status : entries) ribReadyVrfStatusIs(status);
-  for (const Vyr::Name& name : ribReadyVrfStatus_.keys())
-    if (!readinessStatus(dir, name)) ribReadyVrfStatusDel(name);
+  upkeepAll(
+      dir.names(), readinessStatusOf(dir), [this](const auto& status) { ribReadyVrfStatusIs(status); },
+      [this] { return ribReadyVrfStatus_.keys(); },
+      [this](const Vyr::Name& name) { ribReadyVrfStatusDel(name); });
 }
 
 void VrfRootSm::vrfNuvStatusLocalUpkeep(const Ip::AllVrfNuvRelayStatusLocal& all, const L3::VrfName& key) {
-  if (const Vyr::Ptr<const Ip::VrfNuvRelayStatusLocal> status = all.vrf(key))
-    vrfNuvStatusLocalIs(status);
-  else
-    vrfNuvStatusLocalDel(key);
+  upkeepKey(
+      key, vrfOf(all), [this](const auto& status) { vrfNuvStatusLocalIs(status); },
+      [this](const L3::VrfName& vrf) { vrfNuvStatusLocalDel(vrf); });
 }
 
 void VrfRootSm::vrfNuvStatusLocalUpkeep(const Ip::AllVrfNuvRelayStatusLocal& all) {
-  std::vector<Vyr::Ptr<const Ip::VrfNuvRelayStatusLocal>> entries;
-  for (const auto& [vrf, status] : all.vrfColl()) entries.emplace_back(status);
-  for (const auto& status : entries) vrfNuvStatusLocalIs(status);
-  for (const L3::VrfName& vrf : vrfNuvStatusLocal_.keys())
-    if (!all.vrf(vrf)) vrfNuvStatusLocalDel(vrf);
+  upkeepAll(
+      all.vrfColl().keys(), vrfOf(all), [this](const auto& status) { vrfNuvStatusLocalIs(status); },
+      [this] { return vrfNuvStatusLocal_.keys(); },
+      [this](const L3::VrfName& vrf) { vrfNuvStatusLocalDel(vrf); });
 }
 
 void VrfRootSm::vrfStatusLocalUpkeep(const Ip::AllVrfStatusLocal& all, const L3::VrfName& key) {
-  if (const Vyr::Ptr<const Ip::VrfStatusLocal> status = all.vrf(key))
-    vrfStatusLocalIs(status);
-  else
-    vrfStatusLocalDel(key);
+  upkeepKey(
+      key, vrfOf(all), [this](const auto& status) { vrfStatusLocalIs(status); },
+      [this](const L3::VrfName& vrf) { vrfStatusLocalDel(vrf); });
 }
 
 void VrfRootSm::vrfStatusLocalUpkeep(const Ip::AllVrfStatusLocal& all) {
-  std::vector<Vyr::Ptr<const Ip::VrfStatusLocal>> entries;
-  for (const auto& [vrf, status] : all.vrfColl()) entries.emplace_back(status);
-  for (const auto& status : entries) vrfStatusLocalIs(status);
-  for (const L3::VrfName& vrf : vrfStatusLocal_.keys())
-    if (!all.vrf(vrf)) vrfStatusLocalDel(vrf);
+  upkeepAll(
+      all.vrfColl().keys(), vrfOf(all), [this](const auto& status) { vrfStatusLocalIs(status); },
+      [this] { return vrfStatusLocal_.keys(); }, [this](const L3::VrfName& vrf) { vrfStatusLocalDel(vrf); });
 }
 
 // --- collection mutators -------------------------------------------------------
 
+// A watcher made or rebound takes the VRF root's mark.
 template <class W, class Coll>
 void VrfRootSm::entryIs(Coll& coll, const Vyr::Ptr<typename W::Watched>& entity,
                         Vyr::Ptr<W> (VrfRootSm::*factory)(const Vyr::Ptr<typename W::Watched>&),
-                        const char* nullParameterText) {
-  if (!entity) throw Vyr::RangeException(nullParameterText);
-  if (const Vyr::Ptr<W>* held = coll.find(W::keyOf(*entity))) {
-    if ((*held)->entity() == entity) return;
-    // Rebinding runs the watcher's handler; the key stays.
-    const Vyr::Ptr<W> watcher = *held;
-    watcher->notifierIs(entity);
-    watcher->vyrDoZombieReactors(zombie_);
-    return;
-  }
-  const Vyr::Ptr<W> watcher = (this->*factory)(entity);
-  watcher->vyrDoZombieReactors(zombie_);
+                        const char* name) {
+  const Vyr::Ptr<W> watcher = memberIs(
+      coll, entity, [](const auto& e) { return W::keyOf(e); },
+      [this, factory](const Vyr::Ptr<typename W::Watched>& e) { return (this->*factory)(e); }, "VrfRootSm",
+      name);
+  if (watcher) watcher->vyrDoZombieReactors(zombie_);
 }
 
 template <class W, class Coll>
@@ -177,72 +169,52 @@ Vyr::Ptr<W> VrfRootSm::entryNew(Coll& coll, const Vyr::Ptr<typename W::Watched>&
   // in the collection.
   Vyr::Ptr<W> watcher = Vyr::make<W>(entity, this);
   watcher->hasNotificationActiveIs(true);
-  coll.insertOrAssign(watcher->fwkKey(), watcher);
-  return watcher;
+  return memberEnter(coll, watcher->fwkKey(), watcher);
 }
 
-template <class Coll>
-auto VrfRootSm::entryDel(Coll& coll, const typename Coll::value_type::first_type& key) {
-  using Entity = typename Coll::value_type::second_type::element_type::Watched;
-  const auto* held = coll.find(key);
-  if (!held) return Vyr::Ptr<Entity>();
-  // Erased first: a VRF status watcher decides for its VRF as it retires.
-  const auto watcher = *held;
-  coll.erase(typename Coll::value_type::first_type(key));
-  watcher->vyrDoZombieReactors(true);
-  watcher->vrfRootSmIs(nullptr);
-  watcher->hasNotificationActiveIs(false);
-  return Vyr::Ptr<Entity>(watcher->entity());
+void VrfRootSm::ribReadyVrfConfigIs(const Vyr::Ptr<const RibReady::VrfConfig>& entity) {
+  entryIs<VyrRibReadyVrfConfig>(ribReadyVrfConfig_, entity, &VrfRootSm::newRibReadyVrfConfig,
+                                "ribReadyVrfConfig");
+}
+// Erased first: a VRF status watcher decides for its VRF as it retires.
+Vyr::Ptr<const RibReady::VrfConfig> VrfRootSm::ribReadyVrfConfigDel(Vyr::Name key) {
+  return memberDel(ribReadyVrfConfig_, key);
+}
+void VrfRootSm::ribReadyVrfConfigDelAll() {
+  memberDelAll(ribReadyVrfConfig_, [this](const Vyr::Name& key) { ribReadyVrfConfigDel(key); });
 }
 
-template <class Coll>
-auto VrfRootSm::entryDel(Coll& coll, typename Coll::iterator& it) {
-  using Entity = typename Coll::value_type::second_type::element_type::Watched;
-  if (it == coll.end()) return Vyr::Ptr<Entity>();
-  const typename Coll::value_type::first_type key = it->first;
-  ++it;
-  return entryDel(coll, key);
+void VrfRootSm::ribReadyVrfStatusIs(const Vyr::Ptr<const RibReady::VrfStatus>& entity) {
+  entryIs<VyrRibReadyVrfStatus>(ribReadyVrfStatus_, entity, &VrfRootSm::newRibReadyVrfStatus,
+                                "ribReadyVrfStatus");
+}
+Vyr::Ptr<const RibReady::VrfStatus> VrfRootSm::ribReadyVrfStatusDel(Vyr::Name key) {
+  return memberDel(ribReadyVrfStatus_, key);
+}
+void VrfRootSm::ribReadyVrfStatusDelAll() {
+  memberDelAll(ribReadyVrfStatus_, [this](const Vyr::Name& key) { ribReadyVrfStatusDel(key); });
 }
 
-template <class Coll>
-void VrfRootSm::entryDelAll(Coll& coll) {
-  // From the front each time: a deletion handler may change the collection.
-  while (!coll.empty()) {
-    auto it = coll.begin();
-    entryDel(coll, it);
-  }
+void VrfRootSm::vrfNuvStatusLocalIs(const Vyr::Ptr<const Ip::VrfNuvRelayStatusLocal>& entity) {
+  entryIs<VyrVrfNuvStatusLocal>(vrfNuvStatusLocal_, entity, &VrfRootSm::newVrfNuvStatusLocal,
+                                "vrfNuvStatusLocal");
+}
+Vyr::Ptr<const Ip::VrfNuvRelayStatusLocal> VrfRootSm::vrfNuvStatusLocalDel(L3::VrfName key) {
+  return memberDel(vrfNuvStatusLocal_, key);
+}
+void VrfRootSm::vrfNuvStatusLocalDelAll() {
+  memberDelAll(vrfNuvStatusLocal_, [this](const L3::VrfName& key) { vrfNuvStatusLocalDel(key); });
 }
 
-namespace {
-
-// The texts end in one double quote.
-constexpr const char* nullRibReadyVrfConfig =
-    "null _ribReadyVrfConfig parameter to mutator for Corvex::VrfRootSm::ribReadyVrfConfig not allowed\"";
-constexpr const char* nullRibReadyVrfStatus =
-    "null _ribReadyVrfStatus parameter to mutator for Corvex::VrfRootSm::ribReadyVrfStatus not allowed\"";
-constexpr const char* nullVrfStatusLocal =
-    "null _vrfStatusLocal parameter to mutator for Corvex::VrfRootSm::vrfStatusLocal not allowed\"";
-constexpr const char* nullVrfNuvStatusLocal =
-    "null _vrfNuvStatusLocal parameter to mutator for Corvex::VrfRootSm::vrfNuvStatusLocal not allowed\"";
-
-}  // namespace
-
-#define CORVEX_VRF_ROOT_SM_ENTRY_DEFS(name, Name, Key, Type, nullText)                                  \
-  void VrfRootSm::name##Is(const Vyr::Ptr<const Type>& entity) {                                        \
-    entryIs<Vyr##Name>(name##_, entity, &VrfRootSm::new##Name, nullText);                               \
-  }                                                                                                     \
-  Vyr::Ptr<const Type> VrfRootSm::name##Del(Key key) { return entryDel(name##_, key); }                 \
-  Vyr::Ptr<const Type> VrfRootSm::name##Del(Name##Coll::iterator& it) { return entryDel(name##_, it); } \
-  void VrfRootSm::name##DelAll() { entryDelAll(name##_); }
-CORVEX_VRF_ROOT_SM_ENTRY_DEFS(ribReadyVrfConfig, RibReadyVrfConfig, Vyr::Name, RibReady::VrfConfig,
-                              nullRibReadyVrfConfig)
-CORVEX_VRF_ROOT_SM_ENTRY_DEFS(ribReadyVrfStatus, RibReadyVrfStatus, Vyr::Name, RibReady::VrfStatus,
-                              nullRibReadyVrfStatus)
-CORVEX_VRF_ROOT_SM_ENTRY_DEFS(vrfNuvStatusLocal, VrfNuvStatusLocal, L3::VrfName, Ip::VrfNuvRelayStatusLocal,
-                              nullVrfNuvStatusLocal)
-CORVEX_VRF_ROOT_SM_ENTRY_DEFS(vrfStatusLocal, VrfStatusLocal, L3::VrfName, Ip::VrfStatusLocal,
-                              nullVrfStatusLocal)
-#undef CORVEX_VRF_ROOT_SM_ENTRY_DEFS
+void VrfRootSm::vrfStatusLocalIs(const Vyr::Ptr<const Ip::VrfStatusLocal>& entity) {
+  entryIs<VyrVrfStatusLocal>(vrfStatusLocal_, entity, &VrfRootSm::newVrfStatusLocal, "vrfStatusLocal");
+}
+Vyr::Ptr<const Ip::VrfStatusLocal> VrfRootSm::vrfStatusLocalDel(L3::VrfName key) {
+  return memberDel(vrfStatusLocal_, key);
+}
+void VrfRootSm::vrfStatusLocalDelAll() {
+  memberDelAll(vrfStatusLocal_, [this](const L3::VrfName& key) { vrfStatusLocalDel(key); });
+}
 
 Vyr::Ptr<VrfRootSm::VyrRibReadyVrfConfig> VrfRootSm::newRibReadyVrfConfig(
     const Vyr::Ptr<const RibReady::VrfConfig>& entity) {

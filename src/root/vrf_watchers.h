@@ -18,43 +18,42 @@
 
 #include <type_traits>
 
+#include "core/reactor.h"
 #include "root/vrf_root_sm.h"
 
 namespace Corvex {
 
+// The kit's reactor (core/reactor.h) with the VRF root as its owner. It also
+// keeps the entity as the VRF root was given it (the framework's binding
+// hands it back const).
 template <class T, class Observer>
-class VrfRootSm::Watcher : public Observer {
+class VrfRootSm::Watcher : public Reactor<std::remove_const_t<T>, VrfRootSm, Observer> {
+  using Base = Reactor<std::remove_const_t<T>, VrfRootSm, Observer>;
+
  public:
   using Watched = T;
 
-  VrfRootSm* vrfRootSm() const noexcept { return vrfRootSm_; }
-  void vrfRootSmIs(VrfRootSm* vrfRootSm) noexcept { vrfRootSm_ = vrfRootSm; }
   // The watched entity; null while unbound.
   const Vyr::Ptr<T>& entity() const noexcept { return entity_; }
 
   // An entity of another type counts as null.
   void notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) override {
     using Plain = std::remove_const_t<T>;
-    // The input is held as the VRF root was given it; the framework's
-    // binding hands it back const.
-    const Vyr::Ptr<T> entity(const_cast<Plain*>(dynamic_cast<const Plain*>(notifier.ptr())));
-    if (entity == entity_) return;
-    bind(entity);
-    if (!entity) return;
-    rebound();
-    this->isRegisteredNotifieeIs(true);
+    entity_ = Vyr::Ptr<T>(const_cast<Plain*>(dynamic_cast<const Plain*>(notifier.ptr())));
+    this->rebind(notifier, [this] { rebound(); });
   }
 
   void vyrDoZombieReactors(bool zombie) override {
     if (zombie == this->vyrZombie()) return;
     if (entity_) this->hasNotificationActiveIs(!zombie);
     retiring();
-    Observer::vyrDoZombieReactors(zombie);
+    this->retire(zombie);
   }
 
  protected:
   // Binds to `entity` and registers with it; runs nothing.
-  Watcher(const Vyr::Ptr<T>& entity, VrfRootSm* vrfRootSm) : vrfRootSm_(vrfRootSm) { bind(entity); }
+  Watcher(const Vyr::Ptr<T>& entity, VrfRootSm* vrfRootSm)
+      : Base(Vyr::Ptr<const std::remove_const_t<T>>(entity.ptr()), vrfRootSm), entity_(entity) {}
   ~Watcher() override { vyrDoZombieReactors(true); }
 
   // The rebind action, run for a new entity that is not null.
@@ -62,100 +61,75 @@ class VrfRootSm::Watcher : public Observer {
   // Run on either change of the mark, before it changes.
   virtual void retiring() {}
 
-  // Triggers and handlers run only with a VRF root and while not marked.
-  bool live() const noexcept { return vrfRootSm_ != nullptr && !this->vyrZombie(); }
   // Collection upkeep runs while bound and with a VRF root, marked or not.
-  bool upkeepDue() const noexcept { return entity_ && vrfRootSm_ != nullptr; }
+  bool upkeepDue() const noexcept { return entity_ && this->owner() != nullptr; }
   template <class K>
   void trigger(void (VrfRootSm::*handler)(K), const K& key) {
-    if (live()) (vrfRootSm_->*handler)(key);
+    this->runKeyed(handler, key);
   }
-  void trigger(void (VrfRootSm::*handler)()) {
-    if (live()) (vrfRootSm_->*handler)();
-  }
+  void trigger(void (VrfRootSm::*handler)()) { this->run(handler); }
 
  private:
-  void bind(const Vyr::Ptr<T>& entity) {
-    entity_ = entity;
-    this->notifierBaseIs(Vyr::Ptr<const Vyr::Entity>(entity.ptr()));
-  }
-
   Vyr::Ptr<T> entity_;
-  VrfRootSm* vrfRootSm_;
 };
 
 // --- Input watchers ------------------------------------------------------------
 
-// The two routing configuration directories and the BGP configuration
-// directory pass one VRF's entry to a trigger, a whole-collection change and
-// a rebinding to its parameterless form.
-class VrfRootSm::VyrBgpVrfConfigDir
-    : public Watcher<Routing::Bgp::VrfConfigDir, Routing::Bgp::VrfConfigDir::Notifiee> {
+// A directory whose per-VRF callback passes the VRF's name to `one`; the
+// whole-collection callback and a rebinding run `all`.
+template <class T, class Observer, class Key, void (VrfRootSm::*one)(Key), void (VrfRootSm::*all)()>
+class VrfRootSm::DirWatcher : public Watcher<T, Observer> {
  public:
-  VyrBgpVrfConfigDir(const Vyr::Ptr<Routing::Bgp::VrfConfigDir>& entity, VrfRootSm* vrfRootSm)
-      : Watcher(entity, vrfRootSm) {}
-  void onVrfConfig(const Vyr::Name& name) override {
-    trigger<Vyr::Name>(&VrfRootSm::handleBgpVrfConfig, name);
-  }
-  void onVrfConfigvyrImmediate() override { trigger(&VrfRootSm::handleBgpVrfConfig); }
+  DirWatcher(const Vyr::Ptr<T>& entity, VrfRootSm* vrfRootSm) : Watcher<T, Observer>(entity, vrfRootSm) {}
 
  protected:
-  void rebound() override { trigger(&VrfRootSm::handleBgpVrfConfig); }
+  void triggerOne(const Key& name) { this->template trigger<Key>(one, name); }
+  void triggerAll() { this->trigger(all); }
+  void rebound() override { triggerAll(); }
+};
+
+// The two routing configuration directories and the BGP configuration
+// directory.
+class VrfRootSm::VyrBgpVrfConfigDir
+    : public DirWatcher<Routing::Bgp::VrfConfigDir, Routing::Bgp::VrfConfigDir::Notifiee, Vyr::Name,
+                        &VrfRootSm::handleBgpVrfConfig, &VrfRootSm::handleBgpVrfConfig> {
+ public:
+  using DirWatcher::DirWatcher;
+  void onVrfConfig(const Vyr::Name& name) override { triggerOne(name); }
+  void onVrfConfigvyrImmediate() override { triggerAll(); }
 };
 
 class VrfRootSm::VyrRoutingVrfConfigDir
-    : public Watcher<const Routing::VrfConfigDir, Routing::VrfConfigDir::NotifieeConst> {
+    : public DirWatcher<const Routing::VrfConfigDir, Routing::VrfConfigDir::NotifieeConst, Vyr::Name,
+                        &VrfRootSm::handleVrfRoutingConfig, &VrfRootSm::handleVrfRoutingConfig> {
  public:
-  VyrRoutingVrfConfigDir(const Vyr::Ptr<const Routing::VrfConfigDir>& entity, VrfRootSm* vrfRootSm)
-      : Watcher(entity, vrfRootSm) {}
-  void onVrfConfig(const Vyr::Name& name) override {
-    trigger<Vyr::Name>(&VrfRootSm::handleVrfRoutingConfig, name);
-  }
-  void onVrfConfigvyrImmediate() override { trigger(&VrfRootSm::handleVrfRoutingConfig); }
-
- protected:
-  void rebound() override { trigger(&VrfRootSm::handleVrfRoutingConfig); }
+  using DirWatcher::DirWatcher;
+  void onVrfConfig(const Vyr::Name& name) override { triggerOne(name); }
+  void onVrfConfigvyrImmediate() override { triggerAll(); }
 };
 
 class VrfRootSm::VyrRouting6VrfConfigDir
-    : public Watcher<const Routing6::VrfConfigDir, Routing6::VrfConfigDir::NotifieeConst> {
+    : public DirWatcher<const Routing6::VrfConfigDir, Routing6::VrfConfigDir::NotifieeConst, Vyr::Name,
+                        &VrfRootSm::handleVrfRoutingConfig, &VrfRootSm::handleVrfRoutingConfig> {
  public:
-  VyrRouting6VrfConfigDir(const Vyr::Ptr<const Routing6::VrfConfigDir>& entity, VrfRootSm* vrfRootSm)
-      : Watcher(entity, vrfRootSm) {}
-  void onVrfConfig(const Vyr::Name& name) override {
-    trigger<Vyr::Name>(&VrfRootSm::handleVrfRoutingConfig, name);
-  }
-  void onVrfConfigvyrImmediate() override { trigger(&VrfRootSm::handleVrfRoutingConfig); }
-
- protected:
-  void rebound() override { trigger(&VrfRootSm::handleVrfRoutingConfig); }
+  using DirWatcher::DirWatcher;
+  void onVrfConfig(const Vyr::Name& name) override { triggerOne(name); }
+  void onVrfConfigvyrImmediate() override { triggerAll(); }
 };
 
 // The two routing status directories: their entity pointers.
-class VrfRootSm::VyrRoutingVrfStatusDir : public Watcher<Vyr::Dir, Vyr::Dir::Notifiee> {
+class VrfRootSm::VyrRoutingVrfStatusDir
+    : public DirWatcher<Vyr::Dir, Vyr::Dir::Notifiee, Vyr::Name, &VrfRootSm::handleVrfRoutingStatus,
+                        &VrfRootSm::handleVrfRoutingStatus> {
  public:
-  VyrRoutingVrfStatusDir(const Vyr::Ptr<Vyr::Dir>& entity, VrfRootSm* vrfRootSm)
-      : Watcher(entity, vrfRootSm) {}
-  void onEntityPtr(const Vyr::Name& name) override {
-    trigger<Vyr::Name>(&VrfRootSm::handleVrfRoutingStatus, name);
-  }
-  void onEntityPtrvyrImmediate() override { trigger(&VrfRootSm::handleVrfRoutingStatus); }
-
- protected:
-  void rebound() override { trigger(&VrfRootSm::handleVrfRoutingStatus); }
+  using DirWatcher::DirWatcher;
+  void onEntityPtr(const Vyr::Name& name) override { triggerOne(name); }
+  void onEntityPtrvyrImmediate() override { triggerAll(); }
 };
 
-class VrfRootSm::VyrRouting6VrfStatusDir : public Watcher<Vyr::Dir, Vyr::Dir::Notifiee> {
+class VrfRootSm::VyrRouting6VrfStatusDir : public VyrRoutingVrfStatusDir {
  public:
-  VyrRouting6VrfStatusDir(const Vyr::Ptr<Vyr::Dir>& entity, VrfRootSm* vrfRootSm)
-      : Watcher(entity, vrfRootSm) {}
-  void onEntityPtr(const Vyr::Name& name) override {
-    trigger<Vyr::Name>(&VrfRootSm::handleVrfRoutingStatus, name);
-  }
-  void onEntityPtrvyrImmediate() override { trigger(&VrfRootSm::handleVrfRoutingStatus); }
-
- protected:
-  void rebound() override { trigger(&VrfRootSm::handleVrfRoutingStatus); }
+  using VyrRoutingVrfStatusDir::VyrRoutingVrfStatusDir;
 };
 
 // A change of one VRF's clear-request directory decides for that VRF; the

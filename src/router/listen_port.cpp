@@ -46,11 +46,4 @@ void BgpConfigSm::handleListenPort() {
   RouterPattern::executeAndCommit(*op);
 }
 
-void BgpConfigSm::restoreServiceAclRules() {
-  RouterPattern::traceSignature(8, std::string());
-  // Over a copy of the keys, in the collection's order.
-  for (const Routing::Bgp::PeerConfigKey& key : peerConfig_.keys())
-    if (const Vyr::Ptr<VyrNeighborConfig> reactor = vyrNeighborConfig(key)) reactor->handleBgpTtlSecMaxHop();
-}
-
 }  // namespace Corvex

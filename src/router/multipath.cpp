@@ -14,7 +14,7 @@
 
 namespace Corvex {
 
-using Sm = BgpConfigSm;
+using Instance = BgpConfigSm;
 
 namespace {
 
@@ -70,7 +70,7 @@ std::string deviationText(float deviation) {
   return text;
 }
 
-void setThreshold(Sm& sm, const char* operation, uint32_t tag, uint32_t (Config::*value)() const,
+void setThreshold(Instance& sm, const char* operation, uint32_t tag, uint32_t (Config::*value)() const,
                   const char* label, const RouterPattern::Site& site) {
   const Vyr::Ptr<const Config> real = RouterPattern::guard(sm);
   if (!real) return;
@@ -91,7 +91,7 @@ uint32_t bgpComputeMaxUcmp(uint32_t hardware, uint32_t lower, uint32_t upper, ui
 
 // With this VRF's maximum paths and no maximum ECMP of its own, the hardware
 // ECMP limit goes as maximum ECMP too.
-void Sm::handleMaxPaths() {
+void Instance::handleMaxPaths() {
   const Vyr::Ptr<const Config> real = RouterPattern::guard(*this);
   if (!real) return;
   RouterPattern::entry(*this);
@@ -116,7 +116,7 @@ void Sm::handleMaxPaths() {
 }
 
 // A value above the hardware limit is not cut to it: the next source counts.
-void Sm::handleMaxEcmp() {
+void Instance::handleMaxEcmp() {
   const Vyr::Ptr<const Config> real = RouterPattern::guard(*this);
   if (!real) return;
   RouterPattern::entry(*this);
@@ -136,7 +136,7 @@ void Sm::handleMaxEcmp() {
   RouterPattern::executeAndCommit(*op);
 }
 
-void Sm::handleMaxUcmp() {
+void Instance::handleMaxUcmp() {
   const Vyr::Ptr<const Config> real = RouterPattern::guard(*this);
   if (!real) return;
   RouterPattern::entry(*this);
@@ -184,7 +184,7 @@ void Sm::handleMaxUcmp() {
 }
 
 // A drop of the hardware ECMP limit to 0 sends nothing.
-void Sm::handleHwMaxEcmp() {
+void Instance::handleHwMaxEcmp() {
   if (!RouterPattern::guard(*this)) return;
   RouterPattern::entry(*this);
   if (RouterPattern::hardwareMaxEcmp(*this) == 0) return;
@@ -194,24 +194,24 @@ void Sm::handleHwMaxEcmp() {
 
 // Its trace comes before the guard. A drop of the hardware UCMP limit to 0
 // sends nothing.
-void Sm::handleHwMaxUcmp() {
+void Instance::handleHwMaxUcmp() {
   RouterPattern::entry(*this);
   if (!RouterPattern::guard(*this)) return;
   if (RouterPattern::hardwareMaxUcmp(*this) == 0) return;
   handleMaxUcmp();
 }
 
-void Sm::handleUcmpLinkbwDelay() { RouterPattern::run(*this, kUcmpLinkbwDelay); }
-void Sm::handleUcmpLinkbwWeighted() { RouterPattern::run(*this, kUcmpLinkbwWeighted); }
+void Instance::handleUcmpLinkbwDelay() { RouterPattern::run(*this, kUcmpLinkbwDelay); }
+void Instance::handleUcmpLinkbwWeighted() { RouterPattern::run(*this, kUcmpLinkbwWeighted); }
 
 // This VRF's value alone, every value as it stands; the trace follows the
 // operation's open.
-void Sm::handleUcmpTriggerFecThreshold() {
+void Instance::handleUcmpTriggerFecThreshold() {
   setThreshold(*this, "UcmpTriggerFecThreshold", Tag::ucmpTriggerFecThreshold,
                &Config::ucmpTriggerFecThreshold, " trig threshold ", RouterPattern::Site::current());
 }
 
-void Sm::handleUcmpClearFecThreshold() {
+void Instance::handleUcmpClearFecThreshold() {
   setThreshold(*this, "UcmpClearFecThreshold", Tag::ucmpClearFecThreshold, &Config::ucmpClearFecThreshold,
                " clear threshold ", RouterPattern::Site::current());
 }

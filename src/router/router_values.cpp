@@ -15,7 +15,7 @@
 
 namespace Corvex {
 
-using Sm = BgpConfigSm;
+using Instance = BgpConfigSm;
 
 namespace {
 
@@ -51,15 +51,15 @@ using TriState = Ip::TristateBool;
 
 // --- Deviations of single rows: a second trace once the value is chosen --------
 
-void traceMacResTimeout(const Sm& sm, uint32_t seconds, const Site& site) {
+void traceMacResTimeout(const Instance& sm, uint32_t seconds, const Site& site) {
   RouterPattern::trace(8, sm, "setting macResTimeout to " + std::to_string(seconds), site);
 }
 
-void traceAsPathMultiPathRelax(const Sm& sm, uint32_t enabled, const Site& site) {
+void traceAsPathMultiPathRelax(const Instance& sm, uint32_t enabled, const Site& site) {
   RouterPattern::trace(8, sm, "setting asPathMultiPathRelax to " + std::to_string(enabled), site);
 }
 
-void traceIgnoreAsPathLen(const Sm&, uint32_t enabled, const Site& site) {
+void traceIgnoreAsPathLen(const Instance&, uint32_t enabled, const Site& site) {
   RouterPattern::traceSignature(8, " setting ignoreAsPathLen to  " + std::to_string(enabled), site);
 }
 
@@ -192,41 +192,41 @@ uint32_t nuvPolicyAction(Routing::Bgp::PolicyActionType action) {
 
 // --- Rows ------------------------------------------------------------------------
 
-void Sm::handleKeepaliveTime() { RouterPattern::run(*this, kKeepaliveTime); }
-void Sm::handleHoldTime() { RouterPattern::run(*this, kHoldTime); }
-void Sm::handleGrRestartTime() { RouterPattern::run(*this, kGrRestartTime); }
-void Sm::handleGrStalepathTime() { RouterPattern::run(*this, kGrStalepathTime); }
-void Sm::handleConvergenceTime() { RouterPattern::run(*this, kConvergenceTime); }
-void Sm::handleConvergenceIdlePeerTime() { RouterPattern::run(*this, kConvergenceIdlePeerTime); }
-void Sm::handlePeerMacResolutionTimeout() { RouterPattern::run(*this, kPeerMacResolutionTimeout); }
-void Sm::handleListenLimit() { RouterPattern::run(*this, kListenLimit); }
-void Sm::handleInternalDistance() { RouterPattern::run(*this, kInternalDistance); }
-void Sm::handleExternalDistance() { RouterPattern::run(*this, kExternalDistance); }
-void Sm::handleLocalDistance() { RouterPattern::run(*this, kLocalDistance); }
-void Sm::handleReflectedRouteAttr() { RouterPattern::run(*this, kReflectedRouteAttr); }
-void Sm::handleLuFibInstall() { RouterPattern::run(*this, kLuFibInstall); }
-void Sm::handlePicIPv4Uni() { RouterPattern::run(*this, kPicIPv4Uni); }
-void Sm::handlePicIPv6Uni() { RouterPattern::run(*this, kPicIPv6Uni); }
-void Sm::handleRRDisabled() { RouterPattern::run(*this, kRRDisabled); }
-void Sm::handleAsPathCmpIncNh() { RouterPattern::run(*this, kAsPathCmpIncNh); }
-void Sm::handleEcmpFast() { RouterPattern::run(*this, kEcmpFast); }
-void Sm::handleEcmpTbOnAge() { RouterPattern::run(*this, kEcmpTbOnAge); }
-void Sm::handleEcmpTbOnRouterId() { RouterPattern::run(*this, kEcmpTbOnRouterId); }
-void Sm::handleEcmpTbOnOrigId() { RouterPattern::run(*this, kEcmpTbOnOrigId); }
-void Sm::handleEcmpTbOnClusterListLen() { RouterPattern::run(*this, kEcmpTbOnClusterListLen); }
-void Sm::handleAdvertiseInactive() { RouterPattern::run(*this, kAdvertiseInactive); }
-void Sm::handleConvergenceNoSync() { RouterPattern::run(*this, kConvergenceNoSync); }
-void Sm::handleAlwaysCompareMed() { RouterPattern::run(*this, kAlwaysCompareMed); }
-void Sm::handleMedMissingAsWorst() { RouterPattern::run(*this, kMedMissingAsWorst); }
-void Sm::handleMedConfed() { RouterPattern::run(*this, kMedConfed); }
-void Sm::handleMedConfedMissingAsWorst() { RouterPattern::run(*this, kMedConfedMissingAsWorst); }
-void Sm::handleAsPathMultiPathRelax() { RouterPattern::run(*this, kAsPathMultiPathRelax); }
-void Sm::handleIgnoreAsPathLen() { RouterPattern::run(*this, kIgnoreAsPathLen); }
+void Instance::handleKeepaliveTime() { RouterPattern::run(*this, kKeepaliveTime); }
+void Instance::handleHoldTime() { RouterPattern::run(*this, kHoldTime); }
+void Instance::handleGrRestartTime() { RouterPattern::run(*this, kGrRestartTime); }
+void Instance::handleGrStalepathTime() { RouterPattern::run(*this, kGrStalepathTime); }
+void Instance::handleConvergenceTime() { RouterPattern::run(*this, kConvergenceTime); }
+void Instance::handleConvergenceIdlePeerTime() { RouterPattern::run(*this, kConvergenceIdlePeerTime); }
+void Instance::handlePeerMacResolutionTimeout() { RouterPattern::run(*this, kPeerMacResolutionTimeout); }
+void Instance::handleListenLimit() { RouterPattern::run(*this, kListenLimit); }
+void Instance::handleInternalDistance() { RouterPattern::run(*this, kInternalDistance); }
+void Instance::handleExternalDistance() { RouterPattern::run(*this, kExternalDistance); }
+void Instance::handleLocalDistance() { RouterPattern::run(*this, kLocalDistance); }
+void Instance::handleReflectedRouteAttr() { RouterPattern::run(*this, kReflectedRouteAttr); }
+void Instance::handleLuFibInstall() { RouterPattern::run(*this, kLuFibInstall); }
+void Instance::handlePicIPv4Uni() { RouterPattern::run(*this, kPicIPv4Uni); }
+void Instance::handlePicIPv6Uni() { RouterPattern::run(*this, kPicIPv6Uni); }
+void Instance::handleRRDisabled() { RouterPattern::run(*this, kRRDisabled); }
+void Instance::handleAsPathCmpIncNh() { RouterPattern::run(*this, kAsPathCmpIncNh); }
+void Instance::handleEcmpFast() { RouterPattern::run(*this, kEcmpFast); }
+void Instance::handleEcmpTbOnAge() { RouterPattern::run(*this, kEcmpTbOnAge); }
+void Instance::handleEcmpTbOnRouterId() { RouterPattern::run(*this, kEcmpTbOnRouterId); }
+void Instance::handleEcmpTbOnOrigId() { RouterPattern::run(*this, kEcmpTbOnOrigId); }
+void Instance::handleEcmpTbOnClusterListLen() { RouterPattern::run(*this, kEcmpTbOnClusterListLen); }
+void Instance::handleAdvertiseInactive() { RouterPattern::run(*this, kAdvertiseInactive); }
+void Instance::handleConvergenceNoSync() { RouterPattern::run(*this, kConvergenceNoSync); }
+void Instance::handleAlwaysCompareMed() { RouterPattern::run(*this, kAlwaysCompareMed); }
+void Instance::handleMedMissingAsWorst() { RouterPattern::run(*this, kMedMissingAsWorst); }
+void Instance::handleMedConfed() { RouterPattern::run(*this, kMedConfed); }
+void Instance::handleMedConfedMissingAsWorst() { RouterPattern::run(*this, kMedConfedMissingAsWorst); }
+void Instance::handleAsPathMultiPathRelax() { RouterPattern::run(*this, kAsPathMultiPathRelax); }
+void Instance::handleIgnoreAsPathLen() { RouterPattern::run(*this, kIgnoreAsPathLen); }
 
 // --- Missing-policy actions ---------------------------------------------------------
 
 // The guard, then the shared body with both VRFs' actions.
-void Sm::handleMissingPolicyActionIn() {
+void Instance::handleMissingPolicyActionIn() {
   const Vyr::Ptr<const Config> real = RouterPattern::guard(*this);
   if (!real) return;
   const Vyr::Ptr<const Config> inherited = RouterPattern::inheritedConfig(*this);
@@ -235,7 +235,7 @@ void Sm::handleMissingPolicyActionIn() {
                             Tag::missingPolicyActionIn);
 }
 
-void Sm::handleMissingPolicyActionOut() {
+void Instance::handleMissingPolicyActionOut() {
   const Vyr::Ptr<const Config> real = RouterPattern::guard(*this);
   if (!real) return;
   const Vyr::Ptr<const Config> inherited = RouterPattern::inheritedConfig(*this);
@@ -246,9 +246,10 @@ void Sm::handleMissingPolicyActionOut() {
 
 // A configured action stops the inheritance, also one without a code of its
 // own (sent as 0).
-void Sm::handleMissingPolicyAction(const Vyr::String8& nuvOpStr, Routing::Bgp::PolicyActionType policyAction,
-                                   Routing::Bgp::PolicyActionType defaultPolicyAction,
-                                   uint32_t missingPolicyActionSid) {
+void Instance::handleMissingPolicyAction(const Vyr::String8& nuvOpStr,
+                                         Routing::Bgp::PolicyActionType policyAction,
+                                         Routing::Bgp::PolicyActionType defaultPolicyAction,
+                                         uint32_t missingPolicyActionSid) {
   RouterPattern::traceSignature(8, RouterPattern::forVrf(*this) + " " + nuvOpStr);
   const Vyr::Ptr<Rib::NuvOp> op = RouterPattern::open(*this, nuvOpStr);
   const Routing::Bgp::PolicyActionType action =
@@ -260,7 +261,7 @@ void Sm::handleMissingPolicyAction(const Vyr::String8& nuvOpStr, Routing::Bgp::P
 // --- Default metric, cluster id, FIB sync ---------------------------------------------
 
 // By its present flag: this VRF's, else the default VRF's, else a reset.
-void Sm::handleDefaultMetric() {
+void Instance::handleDefaultMetric() {
   const Vyr::Ptr<const Config> real = RouterPattern::guard(*this);
   if (!real) return;
   RouterPattern::entry(*this);
@@ -280,7 +281,7 @@ void Sm::handleDefaultMetric() {
 }
 
 // Sent as it stands, also 0.0.0.0.
-void Sm::handleBgpClusterId() {
+void Instance::handleBgpClusterId() {
   const Vyr::Ptr<const Config> real = RouterPattern::guard(*this);
   if (!real) return;
   RouterPattern::entry(*this);
@@ -290,7 +291,7 @@ void Sm::handleBgpClusterId() {
 }
 
 // Its trace comes before the guard.
-void Sm::handleFibSync() {
+void Instance::handleFibSync() {
   RouterPattern::entry(*this);
   const Vyr::Ptr<const Config> real = RouterPattern::guard(*this);
   if (!real) return;
@@ -305,7 +306,7 @@ void Sm::handleFibSync() {
 
 // The general setting writes both families' flags, over what the per-family
 // settings sent before.
-void Sm::handleBgpRedistInternal() {
+void Instance::handleBgpRedistInternal() {
   const Vyr::Ptr<const Config> real = RouterPattern::guard(*this);
   if (!real) return;
   RouterPattern::entry(*this);
@@ -313,14 +314,14 @@ void Sm::handleBgpRedistInternal() {
   handleBgpRedistInternalCommon(Tag::redistInternalV6, real->bgpRedistInternal());
 }
 
-void Sm::handleBgpRedistInternalAfV4() {
+void Instance::handleBgpRedistInternalAfV4() {
   const Vyr::Ptr<const Config> real = RouterPattern::guard(*this);
   if (!real) return;
   RouterPattern::entry(*this);
   handleBgpRedistInternalCommon(Tag::redistInternalV4, real->bgpRedistInternalAfV4());
 }
 
-void Sm::handleBgpRedistInternalAfV6() {
+void Instance::handleBgpRedistInternalAfV6() {
   const Vyr::Ptr<const Config> real = RouterPattern::guard(*this);
   if (!real) return;
   RouterPattern::entry(*this);
@@ -328,7 +329,7 @@ void Sm::handleBgpRedistInternalAfV6() {
 }
 
 // Unset sends nothing; 1 is on, any other state off.
-void Sm::handleBgpRedistInternalCommon(uint32_t sidId, Routing::Bgp::RedistInternalState state) {
+void Instance::handleBgpRedistInternalCommon(uint32_t sidId, Routing::Bgp::RedistInternalState state) {
   RouterPattern::entry(*this, " State: " + std::to_string(RouterPattern::printable(state)));
   if (state == Routing::Bgp::redistInternalUnset) return;
   const bool enabled = state == Routing::Bgp::redistInternalEnabled;
@@ -341,7 +342,7 @@ void Sm::handleBgpRedistInternalCommon(uint32_t sidId, Routing::Bgp::RedistInter
 // --- Graceful restart ---------------------------------------------------------------
 
 // Every change of the count sends the flag, also one from 1 to 2.
-void Sm::numGrPeersCfgedIs(uint32_t n) {
+void Instance::numGrPeersCfgedIs(uint32_t n) {
   if (n == numGrPeersCfged_) return;
   numGrPeersCfged_ = n;
   handleNumGrPeersConfigured();
@@ -349,7 +350,7 @@ void Sm::numGrPeersCfgedIs(uint32_t n) {
 
 // A replaced instance's retiring peers lower its count, but the flag on the
 // daemon path is the new instance's now.
-void Sm::handleNumGrPeersConfigured() {
+void Instance::handleNumGrPeersConfigured() {
   if (!RouterPattern::guard(*this) || replaced()) return;
   RouterPattern::trace(8, *this, std::string());
   const Vyr::Ptr<Rib::NuvOp> op = RouterPattern::open(*this, "GlobalGracefulRestart");

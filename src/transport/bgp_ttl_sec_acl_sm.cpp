@@ -45,16 +45,9 @@ Acl::Ip6RuleConfig ip6Rule(const Kavel::Ip6AddrWithMask& source, uint32_t ttl, b
 
 // --- Backlog watcher ---------------------------------------------------------
 
-BgpTtlSecAclSm::VyrBacklog::VyrBacklog(const Vyr::Ptr<const Routing::Bgp::TtlSecurityConfigBacklog>& backlog,
-                                       BgpTtlSecAclSm* owner)
-    : owner_(owner) {
-  notifierIs(backlog);
-}
-
 void BgpTtlSecAclSm::VyrBacklog::onBacklog(const Kavel::IpGenAddrWithMask& key) {
   lastKey_ = key;
-  if (vyrZombie() || !owner_) return;
-  owner_->handleTtlSecConfigBacklog(key);
+  if (live()) owner()->handleTtlSecConfigBacklog(key);
 }
 
 // --- Construction and destruction --------------------------------------------
@@ -114,7 +107,7 @@ void BgpTtlSecAclSm::handleInitialized() {
 BgpTtlSecAclSm::~BgpTtlSecAclSm() {
   handleDestruction();
   vyrDoZombieReactors(true);
-  if (vyrBacklog_) vyrBacklog_->bgpTtlSecAclSmIs(nullptr);
+  if (vyrBacklog_) vyrBacklog_->ownerIs(nullptr);
   commitAclApiDelAll();
   ttlSecAclSeqNumDelAll();
 }
@@ -138,7 +131,7 @@ void BgpTtlSecAclSm::vyrDoZombieReactors(bool zombie) {
 void BgpTtlSecAclSm::backlogIs(const Vyr::Ptr<Routing::Bgp::TtlSecurityConfigBacklog>& backlog) {
   backlog_ = backlog;
   if (!backlog) {
-    if (vyrBacklog_) vyrBacklog_->bgpTtlSecAclSmIs(nullptr);
+    if (vyrBacklog_) vyrBacklog_->ownerIs(nullptr);
     vyrBacklog_ = nullptr;
     return;
   }

@@ -36,6 +36,7 @@
 #include <map>
 
 #include "acl/api.h"
+#include "core/reactor.h"
 #include "model/acl.h"
 #include "model/routing_bgp.h"
 #include "model/types/vrf_name.h"
@@ -48,17 +49,14 @@ namespace Corvex {
 class BgpTtlSecAclSm : public Obrik::TimedWorker {
  public:
   // Watches the backlog and schedules a run for each queued request.
-  class VyrBacklog : public Routing::Bgp::TtlSecurityConfigBacklog::NotifieeConst {
+  class VyrBacklog : public Corvex::Reactor<Routing::Bgp::TtlSecurityConfigBacklog, BgpTtlSecAclSm> {
    public:
-    VyrBacklog(const Vyr::Ptr<const Routing::Bgp::TtlSecurityConfigBacklog>& backlog, BgpTtlSecAclSm* owner);
+    using Reactor::Reactor;
     void onBacklog(const Kavel::IpGenAddrWithMask& key) override;
     void onBacklogvyrImmediate() override {}
-    BgpTtlSecAclSm* bgpTtlSecAclSm() const noexcept { return owner_; }
-    void bgpTtlSecAclSmIs(BgpTtlSecAclSm* owner) noexcept { owner_ = owner; }
     const Kavel::IpGenAddrWithMask& lastKey() const noexcept { return lastKey_; }
 
    private:
-    BgpTtlSecAclSm* owner_;
     Kavel::IpGenAddrWithMask lastKey_;
   };
 

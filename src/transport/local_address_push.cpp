@@ -28,11 +28,13 @@ void doApplyUpdateSrcIpGenAddr(const Kavel::IpGenAddr& addr, const Kavel::IpGenP
   path->doPushPath(Nuv::Path::bgpInstance);
   uint32_t tag = 0;
   if (key.isPeerGroup()) {
-    path->doPushString(Nuv::Path::peerGroupName, key.name());
+    pushPeerPath(*path, key);
     path->doPushString(Nuv::Path::networkList, key.name());
     path->doPushString(Nuv::Path::networkListEntry, prefix.stringValue());
     tag = v4 ? Nuv::LocalAddress::groupPrefixV4 : Nuv::LocalAddress::groupPrefixV6;
   } else if (v4) {
+    // A neighbor's level follows the pushed address's family, not the key's
+    // kind, so it is not pushPeerPath's.
     path->doPushIpAddr(Nuv::Path::peerAddress, key.ipv4Addr());
     tag = isUpdateSrcConfigChange ? Nuv::LocalAddress::neighborV4First : Nuv::LocalAddress::neighborV4;
   } else {

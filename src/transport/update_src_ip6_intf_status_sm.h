@@ -20,14 +20,14 @@ namespace Corvex {
 
 class UpdateSrcIp6IntfStatusSm : public UpdateSrcIntfTracker {
  public:
-  class VyrIp6IntfStatus : public UpdateSrc::Reactor<Ip6::IntfStatus, UpdateSrcIp6IntfStatusSm> {
+  class VyrIp6IntfStatus : public Reactor<Ip6::IntfStatus, UpdateSrcIp6IntfStatusSm> {
    public:
     using Reactor::Reactor;
     void onAddr(const Kavel::Ip6AddrWithMask&) override {
-      if (UpdateSrcIp6IntfStatusSm* t = owner()) t->handleIp6AddrWithMasks();
+      if (live()) owner()->handleIp6AddrWithMasks();
     }
     void onAddrvyrImmediate() override {
-      if (UpdateSrcIp6IntfStatusSm* t = owner()) t->handleIp6AddrWithMasks();
+      if (live()) owner()->handleIp6AddrWithMasks();
     }
   };
 

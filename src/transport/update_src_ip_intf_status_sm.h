@@ -18,11 +18,11 @@ namespace Corvex {
 
 class UpdateSrcIpIntfStatusSm : public UpdateSrcIntfTracker {
  public:
-  class VyrIpIntfStatus : public UpdateSrc::Reactor<Ip::IpIntfStatus, UpdateSrcIpIntfStatusSm> {
+  class VyrIpIntfStatus : public Reactor<Ip::IpIntfStatus, UpdateSrcIpIntfStatusSm> {
    public:
     using Reactor::Reactor;
     void onActiveAddrWithMask() override {
-      if (UpdateSrcIpIntfStatusSm* t = owner()) t->handleActiveAddrWithMask();
+      if (live()) owner()->handleActiveAddrWithMask();
     }
   };
 

@@ -26,27 +26,27 @@ class BgpConfigSm;
 
 class UpdateSrcIpStatusSm : public Vyr::PtrInterface {
  public:
-  class VyrIpStatus : public UpdateSrc::Reactor<Ip::Status, UpdateSrcIpStatusSm> {
+  class VyrIpStatus : public Reactor<Ip::Status, UpdateSrcIpStatusSm> {
    public:
     using Reactor::Reactor;
     void onIpIntfStatus(const Kavel::IntfId& intfId) override {
-      if (UpdateSrcIpStatusSm* sm = owner()) sm->handleIpIntfStatus(intfId);
+      if (live()) owner()->handleIpIntfStatus(intfId);
     }
     void onIpIntfStatusvyrImmediate() override {
-      if (UpdateSrcIpStatusSm* sm = owner()) sm->handleIpIntfStatus();
+      if (live()) owner()->handleIpIntfStatus();
     }
   };
-  class VyrIp6Status : public UpdateSrc::Reactor<Ip6::Status, UpdateSrcIpStatusSm> {
+  class VyrIp6Status : public Reactor<Ip6::Status, UpdateSrcIpStatusSm> {
    public:
     using Reactor::Reactor;
     void onIntf(const Kavel::IntfId& intfId) override {
-      if (UpdateSrcIpStatusSm* sm = owner()) sm->handleIp6IntfStatus(intfId);
+      if (live()) owner()->handleIp6IntfStatus(intfId);
     }
     void onIntfvyrImmediate() override {
-      if (UpdateSrcIpStatusSm* sm = owner()) sm->handleIp6IntfStatus();
+      if (live()) owner()->handleIp6IntfStatus();
     }
   };
-  class VyrDefaultVrfConfig : public UpdateSrc::Reactor<Routing::Bgp::Config, UpdateSrcIpStatusSm> {
+  class VyrDefaultVrfConfig : public Reactor<Routing::Bgp::Config, UpdateSrcIpStatusSm> {
    public:
     using Reactor::Reactor;
   };

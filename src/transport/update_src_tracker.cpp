@@ -101,7 +101,7 @@ bool UpdateSrcIntfTracker::withdrawalAllowed() const {
   // Peer groups are defined in the default VRF's configuration.
   const Vyr::Ptr<const Routing::Bgp::Config> config = k.isPeerGroup() ? defaultVrfConfig() : realConfig_;
   if (!config || !config->neighborConfig(k)) return false;
-  if (!bgpConfigSm_ || !bgpConfigSm_->vyrNeighborConfig(k)) return false;
+  if (!bgpConfigSm_ || !bgpConfigSm_->neighborConfig(k)) return false;
   if (peerConfig_->isPeerGroup() && !bgpConfigSm_->listenRange(k.name())) return false;
   if (vrfName_.isDefault()) return true;
   if (!bgpRoot || !bgpRoot->vrfRootSm()) return false;

@@ -11,6 +11,7 @@
 // construction, for its VRF changes).
 #pragma once
 
+#include "core/reactor.h"
 #include "kavel/ip.h"
 #include "model/l3_intf.h"
 #include "model/routing_bgp.h"
@@ -20,23 +21,6 @@
 namespace Corvex {
 
 class BgpConfigSm;
-
-namespace UpdateSrc {
-
-// A watcher that calls back into its tracker while it is neither retired nor
-// detached.
-template <class Watched, class Owner>
-class Reactor : public Watched::NotifieeConst {
- public:
-  Reactor(const Vyr::Ptr<const Watched>& watched, Owner* owner) : owner_(owner) { this->notifierIs(watched); }
-  Owner* owner() const noexcept { return this->vyrZombie() ? nullptr : owner_; }
-  void ownerIs(Owner* owner) noexcept { owner_ = owner; }
-
- private:
-  Owner* owner_;
-};
-
-}  // namespace UpdateSrc
 
 class UpdateSrcIntfTracker : public Vyr::PtrInterface {
  public:
@@ -110,28 +94,26 @@ class UpdateSrcIntfTracker : public Vyr::PtrInterface {
   bool active_ = false;
 };
 
-class UpdateSrcIntfTracker::VyrListenRange
-    : public UpdateSrc::Reactor<Routing::Bgp::ListenRange, UpdateSrcIntfTracker> {
+class UpdateSrcIntfTracker::VyrListenRange : public Reactor<Routing::Bgp::ListenRange, UpdateSrcIntfTracker> {
  public:
   using Reactor::Reactor;
   void onPrefixList(const Kavel::IpGenPrefix& prefix) override {
-    if (UpdateSrcIntfTracker* t = owner()) t->handleListenRangePrefix(prefix);
+    if (live()) owner()->handleListenRangePrefix(prefix);
   }
   void onPrefixListvyrImmediate() override {}
 };
 
 // Holds the default VRF's configuration, where peer groups are defined.
-class UpdateSrcIntfTracker::VyrDefaultVrfConfig
-    : public UpdateSrc::Reactor<Routing::Bgp::Config, UpdateSrcIntfTracker> {
+class UpdateSrcIntfTracker::VyrDefaultVrfConfig : public Reactor<Routing::Bgp::Config, UpdateSrcIntfTracker> {
  public:
   using Reactor::Reactor;
 };
 
-class UpdateSrcIntfTracker::VyrL3Status : public UpdateSrc::Reactor<L3::Intf::Status, UpdateSrcIntfTracker> {
+class UpdateSrcIntfTracker::VyrL3Status : public Reactor<L3::Intf::Status, UpdateSrcIntfTracker> {
  public:
   using Reactor::Reactor;
   void onVrf() override {
-    if (UpdateSrcIntfTracker* t = owner()) t->handleAddress();
+    if (live()) owner()->handleAddress();
   }
 };
 

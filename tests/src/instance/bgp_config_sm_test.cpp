@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "handler_record_fixture.h"
+#include "neighbor/neighbor_config.h"
+#include "peers/peer_reactors.h"
 #include "vyr/exception.h"
 
 namespace {
@@ -245,8 +247,8 @@ TEST_F(HandlerRecordFixture, PeerSetMemberBringsItsPerNeighborReactor) {
   EXPECT_EQ(sm->peerConfigDel(key("10.0.0.1")), Vyr::Ptr<const Routing::Bgp::PeerConfig>(second));
   EXPECT_EQ(sm->peerConfigSize(), 0u);
   EXPECT_EQ(sm->neighborConfigSize(), 0u);
-  EXPECT_FALSE(holder->bgpConfigSm());
-  EXPECT_FALSE(reactor->bgpConfigSm());
+  EXPECT_FALSE(holder->owner());
+  EXPECT_FALSE(reactor->owner());
   EXPECT_FALSE(reactor->hasNotificationActive());
   EXPECT_EQ(sm->peerConfigDel(key("10.0.0.1")), nullptr);
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "handler_record_fixture.h"
+#include "peers/peer_reactors.h"
 
 namespace {
 

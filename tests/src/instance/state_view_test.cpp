@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "instance_inputs_fixture.h"
+#include "peers/peer_reactors.h"
 #include "vyr/state_view.h"
 
 namespace {

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "af_fixture.h"
+#include "neighbor/neighbor_config.h"
+#include "peers/peer_reactors.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "af_fixture.h"
+#include "neighbor/neighbor_config.h"
 
 namespace {
 

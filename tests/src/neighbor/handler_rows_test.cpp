@@ -8,6 +8,7 @@
 #include <string>
 
 #include "handler_row_fixture.h"
+#include "neighbor/neighbor_config.h"
 
 namespace {
 

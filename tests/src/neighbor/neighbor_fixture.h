@@ -17,6 +17,8 @@
 #include "../instance/instance_inputs_fixture.h"
 #include "core/nuv_root_path.h"
 #include "instance/bgp_config_sm.h"
+#include "neighbor/neighbor_config.h"
+#include "peers/peer_reactors.h"
 #include "rib/transcript.h"
 #include "transcript_queries.h"
 #include "vyr/trace.h"

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "neighbor/neighbor_config.h"
 #include "neighbor_fixture.h"
 
 namespace {

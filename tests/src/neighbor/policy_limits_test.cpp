@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "neighbor/neighbor_config.h"
 #include "neighbor_fixture.h"
 
 namespace {

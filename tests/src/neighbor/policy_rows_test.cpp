@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "handler_row_fixture.h"
+#include "neighbor/neighbor_config.h"
 
 namespace {
 

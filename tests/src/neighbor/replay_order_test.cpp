@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "instance/bgp_config_sm.h"
+#include "neighbor/neighbor_config.h"
 
 namespace {
 

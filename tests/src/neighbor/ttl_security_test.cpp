@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "neighbor/neighbor_config.h"
 #include "neighbor_fixture.h"
 #include "rib/daemon.h"
 

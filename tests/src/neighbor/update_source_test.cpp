@@ -4,6 +4,7 @@
 // the reactor. (The force-local-address operation itself is the instance's.)
 #include <gtest/gtest.h>
 
+#include "neighbor/neighbor_config.h"
 #include "neighbor_fixture.h"
 
 namespace {

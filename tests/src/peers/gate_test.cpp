@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "neighbor/neighbor_config.h"
+#include "peers/peer_reactors.h"
 #include "peers_fixture.h"
 #include "vyr/exception.h"
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "neighbor/neighbor_config.h"
+#include "peers/peer_reactors.h"
 #include "peers_fixture.h"
 
 namespace {

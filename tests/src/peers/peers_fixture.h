@@ -16,6 +16,8 @@
 
 #include "instance/bgp_config_sm.h"
 #include "model/routing_bgp.h"
+#include "neighbor/neighbor_config.h"
+#include "peers/peer_reactors.h"
 #include "rib/daemon.h"
 #include "rib/transcript.h"
 #include "vyr/clock.h"

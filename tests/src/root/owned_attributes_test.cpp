@@ -16,26 +16,204 @@ using CorvexTest::RootFixture;
 
 // The maintenance machine's sixteen inputs, one fresh entity each.
 struct MaintenanceInputs {
-#define CORVEX_TEST_MEMBER(name, type) Vyr::Ptr<type> name = Vyr::make<std::remove_const_t<type>>(#name);
-  CORVEX_MAINTENANCE_SM_INPUTS(CORVEX_TEST_MEMBER)
-#undef CORVEX_TEST_MEMBER
+  Vyr::Ptr<const Ip::Status> ipStatus = Vyr::make<Ip::Status>("ipStatus");
+  Vyr::Ptr<const Ip6::Status> ip6Status = Vyr::make<Ip6::Status>("ip6Status");
+  Vyr::Ptr<const IntfMaintenance::IntfToGroupDir> intfToGroupDir =
+      Vyr::make<IntfMaintenance::IntfToGroupDir>("intfToGroupDir");
+  Vyr::Ptr<const BgpMaintenance::VrfBgpNeighborToGroupDir> vrfNeighborToGroupDir =
+      Vyr::make<BgpMaintenance::VrfBgpNeighborToGroupDir>("vrfNeighborToGroupDir");
+  Vyr::Ptr<const Maintenance::GroupToUnitDir> groupToUnitDir =
+      Vyr::make<Maintenance::GroupToUnitDir>("groupToUnitDir");
+  Vyr::Ptr<const Maintenance::Unit::StatusDir> unitStatusDir =
+      Vyr::make<Maintenance::Unit::StatusDir>("unitStatusDir");
+  Vyr::Ptr<const IntfGroup::StatusDir> intfGroupDir = Vyr::make<IntfGroup::StatusDir>("intfGroupDir");
+  Vyr::Ptr<const BgpGroup::StatusDir> bgpGroupDir = Vyr::make<BgpGroup::StatusDir>("bgpGroupDir");
+  Vyr::Ptr<const BgpMaintenanceProfile::ConfigDir> bgpProfileDir =
+      Vyr::make<BgpMaintenanceProfile::ConfigDir>("bgpProfileDir");
+  Vyr::Ptr<const Maintenance::Profile::DefaultProfile> defaultBgpProfile =
+      Vyr::make<Maintenance::Profile::DefaultProfile>("defaultBgpProfile");
+  Vyr::Ptr<const Stage::Status> maintEnterStatus = Vyr::make<Stage::Status>("maintEnterStatus");
+  Vyr::Ptr<const Stage::Status> maintExitStatus = Vyr::make<Stage::Status>("maintExitStatus");
+  Vyr::Ptr<const Stage::ProgressDir> maintEnterProgressDir =
+      Vyr::make<Stage::ProgressDir>("maintEnterProgressDir");
+  Vyr::Ptr<const Stage::ProgressDir> maintExitProgressDir =
+      Vyr::make<Stage::ProgressDir>("maintExitProgressDir");
+  Vyr::Ptr<Stage::AgentConfig> maintEnterAgentConfig = Vyr::make<Stage::AgentConfig>("maintEnterAgentConfig");
+  Vyr::Ptr<Stage::AgentConfig> maintExitAgentConfig = Vyr::make<Stage::AgentConfig>("maintExitAgentConfig");
 
   // Gives input `index` (constructor order) a new entity of its type.
   void vary(std::size_t index) {
-    std::size_t i = 0;
-#define CORVEX_TEST_VARY(name, type) \
-  if (i++ == index) name = Vyr::make<std::remove_const_t<type>>(#name "-other");
-    CORVEX_MAINTENANCE_SM_INPUTS(CORVEX_TEST_VARY)
-#undef CORVEX_TEST_VARY
+    switch (index) {
+      case 0:
+        ipStatus = Vyr::make<Ip::Status>("ipStatus-other");
+        break;
+      case 1:
+        ip6Status = Vyr::make<Ip6::Status>("ip6Status-other");
+        break;
+      case 2:
+        intfToGroupDir = Vyr::make<IntfMaintenance::IntfToGroupDir>("intfToGroupDir-other");
+        break;
+      case 3:
+        vrfNeighborToGroupDir =
+            Vyr::make<BgpMaintenance::VrfBgpNeighborToGroupDir>("vrfNeighborToGroupDir-other");
+        break;
+      case 4:
+        groupToUnitDir = Vyr::make<Maintenance::GroupToUnitDir>("groupToUnitDir-other");
+        break;
+      case 5:
+        unitStatusDir = Vyr::make<Maintenance::Unit::StatusDir>("unitStatusDir-other");
+        break;
+      case 6:
+        intfGroupDir = Vyr::make<IntfGroup::StatusDir>("intfGroupDir-other");
+        break;
+      case 7:
+        bgpGroupDir = Vyr::make<BgpGroup::StatusDir>("bgpGroupDir-other");
+        break;
+      case 8:
+        bgpProfileDir = Vyr::make<BgpMaintenanceProfile::ConfigDir>("bgpProfileDir-other");
+        break;
+      case 9:
+        defaultBgpProfile = Vyr::make<Maintenance::Profile::DefaultProfile>("defaultBgpProfile-other");
+        break;
+      case 10:
+        maintEnterStatus = Vyr::make<Stage::Status>("maintEnterStatus-other");
+        break;
+      case 11:
+        maintExitStatus = Vyr::make<Stage::Status>("maintExitStatus-other");
+        break;
+      case 12:
+        maintEnterProgressDir = Vyr::make<Stage::ProgressDir>("maintEnterProgressDir-other");
+        break;
+      case 13:
+        maintExitProgressDir = Vyr::make<Stage::ProgressDir>("maintExitProgressDir-other");
+        break;
+      case 14:
+        maintEnterAgentConfig = Vyr::make<Stage::AgentConfig>("maintEnterAgentConfig-other");
+        break;
+      case 15:
+        maintExitAgentConfig = Vyr::make<Stage::AgentConfig>("maintExitAgentConfig-other");
+        break;
+    }
+  }
+
+  // Makes input `index` (constructor order) null.
+  void nullIs(std::size_t index) {
+    switch (index) {
+      case 0:
+        ipStatus = nullptr;
+        break;
+      case 1:
+        ip6Status = nullptr;
+        break;
+      case 2:
+        intfToGroupDir = nullptr;
+        break;
+      case 3:
+        vrfNeighborToGroupDir = nullptr;
+        break;
+      case 4:
+        groupToUnitDir = nullptr;
+        break;
+      case 5:
+        unitStatusDir = nullptr;
+        break;
+      case 6:
+        intfGroupDir = nullptr;
+        break;
+      case 7:
+        bgpGroupDir = nullptr;
+        break;
+      case 8:
+        bgpProfileDir = nullptr;
+        break;
+      case 9:
+        defaultBgpProfile = nullptr;
+        break;
+      case 10:
+        maintEnterStatus = nullptr;
+        break;
+      case 11:
+        maintExitStatus = nullptr;
+        break;
+      case 12:
+        maintEnterProgressDir = nullptr;
+        break;
+      case 13:
+        maintExitProgressDir = nullptr;
+        break;
+      case 14:
+        maintEnterAgentConfig = nullptr;
+        break;
+      case 15:
+        maintExitAgentConfig = nullptr;
+        break;
+    }
+  }
+
+  // The inputs' names, in constructor order.
+  static std::vector<std::string> names() {
+    return {"ipStatus",
+            "ip6Status",
+            "intfToGroupDir",
+            "vrfNeighborToGroupDir",
+            "groupToUnitDir",
+            "unitStatusDir",
+            "intfGroupDir",
+            "bgpGroupDir",
+            "bgpProfileDir",
+            "defaultBgpProfile",
+            "maintEnterStatus",
+            "maintExitStatus",
+            "maintEnterProgressDir",
+            "maintExitProgressDir",
+            "maintEnterAgentConfig",
+            "maintExitAgentConfig"};
+  }
+
+  // The inputs as the host passes them.
+  std::vector<Vyr::OwnedArg> ownedArgs() const {
+    std::vector<Vyr::OwnedArg> args;
+    args.emplace_back(Vyr::Ptr<Vyr::Entity>(const_cast<Ip::Status*>(ipStatus.ptr())));
+    args.emplace_back(Vyr::Ptr<Vyr::Entity>(const_cast<Ip6::Status*>(ip6Status.ptr())));
+    args.emplace_back(
+        Vyr::Ptr<Vyr::Entity>(const_cast<IntfMaintenance::IntfToGroupDir*>(intfToGroupDir.ptr())));
+    args.emplace_back(Vyr::Ptr<Vyr::Entity>(
+        const_cast<BgpMaintenance::VrfBgpNeighborToGroupDir*>(vrfNeighborToGroupDir.ptr())));
+    args.emplace_back(Vyr::Ptr<Vyr::Entity>(const_cast<Maintenance::GroupToUnitDir*>(groupToUnitDir.ptr())));
+    args.emplace_back(Vyr::Ptr<Vyr::Entity>(const_cast<Maintenance::Unit::StatusDir*>(unitStatusDir.ptr())));
+    args.emplace_back(Vyr::Ptr<Vyr::Entity>(const_cast<IntfGroup::StatusDir*>(intfGroupDir.ptr())));
+    args.emplace_back(Vyr::Ptr<Vyr::Entity>(const_cast<BgpGroup::StatusDir*>(bgpGroupDir.ptr())));
+    args.emplace_back(
+        Vyr::Ptr<Vyr::Entity>(const_cast<BgpMaintenanceProfile::ConfigDir*>(bgpProfileDir.ptr())));
+    args.emplace_back(
+        Vyr::Ptr<Vyr::Entity>(const_cast<Maintenance::Profile::DefaultProfile*>(defaultBgpProfile.ptr())));
+    args.emplace_back(Vyr::Ptr<Vyr::Entity>(const_cast<Stage::Status*>(maintEnterStatus.ptr())));
+    args.emplace_back(Vyr::Ptr<Vyr::Entity>(const_cast<Stage::Status*>(maintExitStatus.ptr())));
+    args.emplace_back(Vyr::Ptr<Vyr::Entity>(const_cast<Stage::ProgressDir*>(maintEnterProgressDir.ptr())));
+    args.emplace_back(Vyr::Ptr<Vyr::Entity>(const_cast<Stage::ProgressDir*>(maintExitProgressDir.ptr())));
+    args.emplace_back(Vyr::Ptr<Vyr::Entity>(const_cast<Stage::AgentConfig*>(maintEnterAgentConfig.ptr())));
+    args.emplace_back(Vyr::Ptr<Vyr::Entity>(const_cast<Stage::AgentConfig*>(maintExitAgentConfig.ptr())));
+    return args;
   }
 
   // Whether the machine holds these inputs, one by one.
   std::vector<bool> heldBy(const Corvex::MaintenanceSm& sm) const {
-    std::vector<bool> held;
-#define CORVEX_TEST_HELD(name, type) held.push_back(sm.name() == name);
-    CORVEX_MAINTENANCE_SM_INPUTS(CORVEX_TEST_HELD)
-#undef CORVEX_TEST_HELD
-    return held;
+    return {sm.ipStatus() == ipStatus,
+            sm.ip6Status() == ip6Status,
+            sm.intfToGroupDir() == intfToGroupDir,
+            sm.vrfNeighborToGroupDir() == vrfNeighborToGroupDir,
+            sm.groupToUnitDir() == groupToUnitDir,
+            sm.unitStatusDir() == unitStatusDir,
+            sm.intfGroupDir() == intfGroupDir,
+            sm.bgpGroupDir() == bgpGroupDir,
+            sm.bgpProfileDir() == bgpProfileDir,
+            sm.defaultBgpProfile() == defaultBgpProfile,
+            sm.maintEnterStatus() == maintEnterStatus,
+            sm.maintExitStatus() == maintExitStatus,
+            sm.maintEnterProgressDir() == maintEnterProgressDir,
+            sm.maintExitProgressDir() == maintExitProgressDir,
+            sm.maintEnterAgentConfig() == maintEnterAgentConfig,
+            sm.maintExitAgentConfig() == maintExitAgentConfig};
   }
 
   Vyr::Ptr<Corvex::MaintenanceSm> set(Corvex::Root& root) const {
@@ -86,11 +264,7 @@ TEST_P(MaintenanceInput, AnotherEntityRebuildsTheMachine) {
 TEST_P(MaintenanceInput, NullInsteadOfAnEntityRebuildsTheMachine) {
   MaintenanceInputs in;
   Vyr::Ptr<Corvex::MaintenanceSm> old = in.set(*root);
-  std::size_t i = 0;
-#define CORVEX_TEST_NULL(name, type) \
-  if (i++ == GetParam()) in.name = nullptr;
-  CORVEX_MAINTENANCE_SM_INPUTS(CORVEX_TEST_NULL)
-#undef CORVEX_TEST_NULL
+  in.nullIs(GetParam());
   Vyr::Ptr<Corvex::MaintenanceSm> fresh = in.set(*root);
   EXPECT_NE(fresh, old);
   EXPECT_EQ(in.heldBy(*fresh), std::vector<bool>(maintenanceInputCount, true));
@@ -100,11 +274,7 @@ TEST_P(MaintenanceInput, NullInsteadOfAnEntityRebuildsTheMachine) {
 
 // A case is named for the input it varies.
 std::string maintenanceInputName(const ::testing::TestParamInfo<std::size_t>& info) {
-  std::vector<std::string> names;
-#define CORVEX_TEST_NAME(name, type) names.push_back(#name);
-  CORVEX_MAINTENANCE_SM_INPUTS(CORVEX_TEST_NAME)
-#undef CORVEX_TEST_NAME
-  return names.at(info.param);
+  return MaintenanceInputs::names().at(info.param);
 }
 
 INSTANTIATE_TEST_SUITE_P(EachOfTheSixteen, MaintenanceInput,
@@ -134,11 +304,7 @@ TEST_F(RootFixture, MaintenanceSmForTheHostTakesTheSixteenMountsByName) {
                                       "maintExitStatus", "maintEnterProgressDir", "maintExitProgressDir",
                                       "maintEnterAgentConfig", "maintExitAgentConfig"}));
   MaintenanceInputs in;
-  std::vector<Vyr::OwnedArg> args;
-#define CORVEX_TEST_ARG(name, type) \
-  args.emplace_back(Vyr::Ptr<Vyr::Entity>(const_cast<std::remove_const_t<type>*>(in.name.ptr())));
-  CORVEX_MAINTENANCE_SM_INPUTS(CORVEX_TEST_ARG)
-#undef CORVEX_TEST_ARG
+  std::vector<Vyr::OwnedArg> args = in.ownedArgs();
   a->setOwned(*root, args);
   ASSERT_TRUE(root->maintenanceSm());
   EXPECT_EQ(in.heldBy(*root->maintenanceSm()), std::vector<bool>(maintenanceInputCount, true));

@@ -22,10 +22,32 @@ namespace CorvexTest {
 
 class RootObserver : public Corvex::Root::NotifieeConst {
  public:
-#define CORVEX_TEST_CALLBACK(name, Name, ...) \
-  void on##Name() override { calls.push_back(#name); }
-  CORVEX_ROOT_ATTRIBUTES(CORVEX_TEST_CALLBACK, CORVEX_TEST_CALLBACK, CORVEX_ROOT_SKIP)
-#undef CORVEX_TEST_CALLBACK
+  void onConfig() override { calls.push_back("config"); }
+  void onIpStatus() override { calls.push_back("ipStatus"); }
+  void onIp6Status() override { calls.push_back("ip6Status"); }
+  void onRoutingConfig() override { calls.push_back("routingConfig"); }
+  void onRouting6Config() override { calls.push_back("routing6Config"); }
+  void onRoutingStatus() override { calls.push_back("routingStatus"); }
+  void onRouting6Status() override { calls.push_back("routing6Status"); }
+  void onRoutingHwStatus() override { calls.push_back("routingHwStatus"); }
+  void onRibReadyVrfConfigDir() override { calls.push_back("ribReadyVrfConfigDir"); }
+  void onRibReadyVrfStatusDir() override { calls.push_back("ribReadyVrfStatusDir"); }
+  void onBgpExportConfig() override { calls.push_back("bgpExportConfig"); }
+  void onAclConfig() override { calls.push_back("aclConfig"); }
+  void onAclHwConfig() override { calls.push_back("aclHwConfig"); }
+  void onAclStatus() override { calls.push_back("aclStatus"); }
+  void onAclStatusDpDir() override { calls.push_back("aclStatusDpDir"); }
+  void onAsnConfig() override { calls.push_back("asnConfig"); }
+  void onBgpConfigSm() override { calls.push_back("bgpConfigSm"); }
+  void onVrfRootSm() override { calls.push_back("vrfRootSm"); }
+  void onBgpProfileDir() override { calls.push_back("bgpProfileDir"); }
+  void onDefaultBgpProfile() override { calls.push_back("defaultBgpProfile"); }
+  void onVrfNeighborToGroupDir() override { calls.push_back("vrfNeighborToGroupDir"); }
+  void onClearRequestDir() override { calls.push_back("clearRequestDir"); }
+  void onClearResponseDir() override { calls.push_back("clearResponseDir"); }
+  void onBgpClearSm() override { calls.push_back("bgpClearSm"); }
+  void onRequestMap() override { calls.push_back("requestMap"); }
+  void onMaintenanceSm() override { calls.push_back("maintenanceSm"); }
   std::vector<std::string> calls;
 };
 

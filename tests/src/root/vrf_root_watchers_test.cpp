@@ -74,7 +74,7 @@ TEST_F(VrfRootFixture, ARetiredInputWatcherIsNotReused) {
   const auto old = vrfRoot->vyrRoutingVrfStatusDir();
   vrfRoot->routingVrfStatusDirDel();
   EXPECT_TRUE(old->vyrZombie());
-  EXPECT_EQ(old->vrfRootSm(), nullptr);
+  EXPECT_EQ(old->owner(), nullptr);
   vrfRoot->routingVrfStatusDirIs(routingVrfStatusDir);
   EXPECT_NE(vrfRoot->vyrRoutingVrfStatusDir(), old);
 }
@@ -222,7 +222,7 @@ TEST_F(VrfRootFixture, RemovingEveryEntryRetiresEachWatcher) {
   vrfRoot->vrfStatusLocalDelAll();
   EXPECT_TRUE(vrfRoot->vrfStatusLocalColl().empty());
   EXPECT_TRUE(red->vyrZombie());
-  EXPECT_EQ(red->vrfRootSm(), nullptr);
+  EXPECT_EQ(red->owner(), nullptr);
   EXPECT_EQ(tracedIn("VyrVrfStatusLocal::handleDel"), 2u);
   EXPECT_FALSE(vrfRoot->vrfStatusLocalDel("red"));
 }
