@@ -53,7 +53,7 @@ void VrfRootSm::VyrAllVrfNuvStatusLocal::rebound() { onVrfvyrImmediate(); }
 
 VrfRootSm::VyrVrfStatusLocal::VyrVrfStatusLocal(const Vyr::Ptr<const Ip::VrfStatusLocal>& entity,
                                                 VrfRootSm* vrfRootSm)
-    : Watcher(entity, vrfRootSm) {
+    : EntryWatcher(entity, vrfRootSm) {
   if (live()) handleVrfState();
 }
 
@@ -70,7 +70,7 @@ void VrfRootSm::VyrVrfStatusLocal::retiring() {
 
 VrfRootSm::VyrVrfNuvStatusLocal::VyrVrfNuvStatusLocal(
     const Vyr::Ptr<const Ip::VrfNuvRelayStatusLocal>& entity, VrfRootSm* vrfRootSm)
-    : Watcher(entity, vrfRootSm) {
+    : EntryWatcher(entity, vrfRootSm) {
   if (entity && live()) handleEnable();
 }
 

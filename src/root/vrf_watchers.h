@@ -17,6 +17,7 @@
 #pragma once
 
 #include <type_traits>
+#include <utility>
 
 #include "core/reactor.h"
 #include "root/vrf_root_sm.h"
@@ -207,62 +208,66 @@ class VrfRootSm::VyrAsnConfig : public Watcher<const Routing::AsnConfig, Routing
 
 // --- Per-VRF watchers ----------------------------------------------------------
 
+// What every per-VRF watcher shares: it watches one entry of a directory and
+// is filed under that entry's key, which `key` reads from the entity.
+template <class T, class Observer, auto key>
+class VrfRootSm::EntryWatcher : public Watcher<const T, Observer> {
+ public:
+  using Key = std::remove_cvref_t<decltype((std::declval<const T&>().*key)())>;
+
+  EntryWatcher(const Vyr::Ptr<const T>& entity, VrfRootSm* vrfRootSm)
+      : Watcher<const T, Observer>(entity, vrfRootSm) {}
+  static Key keyOf(const T& entity) { return (entity.*key)(); }
+  // The watched entry's key; empty while unbound.
+  Key fwkKey() const { return this->entity() ? keyOf(*this->entity()) : Key(); }
+};
+
 // One VRF's readiness configuration: its `initialized`. Made without
 // running a handler: the directory's watcher decides for the VRF itself.
 class VrfRootSm::VyrRibReadyVrfConfig
-    : public Watcher<const RibReady::VrfConfig, RibReady::VrfConfig::NotifieeConst> {
+    : public EntryWatcher<RibReady::VrfConfig, RibReady::VrfConfig::NotifieeConst,
+                          &RibReady::VrfConfig::name> {
  public:
-  VyrRibReadyVrfConfig(const Vyr::Ptr<const RibReady::VrfConfig>& entity, VrfRootSm* vrfRootSm)
-      : Watcher(entity, vrfRootSm) {}
-  static Vyr::Name keyOf(const RibReady::VrfConfig& config) { return config.name(); }
-  // The watched configuration's name; empty while unbound.
-  Vyr::Name name() const { return entity() ? entity()->name() : Vyr::Name(); }
-  Vyr::Name fwkKey() const { return name(); }
+  using EntryWatcher::EntryWatcher;
+  Vyr::Name name() const { return fwkKey(); }
   void onInitialized() override {
     if (live()) handleInitialized();
   }
   void handleInitialized();
 
  protected:
-  void rebound() override {
-    if (live()) handleInitialized();
-  }
+  // A rebinding reacts as a change of the attribute does.
+  void rebound() override { onInitialized(); }
 };
 
 // One VRF's readiness status: its graceful-restart initialisation. Its
 // collection runs its handler for a new watcher once the watcher is in the
 // collection, which the decision reads.
 class VrfRootSm::VyrRibReadyVrfStatus
-    : public Watcher<const RibReady::VrfStatus, RibReady::VrfStatus::NotifieeConst> {
+    : public EntryWatcher<RibReady::VrfStatus, RibReady::VrfStatus::NotifieeConst,
+                          &RibReady::VrfStatus::name> {
  public:
-  VyrRibReadyVrfStatus(const Vyr::Ptr<const RibReady::VrfStatus>& entity, VrfRootSm* vrfRootSm)
-      : Watcher(entity, vrfRootSm) {}
-  static Vyr::Name keyOf(const RibReady::VrfStatus& status) { return status.name(); }
-  Vyr::Name name() const { return entity() ? entity()->name() : Vyr::Name(); }
-  Vyr::Name fwkKey() const { return name(); }
+  using EntryWatcher::EntryWatcher;
+  Vyr::Name name() const { return fwkKey(); }
   void onGrestartInit() override {
     if (live()) handleGrestartInit();
   }
   void handleGrestartInit();
 
  protected:
-  void rebound() override {
-    if (live()) handleGrestartInit();
-  }
+  void rebound() override { onGrestartInit(); }
 };
 
 // One VRF's status: its `state`. Evaluates its VRF as soon as it is made,
 // bound or not; retiring or reviving it decides for the VRF once more.
 class VrfRootSm::VyrVrfStatusLocal
-    : public Watcher<const Ip::VrfStatusLocal, Ip::VrfStatusLocal::NotifieeConst> {
+    : public EntryWatcher<Ip::VrfStatusLocal, Ip::VrfStatusLocal::NotifieeConst,
+                          &Ip::VrfStatusLocal::vrfName> {
  public:
   VyrVrfStatusLocal(const Vyr::Ptr<const Ip::VrfStatusLocal>& entity, VrfRootSm* vrfRootSm);
   // Retired first, so that one destroyed while active still decides.
   ~VyrVrfStatusLocal() override;
-  static L3::VrfName keyOf(const Ip::VrfStatusLocal& status) { return status.vrfName(); }
-  // The watched status's VRF; empty while unbound.
-  L3::VrfName vrfName() const { return entity() ? entity()->vrfName() : L3::VrfName(); }
-  L3::VrfName fwkKey() const { return vrfName(); }
+  L3::VrfName vrfName() const { return fwkKey(); }
   void onState() override {
     if (live()) handleVrfState();
   }
@@ -270,30 +275,25 @@ class VrfRootSm::VyrVrfStatusLocal
   void handleDel();
 
  protected:
-  void rebound() override {
-    if (live()) handleVrfState();
-  }
+  void rebound() override { onState(); }
   void retiring() override;
 };
 
 // One VRF's daemon relay status: its generation count. Evaluates its VRF as
 // soon as it is made with a status.
 class VrfRootSm::VyrVrfNuvStatusLocal
-    : public Watcher<const Ip::VrfNuvRelayStatusLocal, Ip::VrfNuvRelayStatusLocal::NotifieeConst> {
+    : public EntryWatcher<Ip::VrfNuvRelayStatusLocal, Ip::VrfNuvRelayStatusLocal::NotifieeConst,
+                          &Ip::VrfNuvRelayStatusLocal::vrfName> {
  public:
   VyrVrfNuvStatusLocal(const Vyr::Ptr<const Ip::VrfNuvRelayStatusLocal>& entity, VrfRootSm* vrfRootSm);
-  static L3::VrfName keyOf(const Ip::VrfNuvRelayStatusLocal& status) { return status.vrfName(); }
-  L3::VrfName vrfName() const { return entity() ? entity()->vrfName() : L3::VrfName(); }
-  L3::VrfName fwkKey() const { return vrfName(); }
+  L3::VrfName vrfName() const { return fwkKey(); }
   void onGenCount() override {
     if (live()) handleEnable();
   }
   void handleEnable();
 
  protected:
-  void rebound() override {
-    if (live()) handleEnable();
-  }
+  void rebound() override { onGenCount(); }
 };
 
 }  // namespace Corvex
