@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/input_slot.h"
+#include "core/keyed_collection.h"
 #include "instance/bgp_config_sm.h"
 #include "root/vrf_watchers.h"
 #include "vyr/exception.h"
@@ -191,11 +192,37 @@ auto takeOut(Coll& coll, const L3::VrfName& vrfName) {
   return held;
 }
 
+// Steps the iterator past the entry first: taking it out invalidates it.
+template <class Coll>
+auto takeOutAt(Coll& coll, typename Coll::iterator& it) {
+  using Held = typename Coll::value_type::second_type;
+  if (it == coll.end()) return Held();
+  const L3::VrfName vrfName = it->first;
+  ++it;
+  return takeOut(coll, vrfName);
+}
+
+template <class Coll>
+void takeOutAll(Coll& coll) {
+  while (!coll.empty()) {
+    auto it = coll.begin();
+    takeOutAt(coll, it);
+  }
+}
+
+// Files a machine just built under its VRF, then switches its notifications
+// on.
+template <class Coll, class Sm>
+const Vyr::Ptr<Sm>& enter(Coll& coll, const Vyr::Ptr<Sm>& sm) {
+  coll.insertOrAssign(sm->vrfName(), sm);
+  sm->hasNotificationActiveIs(true);
+  return sm;
+}
+
 }  // namespace
 
 Vyr::Ptr<BgpConfigSm> VrfRootSm::bgpConfigSm(L3::VrfName vrfName) const {
-  const Vyr::Ptr<BgpConfigSm>* sm = bgpConfigSm_.find(vrfName);
-  return sm ? *sm : nullptr;
+  return member(bgpConfigSm_, vrfName);
 }
 
 Vyr::Ptr<BgpConfigSm> VrfRootSm::bgpConfigSmIs(const BgpConfigSmInputs& in) {
@@ -231,10 +258,7 @@ Vyr::Ptr<BgpConfigSm> VrfRootSm::bgpConfigSmIs(const BgpConfigSmInputs& in) {
 }
 
 Vyr::Ptr<BgpConfigSm> VrfRootSm::newBgpConfigSm(const BgpConfigSmInputs& inputs) {
-  const Vyr::Ptr<BgpConfigSm> sm = BgpConfigSm::BgpConfigSmIs(inputs);
-  bgpConfigSm_.insertOrAssign(sm->vrfName(), sm);
-  sm->hasNotificationActiveIs(true);
-  return sm;
+  return enter(bgpConfigSm_, BgpConfigSm::BgpConfigSmIs(inputs));
 }
 
 Vyr::Ptr<BgpConfigSm> VrfRootSm::bgpConfigSmDel(L3::VrfName vrfName) {
@@ -242,23 +266,12 @@ Vyr::Ptr<BgpConfigSm> VrfRootSm::bgpConfigSmDel(L3::VrfName vrfName) {
 }
 
 Vyr::Ptr<BgpConfigSm> VrfRootSm::bgpConfigSmDel(BgpConfigSmColl::iterator& it) {
-  if (it == bgpConfigSm_.end()) return nullptr;
-  const L3::VrfName vrfName = it->first;
-  ++it;
-  return takeOut(bgpConfigSm_, vrfName);
+  return takeOutAt(bgpConfigSm_, it);
 }
 
-void VrfRootSm::bgpConfigSmDelAll() {
-  while (!bgpConfigSm_.empty()) {
-    auto it = bgpConfigSm_.begin();
-    bgpConfigSmDel(it);
-  }
-}
+void VrfRootSm::bgpConfigSmDelAll() { takeOutAll(bgpConfigSm_); }
 
-Vyr::Ptr<BgpClearSm> VrfRootSm::bgpClearSm(L3::VrfName vrfName) const {
-  const Vyr::Ptr<BgpClearSm>* sm = bgpClearSm_.find(vrfName);
-  return sm ? *sm : nullptr;
-}
+Vyr::Ptr<BgpClearSm> VrfRootSm::bgpClearSm(L3::VrfName vrfName) const { return member(bgpClearSm_, vrfName); }
 
 Vyr::Ptr<BgpClearSm> VrfRootSm::bgpClearSmIs(L3::VrfName vrfName,
                                              const Vyr::Ptr<const Routing::Bgp::ClearRequestDir>& requestDir,
@@ -280,27 +293,16 @@ Vyr::Ptr<BgpClearSm> VrfRootSm::newBgpClearSm(L3::VrfName vrfName,
                                               const Vyr::Ptr<const Routing::Bgp::ClearRequestDir>& requestDir,
                                               const Vyr::Ptr<Routing::Bgp::ClearResponseDir>& responseDir,
                                               const Vyr::Ptr<RequestMap>& requestMap) {
-  const Vyr::Ptr<BgpClearSm> sm = BgpClearSm::BgpClearSmIs(vrfName, requestDir, responseDir, requestMap);
-  bgpClearSm_.insertOrAssign(sm->vrfName(), sm);
-  sm->hasNotificationActiveIs(true);
-  return sm;
+  return enter(bgpClearSm_, BgpClearSm::BgpClearSmIs(vrfName, requestDir, responseDir, requestMap));
 }
 
 Vyr::Ptr<BgpClearSm> VrfRootSm::bgpClearSmDel(L3::VrfName vrfName) { return takeOut(bgpClearSm_, vrfName); }
 
 Vyr::Ptr<BgpClearSm> VrfRootSm::bgpClearSmDel(BgpClearSmColl::iterator& it) {
-  if (it == bgpClearSm_.end()) return nullptr;
-  const L3::VrfName vrfName = it->first;
-  ++it;
-  return takeOut(bgpClearSm_, vrfName);
+  return takeOutAt(bgpClearSm_, it);
 }
 
-void VrfRootSm::bgpClearSmDelAll() {
-  while (!bgpClearSm_.empty()) {
-    auto it = bgpClearSm_.begin();
-    bgpClearSmDel(it);
-  }
-}
+void VrfRootSm::bgpClearSmDelAll() { takeOutAll(bgpClearSm_); }
 
 void VrfRootSm::handOverTo(const VrfRootSm& successor) {
   // A VRF that the successor has not built no longer qualifies: its daemon
