@@ -10,6 +10,8 @@
 // - inputDel(slot, afterChange): empties the slot, retires the reactor, runs
 //   afterChange, detaches and silences it; returns the entity it watched
 //   (null: none).
+// - letGo(reactor, linked): the retirement both the slot and the keyed
+//   collection (core/keyed_collection.h) give a reactor they let go.
 // - makeReactor<R>(entity, owner): a reactor bound to `entity` (no replay)
 //   with notifications on.
 #pragma once
@@ -54,6 +56,16 @@ void inputIs(Vyr::Ptr<R>& slot, const E& entity, bool zombie, Make&& make, After
   afterChange();
 }
 
+// Retires a reactor taken from its slot, runs `linked` while it is still
+// attached, then detaches and silences it.
+template <class R, class Linked>
+void letGo(const Vyr::Ptr<R>& reactor, Linked&& linked) {
+  reactor->vyrDoZombieReactors(true);
+  linked();
+  reactor->ownerIs(nullptr);
+  reactor->hasNotificationActiveIs(false);
+}
+
 // `project` gives what the reactor watched, taken before it is retired.
 template <class R, class After, class Project>
 auto inputDel(Vyr::Ptr<R>& slot, After&& afterChange, Project&& project) {
@@ -62,10 +74,7 @@ auto inputDel(Vyr::Ptr<R>& slot, After&& afterChange, Project&& project) {
   const Vyr::Ptr<R> old = std::move(slot);
   slot = nullptr;
   const Watched watched = project(old);
-  old->vyrDoZombieReactors(true);
-  afterChange();
-  old->ownerIs(nullptr);
-  old->hasNotificationActiveIs(false);
+  letGo(old, afterChange);
   return watched;
 }
 

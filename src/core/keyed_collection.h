@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/input_slot.h"
 #include "vyr/exception.h"
 #include "vyr/ptr.h"
 
@@ -100,10 +101,7 @@ auto memberDel(Coll& coll, const Key key, Linked&& linked) {
   const Slot reactor = std::move(*slot);
   coll.erase(key);
   const Vyr::Ptr<const Entity> watched(reactor->watched());
-  reactor->vyrDoZombieReactors(true);
-  linked();
-  reactor->ownerIs(nullptr);
-  reactor->hasNotificationActiveIs(false);
+  letGo(reactor, linked);
   return watched;
 }
 
