@@ -7,158 +7,107 @@
 
 namespace Corvex {
 
-Vyr::Ptr<Routing::Bgp::VrfConfigDir> VrfRootSm::bgpVrfConfigDir() const {
-  return bgpVrfConfigDir_ ? bgpVrfConfigDir_->entity() : nullptr;
+template <class W>
+Vyr::Ptr<typename W::Watched> VrfRootSm::watched(const Vyr::Ptr<W>& slot) {
+  return slot ? slot->entity() : nullptr;
 }
+
+template <class W>
+void VrfRootSm::watchedIs(Vyr::Ptr<W>& slot, const Vyr::Ptr<typename W::Watched>& entity) {
+  inputIs(
+      slot, entity, zombie_, [this] { return makeReactor<W>(Vyr::Ptr<typename W::Watched>(), this); },
+      noChange);
+}
+
+template <class W>
+Vyr::Ptr<typename W::Watched> VrfRootSm::watchedDel(Vyr::Ptr<W>& slot) {
+  return inputDel(slot, noChange, [](const Vyr::Ptr<W>& watcher) { return watcher->entity(); });
+}
+
+Vyr::Ptr<Routing::Bgp::VrfConfigDir> VrfRootSm::bgpVrfConfigDir() const { return watched(bgpVrfConfigDir_); }
 void VrfRootSm::bgpVrfConfigDirIs(const Vyr::Ptr<Routing::Bgp::VrfConfigDir>& entity) {
-  inputIs(
-      bgpVrfConfigDir_, entity, zombie_,
-      [this] { return makeReactor<VyrBgpVrfConfigDir>(Vyr::Ptr<Routing::Bgp::VrfConfigDir>(), this); },
-      noChange);
+  watchedIs(bgpVrfConfigDir_, entity);
 }
-Vyr::Ptr<Routing::Bgp::VrfConfigDir> VrfRootSm::bgpVrfConfigDirDel() {
-  return inputDel(bgpVrfConfigDir_, noChange,
-                  [](const Vyr::Ptr<VyrBgpVrfConfigDir>& watcher) { return watcher->entity(); });
-}
+Vyr::Ptr<Routing::Bgp::VrfConfigDir> VrfRootSm::bgpVrfConfigDirDel() { return watchedDel(bgpVrfConfigDir_); }
 
-Vyr::Ptr<Ip::AllVrfStatusLocal> VrfRootSm::allVrfStatusLocal() const {
-  return allVrfStatusLocal_ ? allVrfStatusLocal_->entity() : nullptr;
-}
+Vyr::Ptr<Ip::AllVrfStatusLocal> VrfRootSm::allVrfStatusLocal() const { return watched(allVrfStatusLocal_); }
 void VrfRootSm::allVrfStatusLocalIs(const Vyr::Ptr<Ip::AllVrfStatusLocal>& entity) {
-  inputIs(
-      allVrfStatusLocal_, entity, zombie_,
-      [this] { return makeReactor<VyrAllVrfStatusLocal>(Vyr::Ptr<Ip::AllVrfStatusLocal>(), this); },
-      noChange);
+  watchedIs(allVrfStatusLocal_, entity);
 }
-Vyr::Ptr<Ip::AllVrfStatusLocal> VrfRootSm::allVrfStatusLocalDel() {
-  return inputDel(allVrfStatusLocal_, noChange,
-                  [](const Vyr::Ptr<VyrAllVrfStatusLocal>& watcher) { return watcher->entity(); });
-}
+Vyr::Ptr<Ip::AllVrfStatusLocal> VrfRootSm::allVrfStatusLocalDel() { return watchedDel(allVrfStatusLocal_); }
 
-Vyr::Ptr<Vyr::Dir> VrfRootSm::routingVrfStatusDir() const {
-  return routingVrfStatusDir_ ? routingVrfStatusDir_->entity() : nullptr;
-}
+Vyr::Ptr<Vyr::Dir> VrfRootSm::routingVrfStatusDir() const { return watched(routingVrfStatusDir_); }
 void VrfRootSm::routingVrfStatusDirIs(const Vyr::Ptr<Vyr::Dir>& entity) {
-  inputIs(
-      routingVrfStatusDir_, entity, zombie_,
-      [this] { return makeReactor<VyrRoutingVrfStatusDir>(Vyr::Ptr<Vyr::Dir>(), this); }, noChange);
+  watchedIs(routingVrfStatusDir_, entity);
 }
-Vyr::Ptr<Vyr::Dir> VrfRootSm::routingVrfStatusDirDel() {
-  return inputDel(routingVrfStatusDir_, noChange,
-                  [](const Vyr::Ptr<VyrRoutingVrfStatusDir>& watcher) { return watcher->entity(); });
-}
+Vyr::Ptr<Vyr::Dir> VrfRootSm::routingVrfStatusDirDel() { return watchedDel(routingVrfStatusDir_); }
 
-Vyr::Ptr<Vyr::Dir> VrfRootSm::routing6VrfStatusDir() const {
-  return routing6VrfStatusDir_ ? routing6VrfStatusDir_->entity() : nullptr;
-}
+Vyr::Ptr<Vyr::Dir> VrfRootSm::routing6VrfStatusDir() const { return watched(routing6VrfStatusDir_); }
 void VrfRootSm::routing6VrfStatusDirIs(const Vyr::Ptr<Vyr::Dir>& entity) {
-  inputIs(
-      routing6VrfStatusDir_, entity, zombie_,
-      [this] { return makeReactor<VyrRouting6VrfStatusDir>(Vyr::Ptr<Vyr::Dir>(), this); }, noChange);
+  watchedIs(routing6VrfStatusDir_, entity);
 }
-Vyr::Ptr<Vyr::Dir> VrfRootSm::routing6VrfStatusDirDel() {
-  return inputDel(routing6VrfStatusDir_, noChange,
-                  [](const Vyr::Ptr<VyrRouting6VrfStatusDir>& watcher) { return watcher->entity(); });
-}
+Vyr::Ptr<Vyr::Dir> VrfRootSm::routing6VrfStatusDirDel() { return watchedDel(routing6VrfStatusDir_); }
 
 Vyr::Ptr<const Ip::AllVrfNuvRelayStatusLocal> VrfRootSm::allVrfNuvStatusLocal() const {
-  return allVrfNuvStatusLocal_ ? allVrfNuvStatusLocal_->entity() : nullptr;
+  return watched(allVrfNuvStatusLocal_);
 }
 void VrfRootSm::allVrfNuvStatusLocalIs(const Vyr::Ptr<const Ip::AllVrfNuvRelayStatusLocal>& entity) {
-  inputIs(
-      allVrfNuvStatusLocal_, entity, zombie_,
-      [this] {
-        return makeReactor<VyrAllVrfNuvStatusLocal>(Vyr::Ptr<const Ip::AllVrfNuvRelayStatusLocal>(), this);
-      },
-      noChange);
+  watchedIs(allVrfNuvStatusLocal_, entity);
 }
 Vyr::Ptr<const Ip::AllVrfNuvRelayStatusLocal> VrfRootSm::allVrfNuvStatusLocalDel() {
-  return inputDel(allVrfNuvStatusLocal_, noChange,
-                  [](const Vyr::Ptr<VyrAllVrfNuvStatusLocal>& watcher) { return watcher->entity(); });
+  return watchedDel(allVrfNuvStatusLocal_);
 }
 
 Vyr::Ptr<const Routing::Bgp::VrfClearRequestDir> VrfRootSm::vrfClearReqDir() const {
-  return vrfClearReqDir_ ? vrfClearReqDir_->entity() : nullptr;
+  return watched(vrfClearReqDir_);
 }
 void VrfRootSm::vrfClearReqDirIs(const Vyr::Ptr<const Routing::Bgp::VrfClearRequestDir>& entity) {
-  inputIs(
-      vrfClearReqDir_, entity, zombie_,
-      [this] {
-        return makeReactor<VyrVrfClearReqDir>(Vyr::Ptr<const Routing::Bgp::VrfClearRequestDir>(), this);
-      },
-      noChange);
+  watchedIs(vrfClearReqDir_, entity);
 }
 Vyr::Ptr<const Routing::Bgp::VrfClearRequestDir> VrfRootSm::vrfClearReqDirDel() {
-  return inputDel(vrfClearReqDir_, noChange,
-                  [](const Vyr::Ptr<VyrVrfClearReqDir>& watcher) { return watcher->entity(); });
+  return watchedDel(vrfClearReqDir_);
 }
 
 Vyr::Ptr<RibReady::VrfConfigDir> VrfRootSm::ribReadyVrfConfigDir() const {
-  return ribReadyVrfConfigDir_ ? ribReadyVrfConfigDir_->entity() : nullptr;
+  return watched(ribReadyVrfConfigDir_);
 }
 void VrfRootSm::ribReadyVrfConfigDirIs(const Vyr::Ptr<RibReady::VrfConfigDir>& entity) {
-  inputIs(
-      ribReadyVrfConfigDir_, entity, zombie_,
-      [this] { return makeReactor<VyrRibReadyVrfConfigDir>(Vyr::Ptr<RibReady::VrfConfigDir>(), this); },
-      noChange);
+  watchedIs(ribReadyVrfConfigDir_, entity);
 }
 Vyr::Ptr<RibReady::VrfConfigDir> VrfRootSm::ribReadyVrfConfigDirDel() {
-  return inputDel(ribReadyVrfConfigDir_, noChange,
-                  [](const Vyr::Ptr<VyrRibReadyVrfConfigDir>& watcher) { return watcher->entity(); });
+  return watchedDel(ribReadyVrfConfigDir_);
 }
 
-Vyr::Ptr<Vyr::Dir> VrfRootSm::ribReadyVrfStatusDir() const {
-  return ribReadyVrfStatusDir_ ? ribReadyVrfStatusDir_->entity() : nullptr;
-}
+Vyr::Ptr<Vyr::Dir> VrfRootSm::ribReadyVrfStatusDir() const { return watched(ribReadyVrfStatusDir_); }
 void VrfRootSm::ribReadyVrfStatusDirIs(const Vyr::Ptr<Vyr::Dir>& entity) {
-  inputIs(
-      ribReadyVrfStatusDir_, entity, zombie_,
-      [this] { return makeReactor<VyrRibReadyVrfStatusDir>(Vyr::Ptr<Vyr::Dir>(), this); }, noChange);
+  watchedIs(ribReadyVrfStatusDir_, entity);
 }
-Vyr::Ptr<Vyr::Dir> VrfRootSm::ribReadyVrfStatusDirDel() {
-  return inputDel(ribReadyVrfStatusDir_, noChange,
-                  [](const Vyr::Ptr<VyrRibReadyVrfStatusDir>& watcher) { return watcher->entity(); });
-}
+Vyr::Ptr<Vyr::Dir> VrfRootSm::ribReadyVrfStatusDirDel() { return watchedDel(ribReadyVrfStatusDir_); }
 
 Vyr::Ptr<const Routing::VrfConfigDir> VrfRootSm::routingVrfConfigDir() const {
-  return routingVrfConfigDir_ ? routingVrfConfigDir_->entity() : nullptr;
+  return watched(routingVrfConfigDir_);
 }
 void VrfRootSm::routingVrfConfigDirIs(const Vyr::Ptr<const Routing::VrfConfigDir>& entity) {
-  inputIs(
-      routingVrfConfigDir_, entity, zombie_,
-      [this] { return makeReactor<VyrRoutingVrfConfigDir>(Vyr::Ptr<const Routing::VrfConfigDir>(), this); },
-      noChange);
+  watchedIs(routingVrfConfigDir_, entity);
 }
 Vyr::Ptr<const Routing::VrfConfigDir> VrfRootSm::routingVrfConfigDirDel() {
-  return inputDel(routingVrfConfigDir_, noChange,
-                  [](const Vyr::Ptr<VyrRoutingVrfConfigDir>& watcher) { return watcher->entity(); });
+  return watchedDel(routingVrfConfigDir_);
 }
 
 Vyr::Ptr<const Routing6::VrfConfigDir> VrfRootSm::routing6VrfConfigDir() const {
-  return routing6VrfConfigDir_ ? routing6VrfConfigDir_->entity() : nullptr;
+  return watched(routing6VrfConfigDir_);
 }
 void VrfRootSm::routing6VrfConfigDirIs(const Vyr::Ptr<const Routing6::VrfConfigDir>& entity) {
-  inputIs(
-      routing6VrfConfigDir_, entity, zombie_,
-      [this] { return makeReactor<VyrRouting6VrfConfigDir>(Vyr::Ptr<const Routing6::VrfConfigDir>(), this); },
-      noChange);
+  watchedIs(routing6VrfConfigDir_, entity);
 }
 Vyr::Ptr<const Routing6::VrfConfigDir> VrfRootSm::routing6VrfConfigDirDel() {
-  return inputDel(routing6VrfConfigDir_, noChange,
-                  [](const Vyr::Ptr<VyrRouting6VrfConfigDir>& watcher) { return watcher->entity(); });
+  return watchedDel(routing6VrfConfigDir_);
 }
 
-Vyr::Ptr<const Routing::AsnConfig> VrfRootSm::asnConfig() const {
-  return asnConfig_ ? asnConfig_->entity() : nullptr;
-}
+Vyr::Ptr<const Routing::AsnConfig> VrfRootSm::asnConfig() const { return watched(asnConfig_); }
 void VrfRootSm::asnConfigIs(const Vyr::Ptr<const Routing::AsnConfig>& entity) {
-  inputIs(
-      asnConfig_, entity, zombie_,
-      [this] { return makeReactor<VyrAsnConfig>(Vyr::Ptr<const Routing::AsnConfig>(), this); }, noChange);
+  watchedIs(asnConfig_, entity);
 }
-Vyr::Ptr<const Routing::AsnConfig> VrfRootSm::asnConfigDel() {
-  return inputDel(asnConfig_, noChange,
-                  [](const Vyr::Ptr<VyrAsnConfig>& watcher) { return watcher->entity(); });
-}
+Vyr::Ptr<const Routing::AsnConfig> VrfRootSm::asnConfigDel() { return watchedDel(asnConfig_); }
 
 }  // namespace Corvex

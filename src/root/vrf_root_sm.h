@@ -328,6 +328,15 @@ class VrfRootSm : public Vyr::PtrInterface {
   template <class W, class Coll>
   Vyr::Ptr<W> entryNew(Coll& coll, const Vyr::Ptr<typename W::Watched>& entity);
 
+  // The setter family of the watched inputs, over a watcher's slot
+  // (vrf_inputs.cpp).
+  template <class W>
+  static Vyr::Ptr<typename W::Watched> watched(const Vyr::Ptr<W>& slot);
+  template <class W>
+  void watchedIs(Vyr::Ptr<W>& slot, const Vyr::Ptr<typename W::Watched>& entity);
+  template <class W>
+  Vyr::Ptr<typename W::Watched> watchedDel(Vyr::Ptr<W>& slot);
+
   // Upkeep of the per-VRF collections from their directories: one key, or
   // the whole directory (every entry set, then every watcher whose entry is
   // gone removed).
