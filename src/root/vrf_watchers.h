@@ -89,33 +89,39 @@ class VrfRootSm::DirWatcher : public Watcher<T, Observer> {
   void rebound() override { triggerAll(); }
 };
 
+// A VRF configuration directory: a change of one VRF's configuration decides
+// that VRF; a change of the whole directory decides every VRF.
+template <class T, class Observer, void (VrfRootSm::*one)(Vyr::Name), void (VrfRootSm::*all)()>
+class VrfRootSm::VrfConfigDirWatcher : public DirWatcher<T, Observer, Vyr::Name, one, all> {
+  using Base = DirWatcher<T, Observer, Vyr::Name, one, all>;
+
+ public:
+  using Base::Base;
+  void onVrfConfig(const Vyr::Name& name) override { this->triggerOne(name); }
+  void onVrfConfigvyrImmediate() override { this->triggerAll(); }
+};
+
 // The two routing configuration directories and the BGP configuration
 // directory.
 class VrfRootSm::VyrBgpVrfConfigDir
-    : public DirWatcher<Routing::Bgp::VrfConfigDir, Routing::Bgp::VrfConfigDir::Notifiee, Vyr::Name,
-                        &VrfRootSm::handleBgpVrfConfig, &VrfRootSm::handleBgpVrfConfig> {
+    : public VrfConfigDirWatcher<Routing::Bgp::VrfConfigDir, Routing::Bgp::VrfConfigDir::Notifiee,
+                                 &VrfRootSm::handleBgpVrfConfig, &VrfRootSm::handleBgpVrfConfig> {
  public:
-  using DirWatcher::DirWatcher;
-  void onVrfConfig(const Vyr::Name& name) override { triggerOne(name); }
-  void onVrfConfigvyrImmediate() override { triggerAll(); }
+  using VrfConfigDirWatcher::VrfConfigDirWatcher;
 };
 
 class VrfRootSm::VyrRoutingVrfConfigDir
-    : public DirWatcher<const Routing::VrfConfigDir, Routing::VrfConfigDir::NotifieeConst, Vyr::Name,
-                        &VrfRootSm::handleVrfRoutingConfig, &VrfRootSm::handleVrfRoutingConfig> {
+    : public VrfConfigDirWatcher<const Routing::VrfConfigDir, Routing::VrfConfigDir::NotifieeConst,
+                                 &VrfRootSm::handleVrfRoutingConfig, &VrfRootSm::handleVrfRoutingConfig> {
  public:
-  using DirWatcher::DirWatcher;
-  void onVrfConfig(const Vyr::Name& name) override { triggerOne(name); }
-  void onVrfConfigvyrImmediate() override { triggerAll(); }
+  using VrfConfigDirWatcher::VrfConfigDirWatcher;
 };
 
 class VrfRootSm::VyrRouting6VrfConfigDir
-    : public DirWatcher<const Routing6::VrfConfigDir, Routing6::VrfConfigDir::NotifieeConst, Vyr::Name,
-                        &VrfRootSm::handleVrfRoutingConfig, &VrfRootSm::handleVrfRoutingConfig> {
+    : public VrfConfigDirWatcher<const Routing6::VrfConfigDir, Routing6::VrfConfigDir::NotifieeConst,
+                                 &VrfRootSm::handleVrfRoutingConfig, &VrfRootSm::handleVrfRoutingConfig> {
  public:
-  using DirWatcher::DirWatcher;
-  void onVrfConfig(const Vyr::Name& name) override { triggerOne(name); }
-  void onVrfConfigvyrImmediate() override { triggerAll(); }
+  using VrfConfigDirWatcher::VrfConfigDirWatcher;
 };
 
 // The two routing status directories: their entity pointers.
