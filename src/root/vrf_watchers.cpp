@@ -95,58 +95,62 @@ auto vrfOf(const All& all) {
   return [&all](const L3::VrfName& vrf) { return all.vrf(vrf); };
 }
 
+// One per-VRF collection kept in step through its own mutators: `is` sets
+// the entry a directory gives, `del` removes the watcher of a key it does not.
+template <class Find, class Entity, class Key, class Watched>
+void upkeepOne(VrfRootSm& sm, const Key& key, Find&& find,
+               void (VrfRootSm::*is)(const Vyr::Ptr<const Entity>&),
+               Vyr::Ptr<Watched> (VrfRootSm::*del)(Key)) {
+  upkeepKey(
+      key, find, [&](const auto& entry) { (sm.*is)(entry); }, [&](const Key& k) { (sm.*del)(k); });
+}
+
+template <class Keys, class Find, class Coll, class Entity, class Key, class Watched>
+void upkeepEvery(VrfRootSm& sm, const Keys& keys, Find&& find, const Coll& coll,
+                 void (VrfRootSm::*is)(const Vyr::Ptr<const Entity>&),
+                 Vyr::Ptr<Watched> (VrfRootSm::*del)(Key)) {
+  upkeepAll(
+      keys, find, [&](const auto& entry) { (sm.*is)(entry); }, [&coll] { return coll.keys(); },
+      [&](const Key& k) { (sm.*del)(k); });
+}
+
 }  // namespace
 
 void VrfRootSm::ribReadyVrfConfigUpkeep(const RibReady::VrfConfigDir& dir, const Vyr::Name& key) {
-  upkeepKey(
-      key, vrfConfigOf(dir), [this](const auto& config) { ribReadyVrfConfigIs(config); },
-      [this](const Vyr::Name& name) { ribReadyVrfConfigDel(name); });
+  upkeepOne(*this, key, vrfConfigOf(dir), &VrfRootSm::ribReadyVrfConfigIs, &VrfRootSm::ribReadyVrfConfigDel);
 }
 
 void VrfRootSm::ribReadyVrfConfigUpkeep(const RibReady::VrfConfigDir& dir) {
-  upkeepAll(
-      dir.vrfConfigColl().keys(), vrfConfigOf(dir),
-      [this](const auto& config) { ribReadyVrfConfigIs(config); },
-      [this] { return ribReadyVrfConfig_.keys(); },
-      [this](const Vyr::Name& name) { ribReadyVrfConfigDel(name); });
+  upkeepEvery(*this, dir.vrfConfigColl().keys(), vrfConfigOf(dir), ribReadyVrfConfig_,
+              &VrfRootSm::ribReadyVrfConfigIs, &VrfRootSm::ribReadyVrfConfigDel);
 }
 
 void VrfRootSm::ribReadyVrfStatusUpkeep(const Vyr::Dir& dir, const Vyr::Name& key) {
-  upkeepKey(
-      key, readinessStatusOf(dir), [this](const auto& status) { ribReadyVrfStatusIs(status); },
-      [this](const Vyr::Name& name) { ribReadyVrfStatusDel(name); });
+  upkeepOne(*this, key, readinessStatusOf(dir), &VrfRootSm::ribReadyVrfStatusIs,
+            &VrfRootSm::ribReadyVrfStatusDel);
 }
 
 void VrfRootSm::ribReadyVrfStatusUpkeep(const Vyr::Dir& dir) {
-  upkeepAll(
-      dir.names(), readinessStatusOf(dir), [this](const auto& status) { ribReadyVrfStatusIs(status); },
-      [this] { return ribReadyVrfStatus_.keys(); },
-      [this](const Vyr::Name& name) { ribReadyVrfStatusDel(name); });
+  upkeepEvery(*this, dir.names(), readinessStatusOf(dir), ribReadyVrfStatus_, &VrfRootSm::ribReadyVrfStatusIs,
+              &VrfRootSm::ribReadyVrfStatusDel);
 }
 
 void VrfRootSm::vrfNuvStatusLocalUpkeep(const Ip::AllVrfNuvRelayStatusLocal& all, const L3::VrfName& key) {
-  upkeepKey(
-      key, vrfOf(all), [this](const auto& status) { vrfNuvStatusLocalIs(status); },
-      [this](const L3::VrfName& vrf) { vrfNuvStatusLocalDel(vrf); });
+  upkeepOne(*this, key, vrfOf(all), &VrfRootSm::vrfNuvStatusLocalIs, &VrfRootSm::vrfNuvStatusLocalDel);
 }
 
 void VrfRootSm::vrfNuvStatusLocalUpkeep(const Ip::AllVrfNuvRelayStatusLocal& all) {
-  upkeepAll(
-      all.vrfColl().keys(), vrfOf(all), [this](const auto& status) { vrfNuvStatusLocalIs(status); },
-      [this] { return vrfNuvStatusLocal_.keys(); },
-      [this](const L3::VrfName& vrf) { vrfNuvStatusLocalDel(vrf); });
+  upkeepEvery(*this, all.vrfColl().keys(), vrfOf(all), vrfNuvStatusLocal_, &VrfRootSm::vrfNuvStatusLocalIs,
+              &VrfRootSm::vrfNuvStatusLocalDel);
 }
 
 void VrfRootSm::vrfStatusLocalUpkeep(const Ip::AllVrfStatusLocal& all, const L3::VrfName& key) {
-  upkeepKey(
-      key, vrfOf(all), [this](const auto& status) { vrfStatusLocalIs(status); },
-      [this](const L3::VrfName& vrf) { vrfStatusLocalDel(vrf); });
+  upkeepOne(*this, key, vrfOf(all), &VrfRootSm::vrfStatusLocalIs, &VrfRootSm::vrfStatusLocalDel);
 }
 
 void VrfRootSm::vrfStatusLocalUpkeep(const Ip::AllVrfStatusLocal& all) {
-  upkeepAll(
-      all.vrfColl().keys(), vrfOf(all), [this](const auto& status) { vrfStatusLocalIs(status); },
-      [this] { return vrfStatusLocal_.keys(); }, [this](const L3::VrfName& vrf) { vrfStatusLocalDel(vrf); });
+  upkeepEvery(*this, all.vrfColl().keys(), vrfOf(all), vrfStatusLocal_, &VrfRootSm::vrfStatusLocalIs,
+              &VrfRootSm::vrfStatusLocalDel);
 }
 
 // --- collection mutators -------------------------------------------------------
