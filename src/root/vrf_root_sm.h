@@ -60,6 +60,8 @@ class VrfRootSm : public Vyr::PtrInterface {
   class Watcher;
   template <class T, class Observer, class Key, void (VrfRootSm::*one)(Key), void (VrfRootSm::*all)()>
   class DirWatcher;
+  template <class T, class Observer>
+  class KeeperWatcher;
   template <class T, class Observer, void (VrfRootSm::*one)(Vyr::Name), void (VrfRootSm::*all)()>
   class VrfConfigDirWatcher;
   template <class T, class Observer, auto key>

@@ -151,14 +151,22 @@ class VrfRootSm::VyrVrfClearReqDir : public Watcher<const Routing::Bgp::VrfClear
   }
 };
 
+// An input watcher that keeps a per-VRF collection in step with its
+// directory; its callbacks reach it while it is marked, since the upkeep runs
+// whatever the mark.
+template <class T, class Observer>
+class VrfRootSm::KeeperWatcher : public Watcher<T, Observer> {
+ public:
+  KeeperWatcher(const Vyr::Ptr<T>& entity, VrfRootSm* vrfRootSm) : Watcher<T, Observer>(entity, vrfRootSm) {}
+  bool deliversWhileZombie() const override { return true; }
+};
+
 // The readiness configuration directory: the trigger first, then the upkeep
 // of the per-VRF readiness configuration watchers.
 class VrfRootSm::VyrRibReadyVrfConfigDir
-    : public Watcher<RibReady::VrfConfigDir, RibReady::VrfConfigDir::Notifiee> {
+    : public KeeperWatcher<RibReady::VrfConfigDir, RibReady::VrfConfigDir::Notifiee> {
  public:
-  VyrRibReadyVrfConfigDir(const Vyr::Ptr<RibReady::VrfConfigDir>& entity, VrfRootSm* vrfRootSm)
-      : Watcher(entity, vrfRootSm) {}
-  bool deliversWhileZombie() const override { return true; }
+  using KeeperWatcher::KeeperWatcher;
   void onVrfConfig(const Vyr::Name& name) override;
   void onVrfConfigvyrImmediate() override;
 
@@ -168,22 +176,18 @@ class VrfRootSm::VyrRibReadyVrfConfigDir
 
 // The readiness status directory keeps the per-VRF readiness status
 // watchers; binding it runs no upkeep.
-class VrfRootSm::VyrRibReadyVrfStatusDir : public Watcher<Vyr::Dir, Vyr::Dir::Notifiee> {
+class VrfRootSm::VyrRibReadyVrfStatusDir : public KeeperWatcher<Vyr::Dir, Vyr::Dir::Notifiee> {
  public:
-  VyrRibReadyVrfStatusDir(const Vyr::Ptr<Vyr::Dir>& entity, VrfRootSm* vrfRootSm)
-      : Watcher(entity, vrfRootSm) {}
-  bool deliversWhileZombie() const override { return true; }
+  using KeeperWatcher::KeeperWatcher;
   void onEntityRef(const Vyr::Name& name) override;
   void onEntityRefvyrImmediate() override;
 };
 
 // The status of every VRF keeps the per-VRF VRF status watchers.
 class VrfRootSm::VyrAllVrfStatusLocal
-    : public Watcher<Ip::AllVrfStatusLocal, Ip::AllVrfStatusLocal::Notifiee> {
+    : public KeeperWatcher<Ip::AllVrfStatusLocal, Ip::AllVrfStatusLocal::Notifiee> {
  public:
-  VyrAllVrfStatusLocal(const Vyr::Ptr<Ip::AllVrfStatusLocal>& entity, VrfRootSm* vrfRootSm)
-      : Watcher(entity, vrfRootSm) {}
-  bool deliversWhileZombie() const override { return true; }
+  using KeeperWatcher::KeeperWatcher;
   void onVrf(const L3::VrfName& vrfName) override;
   void onVrfvyrImmediate() override;
 
@@ -193,11 +197,10 @@ class VrfRootSm::VyrAllVrfStatusLocal
 
 // The relay status of every VRF keeps the per-VRF relay status watchers.
 class VrfRootSm::VyrAllVrfNuvStatusLocal
-    : public Watcher<const Ip::AllVrfNuvRelayStatusLocal, Ip::AllVrfNuvRelayStatusLocal::NotifieeConst> {
+    : public KeeperWatcher<const Ip::AllVrfNuvRelayStatusLocal,
+                           Ip::AllVrfNuvRelayStatusLocal::NotifieeConst> {
  public:
-  VyrAllVrfNuvStatusLocal(const Vyr::Ptr<const Ip::AllVrfNuvRelayStatusLocal>& entity, VrfRootSm* vrfRootSm)
-      : Watcher(entity, vrfRootSm) {}
-  bool deliversWhileZombie() const override { return true; }
+  using KeeperWatcher::KeeperWatcher;
   void onVrf(const L3::VrfName& vrfName) override;
   void onVrfvyrImmediate() override;
 
