@@ -124,6 +124,18 @@ class UpdateSrcIntfTracker::VyrL3Status : public Reactor<L3::Intf::Status, Updat
 // shared ones) and reads the interface's L3 status through it.
 template <class Status, class Watcher>
 class UpdateSrcFamilyTracker : public UpdateSrcIntfTracker {
+ public:
+  // Whether the tracker was built from these inputs (by identity, the VRF
+  // name by value).
+  bool inputsAre(const Vyr::Ptr<const Status>& status, BgpConfigSm* sm,
+                 const Vyr::Ptr<const Routing::Bgp::PeerConfig>& peer,
+                 const Vyr::Ptr<const Routing::Bgp::Config>& real,
+                 const Vyr::Ptr<const Routing::Bgp::ListenRange>& range, const L3::VrfName& vrf,
+                 const Vyr::Ptr<const Routing::Bgp::Config>& defaultVrf) const {
+    return familyStatus() == status && bgpConfigSm() == sm && peerConfig() == peer && realConfig() == real &&
+           vrfName() == vrf && listenRange() == range && defaultVrfConfig() == defaultVrf;
+  }
+
  protected:
   UpdateSrcFamilyTracker(const Vyr::Ptr<const Status>& status, BgpConfigSm* bgpConfigSm,
                          const Vyr::Ptr<const Routing::Bgp::PeerConfig>& peerConfig,
