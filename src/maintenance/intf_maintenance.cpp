@@ -184,43 +184,19 @@ void Machine::intfToGroupDelAll() {
 
 Machine::VyrIntfToGroup::VyrIntfToGroup(const Vyr::Ptr<const IntfMaintenance::IntfToGroup>& entry,
                                         MaintenanceSm* sm)
-    : Reactor(entry, sm) {
+    : MaintGroupEntryReactor(entry, sm) {
   handleInitialized();
 }
 
 Machine::VyrIntfToGroup::~VyrIntfToGroup() { vyrDoZombieReactors(true); }
 
-void Machine::VyrIntfToGroup::initializedIs(bool v) {
-  if (v == initialized_) return;
-  initialized_ = v;
-  handleInitialized();
-}
-
 void Machine::VyrIntfToGroup::handleInitialized() {
   CORVEX_TRACE(8, this, "");
-  if (initialized_) return;
+  if (initialized()) return;
   CORVEX_MAINT_LOG(4, ({"VyrIntfToGroup::", "handleInitialized", " called for intf=", Brisklog::arg}),
                    intfId());
   handleSelectedProfile();
   initializedIs(true);
-}
-
-void Machine::VyrIntfToGroup::notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) {
-  if (!rebound(notifier)) return;
-  handleSelectedProfile();
-  if (!vyrZombie()) handleProfileChangeCause();
-}
-
-void Machine::VyrIntfToGroup::onSelectedProfile(const Maintenance::Profile::ProfileType& type) {
-  if (live()) handleSelectedProfile(type);
-}
-
-void Machine::VyrIntfToGroup::onSelectedProfilevyrImmediate() {
-  if (live()) handleSelectedProfile();
-}
-
-void Machine::VyrIntfToGroup::onProfileChangeCause() {
-  if (live()) handleProfileChangeCause();
 }
 
 void Machine::VyrIntfToGroup::vyrDoZombieReactors(bool zombie) {

@@ -123,8 +123,46 @@ class MaintenanceSm::VyrIp6Status
 
 // --- Interfaces -------------------------------------------------------------------
 
+// A reactor on one member's group entry (an interface's or a peer's): the
+// entry's callbacks run the member's handlers, Derived's handleInitialized,
+// handleSelectedProfile and handleProfileChangeCause.
+template <class Derived, class Entry, class Owner>
+class MaintGroupEntryReactor : public Reactor<Entry, Owner> {
+ public:
+  MaintGroupEntryReactor(const Vyr::Ptr<const Entry>& entry, Owner* owner)
+      : Reactor<Entry, Owner>(entry, owner) {}
+
+  bool initialized() const noexcept { return initialized_; }
+  void initializedIs(bool v) {
+    if (v == initialized_) return;
+    initialized_ = v;
+    self().handleInitialized();
+  }
+  // Rebinding runs the selection again, and the change cause unless retired.
+  void notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) override {
+    if (!this->rebound(notifier)) return;
+    self().handleSelectedProfile();
+    if (!this->vyrZombie()) self().handleProfileChangeCause();
+  }
+  void onSelectedProfile(const Maintenance::Profile::ProfileType& type) override {
+    if (this->live()) self().handleSelectedProfile(type);
+  }
+  void onSelectedProfilevyrImmediate() override {
+    if (this->live()) self().handleSelectedProfile();
+  }
+  void onProfileChangeCause() override {
+    if (this->live()) self().handleProfileChangeCause();
+  }
+
+ private:
+  Derived& self() { return static_cast<Derived&>(*this); }
+
+  bool initialized_ = false;
+};
+
 // One interface's group entry: its selected profiles and change cause.
-class MaintenanceSm::VyrIntfToGroup : public Reactor<IntfMaintenance::IntfToGroup, MaintenanceSm> {
+class MaintenanceSm::VyrIntfToGroup
+    : public MaintGroupEntryReactor<VyrIntfToGroup, IntfMaintenance::IntfToGroup, MaintenanceSm> {
  public:
   // Binds, then handles the entry's selected profiles (handleInitialized).
   VyrIntfToGroup(const Vyr::Ptr<const IntfMaintenance::IntfToGroup>& entry, MaintenanceSm* sm);
@@ -132,13 +170,7 @@ class MaintenanceSm::VyrIntfToGroup : public Reactor<IntfMaintenance::IntfToGrou
 
   Kavel::IntfId intfId() const { return watched() ? watched()->intfId() : Kavel::IntfId(); }
   Kavel::IntfId fwkKey() const { return intfId(); }
-  bool initialized() const noexcept { return initialized_; }
-  void initializedIs(bool v);
 
-  void notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) override;
-  void onSelectedProfile(const Maintenance::Profile::ProfileType& type) override;
-  void onSelectedProfilevyrImmediate() override;
-  void onProfileChangeCause() override;
   // Retiring runs handleIntfToGroupDel once.
   void vyrDoZombieReactors(bool zombie) override;
 
@@ -150,9 +182,6 @@ class MaintenanceSm::VyrIntfToGroup : public Reactor<IntfMaintenance::IntfToGrou
   // VRF; one commit. Nothing while the interface has no VRF.
   void processMaintenance(const Maintenance::Profile::ProfileKey& key);
   void handleIntfToGroupDel();
-
- private:
-  bool initialized_ = false;
 };
 
 // --- Interface VRF tracking ---------------------------------------------------------
@@ -257,7 +286,8 @@ class MaintenanceSm::VyrVrfNeighborToGroup
 
 // One peer's entry, and the peer's maintenance record.
 class MaintenanceSm::VyrBgpNeighborToGroup
-    : public Reactor<BgpMaintenance::BgpNeighborToGroup, MaintenanceSm::VyrVrfNeighborToGroup> {
+    : public MaintGroupEntryReactor<VyrBgpNeighborToGroup, BgpMaintenance::BgpNeighborToGroup,
+                                    MaintenanceSm::VyrVrfNeighborToGroup> {
  public:
   // Binds the entry; its owner runs the start-up (handleInitialized) once
   // the reactor is in its collection.
@@ -277,13 +307,7 @@ class MaintenanceSm::VyrBgpNeighborToGroup
   void maintRouteMapIs(const Vyr::String8& v) { maintRouteMap_ = v; }
   bool underMaintenance() const noexcept { return underMaintenance_; }
   void underMaintenanceIs(bool v) noexcept { underMaintenance_ = v; }
-  bool initialized() const noexcept { return initialized_; }
-  void initializedIs(bool v);
 
-  void notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) override;
-  void onSelectedProfile(const Maintenance::Profile::ProfileType& type) override;
-  void onSelectedProfilevyrImmediate() override;
-  void onProfileChangeCause() override;
   // Retiring runs handleBgpNeighborToGroupDel once.
   void vyrDoZombieReactors(bool zombie) override;
 
@@ -301,7 +325,6 @@ class MaintenanceSm::VyrBgpNeighborToGroup
   bool maintRouteMapPresent_ = false;
   Vyr::String8 maintRouteMap_;
   bool underMaintenance_ = false;
-  bool initialized_ = false;
 };
 
 // --- Profiles -------------------------------------------------------------------------
