@@ -47,8 +47,8 @@ std::string maintenanceIntfName(const Kavel::IntfId& intfId) {
 
 L3::VrfName Machine::getIntfVrfName(const Kavel::IntfId& intfId) const {
   CORVEX_TRACE(8, this, "intfId: " << intfId);
-  Vyr::Ptr<const Ip::IpIntfStatus> ip = ipStatus_ ? ipStatus_->ipIntfStatus(intfId) : nullptr;
-  Vyr::Ptr<const Ip6::IntfStatus> ip6 = ip6Status_ ? ip6Status_->intf(intfId) : nullptr;
+  Vyr::Ptr<const Ip::IpIntfStatus> ip = in_.ipStatus ? in_.ipStatus->ipIntfStatus(intfId) : nullptr;
+  Vyr::Ptr<const Ip6::IntfStatus> ip6 = in_.ip6Status ? in_.ip6Status->intf(intfId) : nullptr;
   if (ip && ip6) {
     if (ip->vrf() != ip6->vrf()) {
       CORVEX_TRACE(5, this,
