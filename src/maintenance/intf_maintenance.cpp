@@ -47,8 +47,8 @@ std::string maintenanceIntfName(const Kavel::IntfId& intfId) {
 
 L3::VrfName Machine::getIntfVrfName(const Kavel::IntfId& intfId) const {
   CORVEX_TRACE(8, this, "intfId: " << intfId);
-  Vyr::Ptr<const Ip::IpIntfStatus> ip = ipStatus_ ? ipStatus_->ipIntfStatus(intfId) : nullptr;
-  Vyr::Ptr<const Ip6::IntfStatus> ip6 = ip6Status_ ? ip6Status_->intf(intfId) : nullptr;
+  Vyr::Ptr<const Ip::IpIntfStatus> ip = in_.ipStatus ? in_.ipStatus->ipIntfStatus(intfId) : nullptr;
+  Vyr::Ptr<const Ip6::IntfStatus> ip6 = in_.ip6Status ? in_.ip6Status->intf(intfId) : nullptr;
   if (ip && ip6) {
     if (ip->vrf() != ip6->vrf()) {
       CORVEX_TRACE(5, this,
@@ -184,43 +184,19 @@ void Machine::intfToGroupDelAll() {
 
 Machine::VyrIntfToGroup::VyrIntfToGroup(const Vyr::Ptr<const IntfMaintenance::IntfToGroup>& entry,
                                         MaintenanceSm* sm)
-    : Reactor(entry, sm) {
+    : MaintGroupEntryReactor(entry, sm) {
   handleInitialized();
 }
 
 Machine::VyrIntfToGroup::~VyrIntfToGroup() { vyrDoZombieReactors(true); }
 
-void Machine::VyrIntfToGroup::initializedIs(bool v) {
-  if (v == initialized_) return;
-  initialized_ = v;
-  handleInitialized();
-}
-
 void Machine::VyrIntfToGroup::handleInitialized() {
   CORVEX_TRACE(8, this, "");
-  if (initialized_) return;
+  if (initialized()) return;
   CORVEX_MAINT_LOG(4, ({"VyrIntfToGroup::", "handleInitialized", " called for intf=", Brisklog::arg}),
                    intfId());
   handleSelectedProfile();
   initializedIs(true);
-}
-
-void Machine::VyrIntfToGroup::notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) {
-  if (!rebound(notifier)) return;
-  handleSelectedProfile();
-  if (!vyrZombie()) handleProfileChangeCause();
-}
-
-void Machine::VyrIntfToGroup::onSelectedProfile(const Maintenance::Profile::ProfileType& type) {
-  if (live()) handleSelectedProfile(type);
-}
-
-void Machine::VyrIntfToGroup::onSelectedProfilevyrImmediate() {
-  if (live()) handleSelectedProfile();
-}
-
-void Machine::VyrIntfToGroup::onProfileChangeCause() {
-  if (live()) handleProfileChangeCause();
 }
 
 void Machine::VyrIntfToGroup::vyrDoZombieReactors(bool zombie) {

@@ -40,11 +40,11 @@ void exitIntfsOfVrf(MaintenanceSm& sm, const Vyr::Ptr<const Status>& status) {
 }  // namespace
 
 bool Machine::vrfListsIntf(const L3::VrfName& vrfName, const Kavel::IntfId& intfId) const {
-  if (ipStatus_)
-    if (Vyr::Ptr<const Ip::VrfIpIntfStatus> s = ipStatus_->vrfIpIntfStatus(vrfName))
+  if (in_.ipStatus)
+    if (Vyr::Ptr<const Ip::VrfIpIntfStatus> s = in_.ipStatus->vrfIpIntfStatus(vrfName))
       if (listsIntf(*s, intfId)) return true;
-  if (ip6Status_)
-    if (Vyr::Ptr<const Ip6::VrfIp6IntfStatus> s = ip6Status_->vrfIp6IntfStatus(vrfName))
+  if (in_.ip6Status)
+    if (Vyr::Ptr<const Ip6::VrfIp6IntfStatus> s = in_.ip6Status->vrfIp6IntfStatus(vrfName))
       if (listsIntf(*s, intfId)) return true;
   return false;
 }

@@ -18,10 +18,11 @@ namespace Corvex {
 
 // A reactor on an input directory that keeps one of the machine's
 // collections in step with one collection of the directory, through the
-// kit's upkeep (core/keyed_collection.h). D names the two collections:
-// keysOf and entryOf read the directory's, entryIs, entryDel and heldKeys
-// the machine's.
-template <class D, class T, class Key>
+// kit's upkeep (core/keyed_collection.h). The directory's collection and
+// entry getters, and the machine's collection, setter and remover, name the
+// two collections.
+template <class T, class Key, class Entry, auto dirColl,
+          Vyr::Ptr<const Entry> (T::*dirEntry)(const Key&) const, auto smColl, auto smIs, auto smDel>
 class MaintDirReactor : public Reactor<T, MaintenanceSm> {
  public:
   MaintDirReactor(const Vyr::Ptr<const T>& dir, MaintenanceSm* sm) : Reactor<T, MaintenanceSm>(dir, sm) {}
@@ -36,9 +37,8 @@ class MaintDirReactor : public Reactor<T, MaintenanceSm> {
     if (!this->watched() || !this->owner()) return;
     MaintenanceSm* sm = this->owner();
     const Vyr::Ptr<const T> dir = this->watchedPtr();
-    upkeepAll(
-        D::keysOf(*dir), entryOf(*dir), [sm](const auto& entry) { D::entryIs(*sm, entry); },
-        [sm] { return D::heldKeys(*sm); }, [sm](const Key& key) { D::entryDel(*sm, key); });
+    upkeepAll(((*dir).*dirColl)().keys(), entryOf(*dir), [sm](const auto& entry) { (sm->*smIs)(entry); },
+              [sm] { return (sm->*smColl)().keys(); }, [sm](const Key& key) { (sm->*smDel)(key); });
   }
 
  protected:
@@ -47,8 +47,8 @@ class MaintDirReactor : public Reactor<T, MaintenanceSm> {
     if (!this->live() || !this->watched()) return;
     MaintenanceSm* sm = this->owner();
     upkeepKey(
-        key, entryOf(*this->watched()), [sm](const auto& entry) { D::entryIs(*sm, entry); },
-        [sm](const Key& k) { D::entryDel(*sm, k); });
+        key, entryOf(*this->watched()), [sm](const auto& entry) { (sm->*smIs)(entry); },
+        [sm](const Key& k) { (sm->*smDel)(k); });
   }
   void upkeepWhole() {
     if (this->live()) upkeep();
@@ -56,123 +56,113 @@ class MaintDirReactor : public Reactor<T, MaintenanceSm> {
 
  private:
   static auto entryOf(const T& dir) {
-    return [&dir](const Key& key) { return D::entryOf(dir, key); };
+    return [&dir](const Key& key) { return (dir.*dirEntry)(key); };
   }
 };
 
 // Keeps the interface reactors in step with intfToGroupDir.
 class MaintenanceSm::VyrIntfToGroupDir
-    : public MaintDirReactor<VyrIntfToGroupDir, IntfMaintenance::IntfToGroupDir, Kavel::IntfId> {
+    : public MaintDirReactor<IntfMaintenance::IntfToGroupDir, Kavel::IntfId, IntfMaintenance::IntfToGroup,
+                             &IntfMaintenance::IntfToGroupDir::intfToGroupColl,
+                             &IntfMaintenance::IntfToGroupDir::intfToGroup, &MaintenanceSm::intfToGroupColl,
+                             &MaintenanceSm::intfToGroupIs, &MaintenanceSm::intfToGroupDel> {
  public:
   using MaintDirReactor::MaintDirReactor;
   void onIntfToGroup(const Kavel::IntfId& key) override { upkeepOne(key); }
   void onIntfToGroupvyrImmediate() override { upkeepWhole(); }
-
-  static std::vector<Kavel::IntfId> keysOf(const IntfMaintenance::IntfToGroupDir& dir) {
-    return dir.intfToGroupColl().keys();
-  }
-  static Vyr::Ptr<const IntfMaintenance::IntfToGroup> entryOf(const IntfMaintenance::IntfToGroupDir& dir,
-                                                              const Kavel::IntfId& key) {
-    return dir.intfToGroup(key);
-  }
-  static void entryIs(MaintenanceSm& sm, const Vyr::Ptr<const IntfMaintenance::IntfToGroup>& entry) {
-    sm.intfToGroupIs(entry);
-  }
-  static void entryDel(MaintenanceSm& sm, const Kavel::IntfId& key) { sm.intfToGroupDel(key); }
-  static std::vector<Kavel::IntfId> heldKeys(const MaintenanceSm& sm) { return sm.intfToGroupColl().keys(); }
 };
 
 // Keeps the per-VRF peer reactors in step with vrfNeighborToGroupDir.
 class MaintenanceSm::VyrVrfNeighborToGroupDir
-    : public MaintDirReactor<VyrVrfNeighborToGroupDir, BgpMaintenance::VrfBgpNeighborToGroupDir,
-                             L3::VrfName> {
+    : public MaintDirReactor<BgpMaintenance::VrfBgpNeighborToGroupDir, L3::VrfName,
+                             BgpMaintenance::BgpNeighborToGroupDir,
+                             &BgpMaintenance::VrfBgpNeighborToGroupDir::vrfBgpNeighborToGroupColl,
+                             &BgpMaintenance::VrfBgpNeighborToGroupDir::vrfBgpNeighborToGroup,
+                             &MaintenanceSm::vrfNeighborToGroupColl, &MaintenanceSm::vrfNeighborToGroupIs,
+                             &MaintenanceSm::vrfNeighborToGroupDel> {
  public:
   using MaintDirReactor::MaintDirReactor;
   void onVrfBgpNeighborToGroup(const L3::VrfName& key) override { upkeepOne(key); }
   void onVrfBgpNeighborToGroupvyrImmediate() override { upkeepWhole(); }
-
-  static std::vector<L3::VrfName> keysOf(const BgpMaintenance::VrfBgpNeighborToGroupDir& dir) {
-    return dir.vrfBgpNeighborToGroupColl().keys();
-  }
-  static Vyr::Ptr<const BgpMaintenance::BgpNeighborToGroupDir> entryOf(
-      const BgpMaintenance::VrfBgpNeighborToGroupDir& dir, const L3::VrfName& key) {
-    return dir.vrfBgpNeighborToGroup(key);
-  }
-  static void entryIs(MaintenanceSm& sm, const Vyr::Ptr<const BgpMaintenance::BgpNeighborToGroupDir>& entry) {
-    sm.vrfNeighborToGroupIs(entry);
-  }
-  static void entryDel(MaintenanceSm& sm, const L3::VrfName& key) { sm.vrfNeighborToGroupDel(key); }
-  static std::vector<L3::VrfName> heldKeys(const MaintenanceSm& sm) {
-    return sm.vrfNeighborToGroupColl().keys();
-  }
 };
 
 // Keeps the profile reactors in step with bgpProfileDir.
 class MaintenanceSm::VyrBgpProfileDir
-    : public MaintDirReactor<VyrBgpProfileDir, BgpMaintenanceProfile::ConfigDir, Vyr::String8> {
+    : public MaintDirReactor<BgpMaintenanceProfile::ConfigDir, Vyr::String8, BgpMaintenanceProfile::Config,
+                             &BgpMaintenanceProfile::ConfigDir::configColl,
+                             &BgpMaintenanceProfile::ConfigDir::config, &MaintenanceSm::bgpProfileColl,
+                             &MaintenanceSm::bgpProfileIs, &MaintenanceSm::bgpProfileDel> {
  public:
   using MaintDirReactor::MaintDirReactor;
   void onConfig(const Vyr::String8& key) override { upkeepOne(key); }
   void onConfigvyrImmediate() override { upkeepWhole(); }
-
-  static std::vector<Vyr::String8> keysOf(const BgpMaintenanceProfile::ConfigDir& dir) {
-    return dir.configColl().keys();
-  }
-  static Vyr::Ptr<const BgpMaintenanceProfile::Config> entryOf(const BgpMaintenanceProfile::ConfigDir& dir,
-                                                               const Vyr::String8& key) {
-    return dir.config(key);
-  }
-  static void entryIs(MaintenanceSm& sm, const Vyr::Ptr<const BgpMaintenanceProfile::Config>& entry) {
-    sm.bgpProfileIs(entry);
-  }
-  static void entryDel(MaintenanceSm& sm, const Vyr::String8& key) { sm.bgpProfileDel(key); }
-  static std::vector<Vyr::String8> heldKeys(const MaintenanceSm& sm) { return sm.bgpProfileColl().keys(); }
 };
 
 // Keeps the per-VRF IPv4 status reactors in step with ipStatus.
-class MaintenanceSm::VyrIpStatus : public MaintDirReactor<VyrIpStatus, Ip::Status, L3::VrfName> {
+class MaintenanceSm::VyrIpStatus
+    : public MaintDirReactor<Ip::Status, L3::VrfName, Ip::VrfIpIntfStatus, &Ip::Status::vrfIpIntfStatusColl,
+                             &Ip::Status::vrfIpIntfStatus, &MaintenanceSm::vrfIpIntfStatusColl,
+                             &MaintenanceSm::vrfIpIntfStatusIs, &MaintenanceSm::vrfIpIntfStatusDel> {
  public:
   using MaintDirReactor::MaintDirReactor;
   void onVrfIpIntfStatus(const L3::VrfName& key) override { upkeepOne(key); }
   void onVrfIpIntfStatusvyrImmediate() override { upkeepWhole(); }
-
-  static std::vector<L3::VrfName> keysOf(const Ip::Status& dir) { return dir.vrfIpIntfStatusColl().keys(); }
-  static Vyr::Ptr<const Ip::VrfIpIntfStatus> entryOf(const Ip::Status& dir, const L3::VrfName& key) {
-    return dir.vrfIpIntfStatus(key);
-  }
-  static void entryIs(MaintenanceSm& sm, const Vyr::Ptr<const Ip::VrfIpIntfStatus>& entry) {
-    sm.vrfIpIntfStatusIs(entry);
-  }
-  static void entryDel(MaintenanceSm& sm, const L3::VrfName& key) { sm.vrfIpIntfStatusDel(key); }
-  static std::vector<L3::VrfName> heldKeys(const MaintenanceSm& sm) {
-    return sm.vrfIpIntfStatusColl().keys();
-  }
 };
 
 // The same for the IPv6 status.
-class MaintenanceSm::VyrIp6Status : public MaintDirReactor<VyrIp6Status, Ip6::Status, L3::VrfName> {
+class MaintenanceSm::VyrIp6Status
+    : public MaintDirReactor<Ip6::Status, L3::VrfName, Ip6::VrfIp6IntfStatus,
+                             &Ip6::Status::vrfIp6IntfStatusColl, &Ip6::Status::vrfIp6IntfStatus,
+                             &MaintenanceSm::vrfIp6IntfStatusColl, &MaintenanceSm::vrfIp6IntfStatusIs,
+                             &MaintenanceSm::vrfIp6IntfStatusDel> {
  public:
   using MaintDirReactor::MaintDirReactor;
   void onVrfIp6IntfStatus(const L3::VrfName& key) override { upkeepOne(key); }
   void onVrfIp6IntfStatusvyrImmediate() override { upkeepWhole(); }
-
-  static std::vector<L3::VrfName> keysOf(const Ip6::Status& dir) { return dir.vrfIp6IntfStatusColl().keys(); }
-  static Vyr::Ptr<const Ip6::VrfIp6IntfStatus> entryOf(const Ip6::Status& dir, const L3::VrfName& key) {
-    return dir.vrfIp6IntfStatus(key);
-  }
-  static void entryIs(MaintenanceSm& sm, const Vyr::Ptr<const Ip6::VrfIp6IntfStatus>& entry) {
-    sm.vrfIp6IntfStatusIs(entry);
-  }
-  static void entryDel(MaintenanceSm& sm, const L3::VrfName& key) { sm.vrfIp6IntfStatusDel(key); }
-  static std::vector<L3::VrfName> heldKeys(const MaintenanceSm& sm) {
-    return sm.vrfIp6IntfStatusColl().keys();
-  }
 };
 
 // --- Interfaces -------------------------------------------------------------------
 
+// A reactor on one member's group entry (an interface's or a peer's): the
+// entry's callbacks run the member's handlers, Derived's handleInitialized,
+// handleSelectedProfile and handleProfileChangeCause.
+template <class Derived, class Entry, class Owner>
+class MaintGroupEntryReactor : public Reactor<Entry, Owner> {
+ public:
+  MaintGroupEntryReactor(const Vyr::Ptr<const Entry>& entry, Owner* owner)
+      : Reactor<Entry, Owner>(entry, owner) {}
+
+  bool initialized() const noexcept { return initialized_; }
+  void initializedIs(bool v) {
+    if (v == initialized_) return;
+    initialized_ = v;
+    self().handleInitialized();
+  }
+  // Rebinding runs the selection again, and the change cause unless retired.
+  void notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) override {
+    if (!this->rebound(notifier)) return;
+    self().handleSelectedProfile();
+    if (!this->vyrZombie()) self().handleProfileChangeCause();
+  }
+  void onSelectedProfile(const Maintenance::Profile::ProfileType& type) override {
+    if (this->live()) self().handleSelectedProfile(type);
+  }
+  void onSelectedProfilevyrImmediate() override {
+    if (this->live()) self().handleSelectedProfile();
+  }
+  void onProfileChangeCause() override {
+    if (this->live()) self().handleProfileChangeCause();
+  }
+
+ private:
+  Derived& self() { return static_cast<Derived&>(*this); }
+
+  bool initialized_ = false;
+};
+
 // One interface's group entry: its selected profiles and change cause.
-class MaintenanceSm::VyrIntfToGroup : public Reactor<IntfMaintenance::IntfToGroup, MaintenanceSm> {
+class MaintenanceSm::VyrIntfToGroup
+    : public MaintGroupEntryReactor<VyrIntfToGroup, IntfMaintenance::IntfToGroup, MaintenanceSm> {
  public:
   // Binds, then handles the entry's selected profiles (handleInitialized).
   VyrIntfToGroup(const Vyr::Ptr<const IntfMaintenance::IntfToGroup>& entry, MaintenanceSm* sm);
@@ -180,13 +170,7 @@ class MaintenanceSm::VyrIntfToGroup : public Reactor<IntfMaintenance::IntfToGrou
 
   Kavel::IntfId intfId() const { return watched() ? watched()->intfId() : Kavel::IntfId(); }
   Kavel::IntfId fwkKey() const { return intfId(); }
-  bool initialized() const noexcept { return initialized_; }
-  void initializedIs(bool v);
 
-  void notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) override;
-  void onSelectedProfile(const Maintenance::Profile::ProfileType& type) override;
-  void onSelectedProfilevyrImmediate() override;
-  void onProfileChangeCause() override;
   // Retiring runs handleIntfToGroupDel once.
   void vyrDoZombieReactors(bool zombie) override;
 
@@ -198,9 +182,6 @@ class MaintenanceSm::VyrIntfToGroup : public Reactor<IntfMaintenance::IntfToGrou
   // VRF; one commit. Nothing while the interface has no VRF.
   void processMaintenance(const Maintenance::Profile::ProfileKey& key);
   void handleIntfToGroupDel();
-
- private:
-  bool initialized_ = false;
 };
 
 // --- Interface VRF tracking ---------------------------------------------------------
@@ -305,7 +286,8 @@ class MaintenanceSm::VyrVrfNeighborToGroup
 
 // One peer's entry, and the peer's maintenance record.
 class MaintenanceSm::VyrBgpNeighborToGroup
-    : public Reactor<BgpMaintenance::BgpNeighborToGroup, MaintenanceSm::VyrVrfNeighborToGroup> {
+    : public MaintGroupEntryReactor<VyrBgpNeighborToGroup, BgpMaintenance::BgpNeighborToGroup,
+                                    MaintenanceSm::VyrVrfNeighborToGroup> {
  public:
   // Binds the entry; its owner runs the start-up (handleInitialized) once
   // the reactor is in its collection.
@@ -325,13 +307,7 @@ class MaintenanceSm::VyrBgpNeighborToGroup
   void maintRouteMapIs(const Vyr::String8& v) { maintRouteMap_ = v; }
   bool underMaintenance() const noexcept { return underMaintenance_; }
   void underMaintenanceIs(bool v) noexcept { underMaintenance_ = v; }
-  bool initialized() const noexcept { return initialized_; }
-  void initializedIs(bool v);
 
-  void notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) override;
-  void onSelectedProfile(const Maintenance::Profile::ProfileType& type) override;
-  void onSelectedProfilevyrImmediate() override;
-  void onProfileChangeCause() override;
   // Retiring runs handleBgpNeighborToGroupDel once.
   void vyrDoZombieReactors(bool zombie) override;
 
@@ -349,7 +325,6 @@ class MaintenanceSm::VyrBgpNeighborToGroup
   bool maintRouteMapPresent_ = false;
   Vyr::String8 maintRouteMap_;
   bool underMaintenance_ = false;
-  bool initialized_ = false;
 };
 
 // --- Profiles -------------------------------------------------------------------------

@@ -65,58 +65,25 @@ Vyr::Ptr<MaintenanceSm> MaintenanceSm::MaintenanceSmIs(const Inputs& inputs) {
 
 MaintenanceSm* MaintenanceSm::building() noexcept { return theBuilding; }
 
-MaintenanceSm::Inputs MaintenanceSm::inputs() const {
-  return {ipStatus_,
-          ip6Status_,
-          intfToGroupDir_,
-          vrfNeighborToGroupDir_,
-          groupToUnitDir_,
-          unitStatusDir_,
-          intfGroupDir_,
-          bgpGroupDir_,
-          bgpProfileDir_,
-          defaultBgpProfile_,
-          maintEnterStatus_,
-          maintExitStatus_,
-          maintEnterProgressDir_,
-          maintExitProgressDir_,
-          maintEnterAgentConfig_,
-          maintExitAgentConfig_};
-}
+MaintenanceSm::Inputs MaintenanceSm::inputs() const { return in_; }
 
-MaintenanceSm::MaintenanceSm(const Inputs& in)
-    : ipStatus_(in.ipStatus),
-      ip6Status_(in.ip6Status),
-      intfToGroupDir_(in.intfToGroupDir),
-      vrfNeighborToGroupDir_(in.vrfNeighborToGroupDir),
-      groupToUnitDir_(in.groupToUnitDir),
-      unitStatusDir_(in.unitStatusDir),
-      intfGroupDir_(in.intfGroupDir),
-      bgpGroupDir_(in.bgpGroupDir),
-      bgpProfileDir_(in.bgpProfileDir),
-      defaultBgpProfile_(in.defaultBgpProfile),
-      maintEnterStatus_(in.maintEnterStatus),
-      maintExitStatus_(in.maintExitStatus),
-      maintEnterProgressDir_(in.maintEnterProgressDir),
-      maintExitProgressDir_(in.maintExitProgressDir),
-      maintEnterAgentConfig_(in.maintEnterAgentConfig),
-      maintExitAgentConfig_(in.maintExitAgentConfig) {
+MaintenanceSm::MaintenanceSm(const Inputs& in) : in_(in) {
   struct Building {
     MaintenanceSm* was = theBuilding;
     explicit Building(MaintenanceSm* sm) { theBuilding = sm; }
     ~Building() { theBuilding = was; }
   } building(this);
   // The input reactors, in input order; an absent input gets none.
-  if (ipStatus_) vyrIpStatus_ = Vyr::make<VyrIpStatus>(ipStatus_, this);
-  if (ip6Status_) vyrIp6Status_ = Vyr::make<VyrIp6Status>(ip6Status_, this);
-  if (intfToGroupDir_) vyrIntfToGroupDir_ = Vyr::make<VyrIntfToGroupDir>(intfToGroupDir_, this);
-  if (vrfNeighborToGroupDir_)
-    vyrVrfNeighborToGroupDir_ = Vyr::make<VyrVrfNeighborToGroupDir>(vrfNeighborToGroupDir_, this);
-  if (groupToUnitDir_) vyrGroupToUnitDir_ = Vyr::make<VyrGroupToUnitDir>(groupToUnitDir_, this);
-  if (unitStatusDir_) vyrUnitStatusDir_ = Vyr::make<VyrUnitStatusDir>(unitStatusDir_, this);
-  if (intfGroupDir_) vyrIntfGroupDir_ = Vyr::make<VyrIntfGroupDir>(intfGroupDir_, this);
-  if (bgpGroupDir_) vyrBgpGroupDir_ = Vyr::make<VyrBgpGroupDir>(bgpGroupDir_, this);
-  if (bgpProfileDir_) vyrBgpProfileDir_ = Vyr::make<VyrBgpProfileDir>(bgpProfileDir_, this);
+  if (in_.ipStatus) vyrIpStatus_ = Vyr::make<VyrIpStatus>(in_.ipStatus, this);
+  if (in_.ip6Status) vyrIp6Status_ = Vyr::make<VyrIp6Status>(in_.ip6Status, this);
+  if (in_.intfToGroupDir) vyrIntfToGroupDir_ = Vyr::make<VyrIntfToGroupDir>(in_.intfToGroupDir, this);
+  if (in_.vrfNeighborToGroupDir)
+    vyrVrfNeighborToGroupDir_ = Vyr::make<VyrVrfNeighborToGroupDir>(in_.vrfNeighborToGroupDir, this);
+  if (in_.groupToUnitDir) vyrGroupToUnitDir_ = Vyr::make<VyrGroupToUnitDir>(in_.groupToUnitDir, this);
+  if (in_.unitStatusDir) vyrUnitStatusDir_ = Vyr::make<VyrUnitStatusDir>(in_.unitStatusDir, this);
+  if (in_.intfGroupDir) vyrIntfGroupDir_ = Vyr::make<VyrIntfGroupDir>(in_.intfGroupDir, this);
+  if (in_.bgpGroupDir) vyrBgpGroupDir_ = Vyr::make<VyrBgpGroupDir>(in_.bgpGroupDir, this);
+  if (in_.bgpProfileDir) vyrBgpProfileDir_ = Vyr::make<VyrBgpProfileDir>(in_.bgpProfileDir, this);
 
   handleCorvexMaintenanceBl();
 

@@ -173,40 +173,42 @@ class MaintenanceSm : public Vyr::PtrInterface {
   const Vyr::Ptr<MaintenanceSm>& successor() const noexcept { return successor_; }
   void successorIs(const Vyr::Ptr<MaintenanceSm>& next) { successor_ = next; }
 
-  const Vyr::Ptr<const Ip::Status>& ipStatus() const noexcept { return ipStatus_; }
-  const Vyr::Ptr<const Ip6::Status>& ip6Status() const noexcept { return ip6Status_; }
+  const Vyr::Ptr<const Ip::Status>& ipStatus() const noexcept { return in_.ipStatus; }
+  const Vyr::Ptr<const Ip6::Status>& ip6Status() const noexcept { return in_.ip6Status; }
   const Vyr::Ptr<const IntfMaintenance::IntfToGroupDir>& intfToGroupDir() const noexcept {
-    return intfToGroupDir_;
+    return in_.intfToGroupDir;
   }
   const Vyr::Ptr<const BgpMaintenance::VrfBgpNeighborToGroupDir>& vrfNeighborToGroupDir() const noexcept {
-    return vrfNeighborToGroupDir_;
+    return in_.vrfNeighborToGroupDir;
   }
   const Vyr::Ptr<const Maintenance::GroupToUnitDir>& groupToUnitDir() const noexcept {
-    return groupToUnitDir_;
+    return in_.groupToUnitDir;
   }
   const Vyr::Ptr<const Maintenance::Unit::StatusDir>& unitStatusDir() const noexcept {
-    return unitStatusDir_;
+    return in_.unitStatusDir;
   }
-  const Vyr::Ptr<const IntfGroup::StatusDir>& intfGroupDir() const noexcept { return intfGroupDir_; }
-  const Vyr::Ptr<const BgpGroup::StatusDir>& bgpGroupDir() const noexcept { return bgpGroupDir_; }
+  const Vyr::Ptr<const IntfGroup::StatusDir>& intfGroupDir() const noexcept { return in_.intfGroupDir; }
+  const Vyr::Ptr<const BgpGroup::StatusDir>& bgpGroupDir() const noexcept { return in_.bgpGroupDir; }
   const Vyr::Ptr<const BgpMaintenanceProfile::ConfigDir>& bgpProfileDir() const noexcept {
-    return bgpProfileDir_;
+    return in_.bgpProfileDir;
   }
   const Vyr::Ptr<const Maintenance::Profile::DefaultProfile>& defaultBgpProfile() const noexcept {
-    return defaultBgpProfile_;
+    return in_.defaultBgpProfile;
   }
-  const Vyr::Ptr<const Stage::Status>& maintEnterStatus() const noexcept { return maintEnterStatus_; }
-  const Vyr::Ptr<const Stage::Status>& maintExitStatus() const noexcept { return maintExitStatus_; }
+  const Vyr::Ptr<const Stage::Status>& maintEnterStatus() const noexcept { return in_.maintEnterStatus; }
+  const Vyr::Ptr<const Stage::Status>& maintExitStatus() const noexcept { return in_.maintExitStatus; }
   const Vyr::Ptr<const Stage::ProgressDir>& maintEnterProgressDir() const noexcept {
-    return maintEnterProgressDir_;
+    return in_.maintEnterProgressDir;
   }
   const Vyr::Ptr<const Stage::ProgressDir>& maintExitProgressDir() const noexcept {
-    return maintExitProgressDir_;
+    return in_.maintExitProgressDir;
   }
   const Vyr::Ptr<Stage::AgentConfig>& maintEnterAgentConfig() const noexcept {
-    return maintEnterAgentConfig_;
+    return in_.maintEnterAgentConfig;
   }
-  const Vyr::Ptr<Stage::AgentConfig>& maintExitAgentConfig() const noexcept { return maintExitAgentConfig_; }
+  const Vyr::Ptr<Stage::AgentConfig>& maintExitAgentConfig() const noexcept {
+    return in_.maintExitAgentConfig;
+  }
 
   void hasNotificationActiveIs(bool active) override;
   bool hasNotificationActive() const noexcept { return notificationActive_; }
@@ -347,22 +349,8 @@ class MaintenanceSm : public Vyr::PtrInterface {
                                              const Vyr::Ptr<Stage::AgentConfig>& agentConfig,
                                              MaintenanceSm* maintenanceSm);
 
-  Vyr::Ptr<const Ip::Status> ipStatus_;
-  Vyr::Ptr<const Ip6::Status> ip6Status_;
-  Vyr::Ptr<const IntfMaintenance::IntfToGroupDir> intfToGroupDir_;
-  Vyr::Ptr<const BgpMaintenance::VrfBgpNeighborToGroupDir> vrfNeighborToGroupDir_;
-  Vyr::Ptr<const Maintenance::GroupToUnitDir> groupToUnitDir_;
-  Vyr::Ptr<const Maintenance::Unit::StatusDir> unitStatusDir_;
-  Vyr::Ptr<const IntfGroup::StatusDir> intfGroupDir_;
-  Vyr::Ptr<const BgpGroup::StatusDir> bgpGroupDir_;
-  Vyr::Ptr<const BgpMaintenanceProfile::ConfigDir> bgpProfileDir_;
-  Vyr::Ptr<const Maintenance::Profile::DefaultProfile> defaultBgpProfile_;
-  Vyr::Ptr<const Stage::Status> maintEnterStatus_;
-  Vyr::Ptr<const Stage::Status> maintExitStatus_;
-  Vyr::Ptr<const Stage::ProgressDir> maintEnterProgressDir_;
-  Vyr::Ptr<const Stage::ProgressDir> maintExitProgressDir_;
-  Vyr::Ptr<Stage::AgentConfig> maintEnterAgentConfig_;
-  Vyr::Ptr<Stage::AgentConfig> maintExitAgentConfig_;
+  // The inputs it was built with, never replaced.
+  const Inputs in_;
 
   // Reactors of inputs 1 to 9, present only for inputs that were given.
   Vyr::Ptr<VyrIpStatus> vyrIpStatus_;

@@ -226,19 +226,13 @@ void Machine::VyrVrfNeighborToGroup::bgpNeighborToGroupDelAll() {
 
 Peer::VyrBgpNeighborToGroup(const Vyr::Ptr<const BgpMaintenance::BgpNeighborToGroup>& entry,
                             VyrVrfNeighborToGroup* owner)
-    : Reactor(entry, owner) {}
+    : MaintGroupEntryReactor(entry, owner) {}
 
 Peer::~VyrBgpNeighborToGroup() { vyrDoZombieReactors(true); }
 
-void Peer::initializedIs(bool v) {
-  if (v == initialized_) return;
-  initialized_ = v;
-  handleInitialized();
-}
-
 void Peer::handleInitialized() {
   CORVEX_TRACE(8, this, "");
-  if (initialized_) return;
+  if (initialized()) return;
   CORVEX_MAINT_LOG(
       4,
       ({"VyrVrfNeighborToGroup::VyrBgpNeighborToGroup::", "handleInitialized", " peerKey=", Brisklog::arg}),
@@ -246,24 +240,6 @@ void Peer::handleInitialized() {
   handleSelectedProfile();
   handleProfileChangeCause();
   initializedIs(true);
-}
-
-void Peer::notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) {
-  if (!rebound(notifier)) return;
-  handleSelectedProfile();
-  if (!vyrZombie()) handleProfileChangeCause();
-}
-
-void Peer::onSelectedProfile(const Maintenance::Profile::ProfileType& type) {
-  if (live()) handleSelectedProfile(type);
-}
-
-void Peer::onSelectedProfilevyrImmediate() {
-  if (live()) handleSelectedProfile();
-}
-
-void Peer::onProfileChangeCause() {
-  if (live()) handleProfileChangeCause();
 }
 
 void Peer::vyrDoZombieReactors(bool zombie) {

@@ -39,10 +39,10 @@ void Machine::handleInitialized() {
   CORVEX_TRACE(8, this, " Iterating over instanceStatus collection");
   CORVEX_MAINT_LOG0(
       4, ({"MaintenanceSm::", "handleInitialized", " Iterating over ", "instanceStatus collection"}));
-  maintEnterStageHelperIs(Maint::enterClass, maintEnterProgressDir_, maintEnterStatus_,
-                          maintEnterAgentConfig_, this);
-  maintExitStageHelperIs(Maint::exitClass, maintExitProgressDir_, maintExitStatus_, maintExitAgentConfig_,
-                         this);
+  maintEnterStageHelperIs(Maint::enterClass, in_.maintEnterProgressDir, in_.maintEnterStatus,
+                          in_.maintEnterAgentConfig, this);
+  maintExitStageHelperIs(Maint::exitClass, in_.maintExitProgressDir, in_.maintExitStatus,
+                         in_.maintExitAgentConfig, this);
   initialized_ = true;
   if (!vyrUnitStatusDir_ || !vyrUnitStatusDir_->watched()) return;
   const Vyr::Ptr<const Maintenance::Unit::StatusDir> dir = vyrUnitStatusDir_->watchedPtr();
@@ -68,7 +68,7 @@ void Machine::handleInitialized() {
     if (state != Maint::unitEntering && state != Maint::unitLeaving) continue;
     const bool entering = state == Maint::unitEntering;
     const Vyr::Name& instanceName = entering ? unit.enterInstanceName() : unit.exitInstanceName();
-    const Vyr::Ptr<const Stage::Status>& stageStatus = entering ? maintEnterStatus_ : maintExitStatus_;
+    const Vyr::Ptr<const Stage::Status>& stageStatus = entering ? in_.maintEnterStatus : in_.maintExitStatus;
     Vyr::Ptr<const Stage::InstStatus> inst = stageStatus ? stageStatus->instStatus(instanceName) : nullptr;
     if (!inst) {
       CORVEX_TRACE(5, this, "InstanceStatus not found for unit " << unitName);

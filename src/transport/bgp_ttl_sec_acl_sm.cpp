@@ -3,6 +3,7 @@
 #include <cassert>
 
 #include "core/trace.h"
+#include "transport/watcher_slot.h"
 
 namespace Corvex {
 
@@ -130,17 +131,8 @@ void BgpTtlSecAclSm::vyrDoZombieReactors(bool zombie) {
 
 void BgpTtlSecAclSm::backlogIs(const Vyr::Ptr<Routing::Bgp::TtlSecurityConfigBacklog>& backlog) {
   backlog_ = backlog;
-  if (!backlog) {
-    if (vyrBacklog_) vyrBacklog_->ownerIs(nullptr);
-    vyrBacklog_ = nullptr;
-    return;
-  }
-  if (vyrBacklog_) {
-    vyrBacklog_->notifierIs(backlog);
-    return;
-  }
-  vyrBacklog_ = Vyr::make<VyrBacklog>(backlog, this);
-  if (!hasNotificationActive()) vyrBacklog_->hasNotificationActiveIs(false);
+  if (watcherIs(vyrBacklog_, backlog, this) && !hasNotificationActive())
+    vyrBacklog_->hasNotificationActiveIs(false);
 }
 
 uint32_t BgpTtlSecAclSm::effectiveListenPort() const {

@@ -31,32 +31,10 @@ UpdateSrcIp6IntfStatusSm::UpdateSrcIp6IntfStatusSm(
     const Vyr::Ptr<const Routing::Bgp::Config>& realConfig,
     const Vyr::Ptr<const Routing::Bgp::ListenRange>& listenRange, const L3::VrfName& vrfName,
     const Vyr::Ptr<const Routing::Bgp::Config>& defaultVrfConfig)
-    : UpdateSrcIntfTracker(bgpConfigSm, peerConfig, realConfig, listenRange, vrfName, defaultVrfConfig) {
-  if (ip6IntfStatus) ip6IntfStatus_ = Vyr::make<VyrIp6IntfStatus>(ip6IntfStatus, this);
+    : UpdateSrcFamilyTracker(ip6IntfStatus, bgpConfigSm, peerConfig, realConfig, listenRange, vrfName,
+                             defaultVrfConfig) {
   handleIp6AddrWithMasks();
   if (ip6IntfStatus) l3StatusIs(ip6IntfStatus->intfStatus());
-}
-
-UpdateSrcIp6IntfStatusSm::~UpdateSrcIp6IntfStatusSm() {
-  familyZombieIs(true);
-  if (ip6IntfStatus_) ip6IntfStatus_->ownerIs(nullptr);
-}
-
-Vyr::Ptr<const Ip6::IntfStatus> UpdateSrcIp6IntfStatusSm::ip6IntfStatus() const {
-  return ip6IntfStatus_ ? ip6IntfStatus_->notifier() : nullptr;
-}
-
-Vyr::Ptr<const L3::Intf::Status> UpdateSrcIp6IntfStatusSm::intfL3Status() const {
-  const Vyr::Ptr<const Ip6::IntfStatus> status = ip6IntfStatus();
-  return status ? status->intfStatus() : nullptr;
-}
-
-void UpdateSrcIp6IntfStatusSm::familyNotificationActiveIs(bool active) {
-  if (ip6IntfStatus_) ip6IntfStatus_->hasNotificationActiveIs(active);
-}
-
-void UpdateSrcIp6IntfStatusSm::familyZombieIs(bool zombie) {
-  if (ip6IntfStatus_) ip6IntfStatus_->vyrDoZombieReactors(zombie);
 }
 
 Kavel::Ip6Addr UpdateSrcIp6IntfStatusSm::usableSource(const Kavel::Ip6Addr& destination) const {

@@ -18,19 +18,19 @@
 
 namespace Corvex {
 
-class UpdateSrcIp6IntfStatusSm : public UpdateSrcIntfTracker {
+class VyrUpdateSrcIp6IntfStatus : public Reactor<Ip6::IntfStatus, UpdateSrcIntfTracker> {
  public:
-  class VyrIp6IntfStatus : public Reactor<Ip6::IntfStatus, UpdateSrcIp6IntfStatusSm> {
-   public:
-    using Reactor::Reactor;
-    void onAddr(const Kavel::Ip6AddrWithMask&) override {
-      if (live()) owner()->handleIp6AddrWithMasks();
-    }
-    void onAddrvyrImmediate() override {
-      if (live()) owner()->handleIp6AddrWithMasks();
-    }
-  };
+  using Reactor::Reactor;
+  void onAddr(const Kavel::Ip6AddrWithMask&) override {
+    if (live()) owner()->handleAddress();
+  }
+  void onAddrvyrImmediate() override {
+    if (live()) owner()->handleAddress();
+  }
+};
 
+class UpdateSrcIp6IntfStatusSm : public UpdateSrcFamilyTracker<Ip6::IntfStatus, VyrUpdateSrcIp6IntfStatus> {
+ public:
   using UpdateSrcIp6AddrColl = std::map<Kavel::IpGenPrefix, Kavel::Ip6Addr>;
 
   // Builds the tracker (its first evaluation runs) and switches it on.
@@ -40,10 +40,9 @@ class UpdateSrcIp6IntfStatusSm : public UpdateSrcIntfTracker {
       const Vyr::Ptr<const Routing::Bgp::Config>& realConfig,
       const Vyr::Ptr<const Routing::Bgp::ListenRange>& listenRange, const L3::VrfName& vrfName,
       const Vyr::Ptr<const Routing::Bgp::Config>& defaultVrfConfig);
-  ~UpdateSrcIp6IntfStatusSm() override;
 
   std::string fwkType() const { return "Corvex::UpdateSrcIp6IntfStatusSm"; }
-  Vyr::Ptr<const Ip6::IntfStatus> ip6IntfStatus() const;
+  Vyr::Ptr<const Ip6::IntfStatus> ip6IntfStatus() const { return familyStatus(); }
 
   void handleIp6AddrWithMasks();
   // The gate: only an IPv6 neighbor or a peer group goes on.
@@ -60,11 +59,6 @@ class UpdateSrcIp6IntfStatusSm : public UpdateSrcIntfTracker {
   void handleListenRangePrefix(const Kavel::IpGenPrefix& prefix) override;
   void handleDel() override;
 
- protected:
-  Vyr::Ptr<const L3::Intf::Status> intfL3Status() const override;
-  void familyNotificationActiveIs(bool active) override;
-  void familyZombieIs(bool zombie) override;
-
  private:
   UpdateSrcIp6IntfStatusSm(const Vyr::Ptr<const Ip6::IntfStatus>& ip6IntfStatus, BgpConfigSm* bgpConfigSm,
                            const Vyr::Ptr<const Routing::Bgp::PeerConfig>& peerConfig,
@@ -75,7 +69,6 @@ class UpdateSrcIp6IntfStatusSm : public UpdateSrcIntfTracker {
   // The usable source address toward `destination`, :: when none.
   Kavel::Ip6Addr usableSource(const Kavel::Ip6Addr& destination) const;
 
-  Vyr::Ptr<VyrIp6IntfStatus> ip6IntfStatus_;
   UpdateSrcIp6AddrColl updateSrcIp6Addr_;
 };
 

@@ -25,32 +25,10 @@ UpdateSrcIpIntfStatusSm::UpdateSrcIpIntfStatusSm(const Vyr::Ptr<const Ip::IpIntf
                                                  const L3::VrfName& vrfName,
                                                  const Vyr::Ptr<const Routing::Bgp::ListenRange>& listenRange,
                                                  const Vyr::Ptr<const Routing::Bgp::Config>& defaultVrfConfig)
-    : UpdateSrcIntfTracker(bgpConfigSm, peerConfig, realConfig, listenRange, vrfName, defaultVrfConfig) {
-  if (ipIntfStatus) ipIntfStatus_ = Vyr::make<VyrIpIntfStatus>(ipIntfStatus, this);
+    : UpdateSrcFamilyTracker(ipIntfStatus, bgpConfigSm, peerConfig, realConfig, listenRange, vrfName,
+                             defaultVrfConfig) {
   handleActiveAddrWithMask();
   if (ipIntfStatus) l3StatusIs(ipIntfStatus->intfStatus());
-}
-
-UpdateSrcIpIntfStatusSm::~UpdateSrcIpIntfStatusSm() {
-  familyZombieIs(true);
-  if (ipIntfStatus_) ipIntfStatus_->ownerIs(nullptr);
-}
-
-Vyr::Ptr<const Ip::IpIntfStatus> UpdateSrcIpIntfStatusSm::ipIntfStatus() const {
-  return ipIntfStatus_ ? ipIntfStatus_->notifier() : nullptr;
-}
-
-Vyr::Ptr<const L3::Intf::Status> UpdateSrcIpIntfStatusSm::intfL3Status() const {
-  const Vyr::Ptr<const Ip::IpIntfStatus> status = ipIntfStatus();
-  return status ? status->intfStatus() : nullptr;
-}
-
-void UpdateSrcIpIntfStatusSm::familyNotificationActiveIs(bool active) {
-  if (ipIntfStatus_) ipIntfStatus_->hasNotificationActiveIs(active);
-}
-
-void UpdateSrcIpIntfStatusSm::familyZombieIs(bool zombie) {
-  if (ipIntfStatus_) ipIntfStatus_->vyrDoZombieReactors(zombie);
 }
 
 void UpdateSrcIpIntfStatusSm::handleActiveAddrWithMask() {

@@ -16,16 +16,16 @@
 
 namespace Corvex {
 
-class UpdateSrcIpIntfStatusSm : public UpdateSrcIntfTracker {
+class VyrUpdateSrcIpIntfStatus : public Reactor<Ip::IpIntfStatus, UpdateSrcIntfTracker> {
  public:
-  class VyrIpIntfStatus : public Reactor<Ip::IpIntfStatus, UpdateSrcIpIntfStatusSm> {
-   public:
-    using Reactor::Reactor;
-    void onActiveAddrWithMask() override {
-      if (live()) owner()->handleActiveAddrWithMask();
-    }
-  };
+  using Reactor::Reactor;
+  void onActiveAddrWithMask() override {
+    if (live()) owner()->handleAddress();
+  }
+};
 
+class UpdateSrcIpIntfStatusSm : public UpdateSrcFamilyTracker<Ip::IpIntfStatus, VyrUpdateSrcIpIntfStatus> {
+ public:
   // Builds the tracker (its first evaluation runs) and switches it on.
   static Vyr::Ptr<UpdateSrcIpIntfStatusSm> UpdateSrcIpIntfStatusSmIs(
       const Vyr::Ptr<const Ip::IpIntfStatus>& ipIntfStatus, BgpConfigSm* bgpConfigSm,
@@ -33,10 +33,9 @@ class UpdateSrcIpIntfStatusSm : public UpdateSrcIntfTracker {
       const Vyr::Ptr<const Routing::Bgp::Config>& realConfig, const L3::VrfName& vrfName,
       const Vyr::Ptr<const Routing::Bgp::ListenRange>& listenRange,
       const Vyr::Ptr<const Routing::Bgp::Config>& defaultVrfConfig);
-  ~UpdateSrcIpIntfStatusSm() override;
 
   std::string fwkType() const { return "Corvex::UpdateSrcIpIntfStatusSm"; }
-  Vyr::Ptr<const Ip::IpIntfStatus> ipIntfStatus() const;
+  Vyr::Ptr<const Ip::IpIntfStatus> ipIntfStatus() const { return familyStatus(); }
   Kavel::IpAddr updateSrcIpAddr() const noexcept { return updateSrcIpAddr_; }
 
   void handleActiveAddrWithMask();
@@ -50,11 +49,6 @@ class UpdateSrcIpIntfStatusSm : public UpdateSrcIntfTracker {
   void handleListenRangePrefix(const Kavel::IpGenPrefix& prefix) override;
   void handleDel() override;
 
- protected:
-  Vyr::Ptr<const L3::Intf::Status> intfL3Status() const override;
-  void familyNotificationActiveIs(bool active) override;
-  void familyZombieIs(bool zombie) override;
-
  private:
   UpdateSrcIpIntfStatusSm(const Vyr::Ptr<const Ip::IpIntfStatus>& ipIntfStatus, BgpConfigSm* bgpConfigSm,
                           const Vyr::Ptr<const Routing::Bgp::PeerConfig>& peerConfig,
@@ -63,7 +57,6 @@ class UpdateSrcIpIntfStatusSm : public UpdateSrcIntfTracker {
                           const Vyr::Ptr<const Routing::Bgp::Config>& defaultVrfConfig);
   void push(const Kavel::IpGenPrefix& prefix);
 
-  Vyr::Ptr<VyrIpIntfStatus> ipIntfStatus_;
   Kavel::IpAddr updateSrcIpAddr_;
 };
 

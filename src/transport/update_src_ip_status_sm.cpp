@@ -1,8 +1,32 @@
 #include "transport/update_src_ip_status_sm.h"
 
+#include <utility>
+
 #include "core/trace.h"
 
 namespace Corvex {
+
+namespace {
+
+// The tracker built for new inputs takes the slot; it was built (with its
+// own first push) before the old one goes, which is not switched off and so
+// withdraws nothing.
+template <class Tracker>
+Vyr::Ptr<Tracker> trackerIs(Vyr::Ptr<Tracker>& slot, const Vyr::Ptr<Tracker>& built) {
+  slot = built;
+  built->hasNotificationActiveIs(true);
+  return built;
+}
+
+// Empties the slot; the removed tracker is switched off, so it withdraws.
+template <class Tracker>
+Vyr::Ptr<Tracker> trackerDel(Vyr::Ptr<Tracker>& slot) {
+  Vyr::Ptr<Tracker> removed = std::exchange(slot, nullptr);
+  if (removed) removed->hasNotificationActiveIs(false);
+  return removed;
+}
+
+}  // namespace
 
 UpdateSrcIpStatusSm::UpdateSrcIpStatusSm(const Vyr::Ptr<const Ip::Status>& ipStatus,
                                          const Vyr::Ptr<const Ip6::Status>& ip6Status,
@@ -115,18 +139,13 @@ Vyr::Ptr<UpdateSrcIpIntfStatusSm> UpdateSrcIpStatusSm::updateSrcIpIntfStatusSmIs
     const Vyr::Ptr<const Routing::Bgp::Config>& realConfig, const L3::VrfName& vrfName,
     const Vyr::Ptr<const Routing::Bgp::ListenRange>& listenRange,
     const Vyr::Ptr<const Routing::Bgp::Config>& defaultVrfConfig) {
-  if (const UpdateSrcIpIntfStatusSm* held = updateSrcIpIntfStatusSm_.ptr();
-      held && held->ipIntfStatus() == status && held->bgpConfigSm() == bgpConfigSm &&
-      held->peerConfig() == peerConfig && held->realConfig() == realConfig && held->vrfName() == vrfName &&
-      held->listenRange() == listenRange && held->defaultVrfConfig() == defaultVrfConfig)
+  const UpdateSrcIpIntfStatusSm* held = updateSrcIpIntfStatusSm_.ptr();
+  if (held &&
+      held->inputsAre(status, bgpConfigSm, peerConfig, realConfig, listenRange, vrfName, defaultVrfConfig))
     return updateSrcIpIntfStatusSm_;
-  // Built (with its own first push) before the old one goes, which is not
-  // switched off and so withdraws nothing.
-  Vyr::Ptr<UpdateSrcIpIntfStatusSm> built = UpdateSrcIpIntfStatusSm::UpdateSrcIpIntfStatusSmIs(
-      status, bgpConfigSm, peerConfig, realConfig, vrfName, listenRange, defaultVrfConfig);
-  updateSrcIpIntfStatusSm_ = built;
-  built->hasNotificationActiveIs(true);
-  return built;
+  return trackerIs(updateSrcIpIntfStatusSm_,
+                   UpdateSrcIpIntfStatusSm::UpdateSrcIpIntfStatusSmIs(
+                       status, bgpConfigSm, peerConfig, realConfig, vrfName, listenRange, defaultVrfConfig));
 }
 
 Vyr::Ptr<UpdateSrcIp6IntfStatusSm> UpdateSrcIpStatusSm::updateSrcIp6IntfStatusSmIs(
@@ -135,28 +154,21 @@ Vyr::Ptr<UpdateSrcIp6IntfStatusSm> UpdateSrcIpStatusSm::updateSrcIp6IntfStatusSm
     const Vyr::Ptr<const Routing::Bgp::Config>& realConfig,
     const Vyr::Ptr<const Routing::Bgp::ListenRange>& listenRange, const L3::VrfName& vrfName,
     const Vyr::Ptr<const Routing::Bgp::Config>& defaultVrfConfig) {
-  if (const UpdateSrcIp6IntfStatusSm* held = updateSrcIp6IntfStatusSm_.ptr();
-      held && held->ip6IntfStatus() == status && held->bgpConfigSm() == bgpConfigSm &&
-      held->peerConfig() == peerConfig && held->realConfig() == realConfig && held->vrfName() == vrfName &&
-      held->listenRange() == listenRange && held->defaultVrfConfig() == defaultVrfConfig)
+  const UpdateSrcIp6IntfStatusSm* held = updateSrcIp6IntfStatusSm_.ptr();
+  if (held &&
+      held->inputsAre(status, bgpConfigSm, peerConfig, realConfig, listenRange, vrfName, defaultVrfConfig))
     return updateSrcIp6IntfStatusSm_;
-  Vyr::Ptr<UpdateSrcIp6IntfStatusSm> built = UpdateSrcIp6IntfStatusSm::UpdateSrcIp6IntfStatusSmIs(
-      status, bgpConfigSm, peerConfig, realConfig, listenRange, vrfName, defaultVrfConfig);
-  updateSrcIp6IntfStatusSm_ = built;
-  built->hasNotificationActiveIs(true);
-  return built;
+  return trackerIs(updateSrcIp6IntfStatusSm_,
+                   UpdateSrcIp6IntfStatusSm::UpdateSrcIp6IntfStatusSmIs(
+                       status, bgpConfigSm, peerConfig, realConfig, listenRange, vrfName, defaultVrfConfig));
 }
 
 Vyr::Ptr<UpdateSrcIpIntfStatusSm> UpdateSrcIpStatusSm::updateSrcIpIntfStatusSmDel() {
-  Vyr::Ptr<UpdateSrcIpIntfStatusSm> removed = std::exchange(updateSrcIpIntfStatusSm_, nullptr);
-  if (removed) removed->hasNotificationActiveIs(false);
-  return removed;
+  return trackerDel(updateSrcIpIntfStatusSm_);
 }
 
 Vyr::Ptr<UpdateSrcIp6IntfStatusSm> UpdateSrcIpStatusSm::updateSrcIp6IntfStatusSmDel() {
-  Vyr::Ptr<UpdateSrcIp6IntfStatusSm> removed = std::exchange(updateSrcIp6IntfStatusSm_, nullptr);
-  if (removed) removed->hasNotificationActiveIs(false);
-  return removed;
+  return trackerDel(updateSrcIp6IntfStatusSm_);
 }
 
 void UpdateSrcIpStatusSm::reviewUpdateSrcConfigChange() {

@@ -3,6 +3,7 @@
 #include "instance/bgp_config_sm.h"
 #include "root/root.h"
 #include "root/vrf_root_sm.h"
+#include "transport/watcher_slot.h"
 
 namespace Corvex {
 
@@ -41,16 +42,7 @@ Vyr::Ptr<const L3::Intf::Status> UpdateSrcIntfTracker::l3Status() const {
 }
 
 void UpdateSrcIntfTracker::l3StatusIs(const Vyr::Ptr<const L3::Intf::Status>& l3Status) {
-  if (!l3Status) {
-    if (l3Status_) l3Status_->ownerIs(nullptr);
-    l3Status_ = nullptr;
-    return;
-  }
-  if (l3Status_) {
-    l3Status_->notifierIs(l3Status);
-    return;
-  }
-  l3Status_ = Vyr::make<VyrL3Status>(l3Status, this);
+  watcherIs(l3Status_, l3Status, this);
 }
 
 void UpdateSrcIntfTracker::hasNotificationActiveIs(bool active) {

@@ -11,6 +11,8 @@
 // construction, for its VRF changes).
 #pragma once
 
+#include <utility>
+
 #include "core/reactor.h"
 #include "kavel/ip.h"
 #include "model/l3_intf.h"
@@ -115,6 +117,54 @@ class UpdateSrcIntfTracker::VyrL3Status : public Reactor<L3::Intf::Status, Updat
   void onVrf() override {
     if (live()) owner()->handleAddress();
   }
+};
+
+// A tracker of one address family: holds the watcher of the family's
+// interface status (built before the first evaluation, retired with the
+// shared ones) and reads the interface's L3 status through it.
+template <class Status, class Watcher>
+class UpdateSrcFamilyTracker : public UpdateSrcIntfTracker {
+ public:
+  // Whether the tracker was built from these inputs (by identity, the VRF
+  // name by value).
+  bool inputsAre(const Vyr::Ptr<const Status>& status, BgpConfigSm* sm,
+                 const Vyr::Ptr<const Routing::Bgp::PeerConfig>& peer,
+                 const Vyr::Ptr<const Routing::Bgp::Config>& real,
+                 const Vyr::Ptr<const Routing::Bgp::ListenRange>& range, const L3::VrfName& vrf,
+                 const Vyr::Ptr<const Routing::Bgp::Config>& defaultVrf) const {
+    return familyStatus() == status && bgpConfigSm() == sm && peerConfig() == peer && realConfig() == real &&
+           vrfName() == vrf && listenRange() == range && defaultVrfConfig() == defaultVrf;
+  }
+
+ protected:
+  UpdateSrcFamilyTracker(const Vyr::Ptr<const Status>& status, BgpConfigSm* bgpConfigSm,
+                         const Vyr::Ptr<const Routing::Bgp::PeerConfig>& peerConfig,
+                         const Vyr::Ptr<const Routing::Bgp::Config>& realConfig,
+                         const Vyr::Ptr<const Routing::Bgp::ListenRange>& listenRange, L3::VrfName vrfName,
+                         const Vyr::Ptr<const Routing::Bgp::Config>& defaultVrfConfig)
+      : UpdateSrcIntfTracker(bgpConfigSm, peerConfig, realConfig, listenRange, std::move(vrfName),
+                             defaultVrfConfig) {
+    if (status) status_ = Vyr::make<Watcher>(status, this);
+  }
+  ~UpdateSrcFamilyTracker() override {
+    familyZombieIs(true);
+    if (status_) status_->ownerIs(nullptr);
+  }
+
+  Vyr::Ptr<const Status> familyStatus() const { return status_ ? status_->notifier() : nullptr; }
+  Vyr::Ptr<const L3::Intf::Status> intfL3Status() const override {
+    const Vyr::Ptr<const Status> status = familyStatus();
+    return status ? status->intfStatus() : nullptr;
+  }
+  void familyNotificationActiveIs(bool active) override {
+    if (status_) status_->hasNotificationActiveIs(active);
+  }
+  void familyZombieIs(bool zombie) override {
+    if (status_) status_->vyrDoZombieReactors(zombie);
+  }
+
+ private:
+  Vyr::Ptr<Watcher> status_;
 };
 
 }  // namespace Corvex
