@@ -1,5 +1,5 @@
-// The instance's data model: construction, the factory and the setter family
-// of its watched inputs.
+// The instance's data model: construction, the factory, notification and
+// mark switches, and the setters of the real configuration.
 #include "instance/bgp_config_sm.h"
 
 #include <array>
@@ -130,86 +130,8 @@ void BgpConfigSm::vyrDoZombieReactors(bool zombie) {
                 defaultNeighborAsConfig_);
 }
 
-// --- Setter family (core/input_slot.h) ----------------------------------------
-
-void BgpConfigSm::ipStatusIs(const Vyr::Ptr<const Ip::Status>& entity) { watchedInputIs(ipStatus_, entity); }
-Vyr::Ptr<const Ip::Status> BgpConfigSm::ipStatusDel() { return inputDel(ipStatus_, noChange); }
-
-void BgpConfigSm::ip6StatusIs(const Vyr::Ptr<const Ip6::Status>& entity) {
-  watchedInputIs(ip6Status_, entity);
-}
-Vyr::Ptr<const Ip6::Status> BgpConfigSm::ip6StatusDel() { return inputDel(ip6Status_, noChange); }
-
-void BgpConfigSm::defaultVrfConfigIs(const Vyr::Ptr<const Routing::Bgp::Config>& entity) {
-  watchedInputIs(defaultVrfConfig_, entity);
-}
-Vyr::Ptr<const Routing::Bgp::Config> BgpConfigSm::defaultVrfConfigDel() {
-  return inputDel(defaultVrfConfig_, noChange);
-}
-
-void BgpConfigSm::configIs(const Vyr::Ptr<const Routing::Bgp::Config>& entity) {
-  watchedInputIs(config_, entity);
-}
-Vyr::Ptr<const Routing::Bgp::Config> BgpConfigSm::configDel() { return inputDel(config_, noChange); }
-
-void BgpConfigSm::routingStatusIs(const Vyr::Ptr<const Routing::RoutingInfo>& entity) {
-  watchedInputIs(routingStatus_, entity);
-}
-Vyr::Ptr<const Routing::RoutingInfo> BgpConfigSm::routingStatusDel() {
-  return inputDel(routingStatus_, noChange);
-}
-
-void BgpConfigSm::routing6StatusIs(const Vyr::Ptr<const Routing6::RoutingInfo>& entity) {
-  watchedInputIs(routing6Status_, entity);
-}
-Vyr::Ptr<const Routing6::RoutingInfo> BgpConfigSm::routing6StatusDel() {
-  return inputDel(routing6Status_, noChange);
-}
-
-void BgpConfigSm::routingHwStatusIs(const Vyr::Ptr<const Routing::Hardware::Status>& entity) {
-  watchedInputIs(routingHwStatus_, entity);
-}
-Vyr::Ptr<const Routing::Hardware::Status> BgpConfigSm::routingHwStatusDel() {
-  return inputDel(routingHwStatus_, noChange);
-}
-
-void BgpConfigSm::allVrfStatusLocalIs(const Vyr::Ptr<const Ip::AllVrfStatusLocal>& entity) {
-  watchedInputIs(allVrfStatusLocal_, entity);
-}
-Vyr::Ptr<const Ip::AllVrfStatusLocal> BgpConfigSm::allVrfStatusLocalDel() {
-  return inputDel(allVrfStatusLocal_, noChange);
-}
-
-void BgpConfigSm::allVrfNuvStatusLocalIs(const Vyr::Ptr<const Ip::AllVrfNuvRelayStatusLocal>& entity) {
-  watchedInputIs(allVrfNuvStatusLocal_, entity);
-}
-Vyr::Ptr<const Ip::AllVrfNuvRelayStatusLocal> BgpConfigSm::allVrfNuvStatusLocalDel() {
-  return inputDel(allVrfNuvStatusLocal_, noChange);
-}
-
-void BgpConfigSm::routingConfigIs(const Vyr::Ptr<const Routing::Config>& entity) {
-  watchedInputIs(routingConfig_, entity);
-}
-Vyr::Ptr<const Routing::Config> BgpConfigSm::routingConfigDel() { return inputDel(routingConfig_, noChange); }
-
-void BgpConfigSm::routing6ConfigIs(const Vyr::Ptr<const Routing6::Config>& entity) {
-  watchedInputIs(routing6Config_, entity);
-}
-Vyr::Ptr<const Routing6::Config> BgpConfigSm::routing6ConfigDel() {
-  return inputDel(routing6Config_, noChange);
-}
-
-void BgpConfigSm::defaultBgpProfileIs(const Vyr::Ptr<const Maintenance::Profile::DefaultProfile>& entity) {
-  watchedInputIs(defaultBgpProfile_, entity);
-}
-Vyr::Ptr<const Maintenance::Profile::DefaultProfile> BgpConfigSm::defaultBgpProfileDel() {
-  return inputDel(defaultBgpProfile_, noChange);
-}
-
-void BgpConfigSm::asnConfigIs(const Vyr::Ptr<const Routing::AsnConfig>& entity) {
-  watchedInputIs(asnConfig_, entity);
-}
-Vyr::Ptr<const Routing::AsnConfig> BgpConfigSm::asnConfigDel() { return inputDel(asnConfig_, noChange); }
+// --- Setter family (core/input_slot.h): the real configuration's; the others
+// run nothing after a change and stand beside their accessors in the header.
 
 // Every change of the real configuration runs handleShutdown once.
 void BgpConfigSm::realConfigIs(const Vyr::Ptr<const Routing::Bgp::Config>& config) {

@@ -791,36 +791,109 @@ class BgpConfigSm::VyrPeerGroupPeerConfig : public Reactor<Routing::Bgp::PeerCon
 };
 
 inline Vyr::Ptr<const Ip::Status> BgpConfigSm::ipStatus() const { return inputEntity(ipStatus_); }
+inline void BgpConfigSm::ipStatusIs(const Vyr::Ptr<const Ip::Status>& entity) {
+  watchedInputIs(ipStatus_, entity);
+}
+inline Vyr::Ptr<const Ip::Status> BgpConfigSm::ipStatusDel() { return inputDel(ipStatus_, noChange); }
 inline Vyr::Ptr<const Ip6::Status> BgpConfigSm::ip6Status() const { return inputEntity(ip6Status_); }
+inline void BgpConfigSm::ip6StatusIs(const Vyr::Ptr<const Ip6::Status>& entity) {
+  watchedInputIs(ip6Status_, entity);
+}
+inline Vyr::Ptr<const Ip6::Status> BgpConfigSm::ip6StatusDel() { return inputDel(ip6Status_, noChange); }
 inline Vyr::Ptr<const Routing::Bgp::Config> BgpConfigSm::defaultVrfConfig() const {
   return inputEntity(defaultVrfConfig_);
 }
+inline void BgpConfigSm::defaultVrfConfigIs(const Vyr::Ptr<const Routing::Bgp::Config>& entity) {
+  watchedInputIs(defaultVrfConfig_, entity);
+}
+inline Vyr::Ptr<const Routing::Bgp::Config> BgpConfigSm::defaultVrfConfigDel() {
+  return inputDel(defaultVrfConfig_, noChange);
+}
 inline Vyr::Ptr<const Routing::Bgp::Config> BgpConfigSm::config() const { return inputEntity(config_); }
+inline void BgpConfigSm::configIs(const Vyr::Ptr<const Routing::Bgp::Config>& entity) {
+  watchedInputIs(config_, entity);
+}
+inline Vyr::Ptr<const Routing::Bgp::Config> BgpConfigSm::configDel() { return inputDel(config_, noChange); }
 inline Vyr::Ptr<const Routing::RoutingInfo> BgpConfigSm::routingStatus() const {
   return inputEntity(routingStatus_);
+}
+inline void BgpConfigSm::routingStatusIs(const Vyr::Ptr<const Routing::RoutingInfo>& entity) {
+  watchedInputIs(routingStatus_, entity);
+}
+inline Vyr::Ptr<const Routing::RoutingInfo> BgpConfigSm::routingStatusDel() {
+  return inputDel(routingStatus_, noChange);
 }
 inline Vyr::Ptr<const Routing6::RoutingInfo> BgpConfigSm::routing6Status() const {
   return inputEntity(routing6Status_);
 }
+inline void BgpConfigSm::routing6StatusIs(const Vyr::Ptr<const Routing6::RoutingInfo>& entity) {
+  watchedInputIs(routing6Status_, entity);
+}
+inline Vyr::Ptr<const Routing6::RoutingInfo> BgpConfigSm::routing6StatusDel() {
+  return inputDel(routing6Status_, noChange);
+}
 inline Vyr::Ptr<const Routing::Hardware::Status> BgpConfigSm::routingHwStatus() const {
   return inputEntity(routingHwStatus_);
+}
+inline void BgpConfigSm::routingHwStatusIs(const Vyr::Ptr<const Routing::Hardware::Status>& entity) {
+  watchedInputIs(routingHwStatus_, entity);
+}
+inline Vyr::Ptr<const Routing::Hardware::Status> BgpConfigSm::routingHwStatusDel() {
+  return inputDel(routingHwStatus_, noChange);
 }
 inline Vyr::Ptr<const Ip::AllVrfStatusLocal> BgpConfigSm::allVrfStatusLocal() const {
   return inputEntity(allVrfStatusLocal_);
 }
+inline void BgpConfigSm::allVrfStatusLocalIs(const Vyr::Ptr<const Ip::AllVrfStatusLocal>& entity) {
+  watchedInputIs(allVrfStatusLocal_, entity);
+}
+inline Vyr::Ptr<const Ip::AllVrfStatusLocal> BgpConfigSm::allVrfStatusLocalDel() {
+  return inputDel(allVrfStatusLocal_, noChange);
+}
 inline Vyr::Ptr<const Ip::AllVrfNuvRelayStatusLocal> BgpConfigSm::allVrfNuvStatusLocal() const {
   return inputEntity(allVrfNuvStatusLocal_);
+}
+inline void BgpConfigSm::allVrfNuvStatusLocalIs(const Vyr::Ptr<const Ip::AllVrfNuvRelayStatusLocal>& entity) {
+  watchedInputIs(allVrfNuvStatusLocal_, entity);
+}
+inline Vyr::Ptr<const Ip::AllVrfNuvRelayStatusLocal> BgpConfigSm::allVrfNuvStatusLocalDel() {
+  return inputDel(allVrfNuvStatusLocal_, noChange);
 }
 inline Vyr::Ptr<const Routing::Config> BgpConfigSm::routingConfig() const {
   return inputEntity(routingConfig_);
 }
+inline void BgpConfigSm::routingConfigIs(const Vyr::Ptr<const Routing::Config>& entity) {
+  watchedInputIs(routingConfig_, entity);
+}
+inline Vyr::Ptr<const Routing::Config> BgpConfigSm::routingConfigDel() {
+  return inputDel(routingConfig_, noChange);
+}
 inline Vyr::Ptr<const Routing6::Config> BgpConfigSm::routing6Config() const {
   return inputEntity(routing6Config_);
+}
+inline void BgpConfigSm::routing6ConfigIs(const Vyr::Ptr<const Routing6::Config>& entity) {
+  watchedInputIs(routing6Config_, entity);
+}
+inline Vyr::Ptr<const Routing6::Config> BgpConfigSm::routing6ConfigDel() {
+  return inputDel(routing6Config_, noChange);
 }
 inline Vyr::Ptr<const Maintenance::Profile::DefaultProfile> BgpConfigSm::defaultBgpProfile() const {
   return inputEntity(defaultBgpProfile_);
 }
+inline void BgpConfigSm::defaultBgpProfileIs(
+    const Vyr::Ptr<const Maintenance::Profile::DefaultProfile>& entity) {
+  watchedInputIs(defaultBgpProfile_, entity);
+}
+inline Vyr::Ptr<const Maintenance::Profile::DefaultProfile> BgpConfigSm::defaultBgpProfileDel() {
+  return inputDel(defaultBgpProfile_, noChange);
+}
 inline Vyr::Ptr<const Routing::AsnConfig> BgpConfigSm::asnConfig() const { return inputEntity(asnConfig_); }
+inline void BgpConfigSm::asnConfigIs(const Vyr::Ptr<const Routing::AsnConfig>& entity) {
+  watchedInputIs(asnConfig_, entity);
+}
+inline Vyr::Ptr<const Routing::AsnConfig> BgpConfigSm::asnConfigDel() {
+  return inputDel(asnConfig_, noChange);
+}
 
 inline Vyr::Ptr<const Routing::Bgp::Config> BgpConfigSm::realConfig() const {
   return inputEntity(realConfig_);
