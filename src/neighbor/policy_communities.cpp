@@ -52,6 +52,39 @@ constexpr ModeValues kGenerationModes[] = {
     {true, false, true, false},   // 3
 };
 
+// Where one operation's mode values go, in push order; without `hasThird`
+// it has no fourth value.
+struct ModeTags {
+  uint32_t first;
+  uint32_t text;
+  uint32_t second;
+  uint32_t third;
+  bool hasThird;
+};
+
+constexpr ModeTags kCommunityTags{Nuv::SendCommunityLinkBw::modeOneOrTwo,
+                                  Nuv::SendCommunityLinkBw::additiveRef, Nuv::SendCommunityLinkBw::modeThree,
+                                  Nuv::SendCommunityLinkBw::modeFour, true};
+constexpr ModeTags kGenerationTags{Nuv::LinkBw::enabled, Nuv::LinkBw::defaultBw, Nuv::LinkBw::modeThree, 0,
+                                   false};
+
+// A mode's values, `text` where the mode takes its bandwidth; with no mode
+// (no source) resets and the empty text.
+void pushMode(Rib::NuvValueTagArray& values, const ModeTags& tags, const ModeValues* m,
+              const Vyr::String8& text) {
+  if (m) {
+    values.doPushFlag(tags.first, m->first);
+    values.doPushString(tags.text, m->textFromSource ? text : Vyr::String8());
+    values.doPushFlag(tags.second, m->second);
+    if (tags.hasThird) values.doPushFlag(tags.third, m->third);
+  } else {
+    values.doPushReset(tags.first);
+    values.doPushString(tags.text, Vyr::String8());
+    values.doPushReset(tags.second);
+    if (tags.hasThird) values.doPushReset(tags.third);
+  }
+}
+
 template <std::size_t N>
 ModeValues modeValues(const ModeValues (&table)[N], uint32_t mode) {
   return mode < N ? table[mode] : ModeValues{};
@@ -91,22 +124,13 @@ void R::handleSendCommunityLinkBandwidth() {
   const Site site = Site::current();
   if (!opening(*this, &R::handleSendCommunityLinkBandwidth, " for ", watched()->sendCommunityLinkBw(), site))
     return;
-  using namespace Nuv::SendCommunityLinkBw;
   const Vyr::Ptr<Rib::NuvOp> op = Rib::NuvOp::NuvOpIs("SendCommunityLinkBw", nuvPath());
-  Rib::NuvValueTagArray& values = *op->value();
   if (const Vyr::Ptr<const PeerConfig> from =
           NeighborShape::source(*this, &PeerConfig::sendCommunityPresent, site)) {
     const ModeValues m = modeValues(kCommunityModes, static_cast<uint32_t>(from->sendCommunityLinkBw()));
-    values.doPushFlag(modeOneOrTwo, m.first);
-    values.doPushString(additiveRef, m.textFromSource ? bandwidthText(from->sendCommunityLinkBwAdditiveRef())
-                                                      : Vyr::String8());
-    values.doPushFlag(modeThree, m.second);
-    values.doPushFlag(modeFour, m.third);
+    pushMode(*op->value(), kCommunityTags, &m, bandwidthText(from->sendCommunityLinkBwAdditiveRef()));
   } else {
-    values.doPushReset(modeOneOrTwo);
-    values.doPushString(additiveRef, Vyr::String8());
-    values.doPushReset(modeThree);
-    values.doPushReset(modeFour);
+    pushMode(*op->value(), kCommunityTags, nullptr, Vyr::String8());
   }
   op->doExecute();
   Rib::NuvCommit::doCommit();
@@ -116,19 +140,13 @@ void R::handleSendCommunityLinkBandwidth() {
 void R::handleLinkBw() {
   const Site site = Site::current();
   if (!opening(*this, &R::handleLinkBw, "for ", watched()->linkBw(), site)) return;
-  using namespace Nuv::LinkBw;
   const Vyr::Ptr<Rib::NuvOp> op = Rib::NuvOp::NuvOpIs("handleLinkBw", nuvPath());
-  Rib::NuvValueTagArray& values = *op->value();
   if (const Vyr::Ptr<const PeerConfig> from =
           NeighborShape::source(*this, &PeerConfig::linkBwPresent, site)) {
     const ModeValues m = modeValues(kGenerationModes, static_cast<uint32_t>(from->linkBw()));
-    values.doPushFlag(enabled, m.first);
-    values.doPushString(defaultBw, m.textFromSource ? bandwidthText(from->linkBwDef()) : Vyr::String8());
-    values.doPushFlag(modeThree, m.second);
+    pushMode(*op->value(), kGenerationTags, &m, bandwidthText(from->linkBwDef()));
   } else {
-    values.doPushReset(enabled);
-    values.doPushString(defaultBw, Vyr::String8());
-    values.doPushReset(modeThree);
+    pushMode(*op->value(), kGenerationTags, nullptr, Vyr::String8());
   }
   op->doExecute();
   Rib::NuvCommit::doCommit();
