@@ -203,6 +203,10 @@ class BgpConfigSm::VyrListenRange : public Reactor<Routing::Bgp::ListenRange> {
   void vyrDoZombieReactors(bool zombie) override;
 
  private:
+  // The owner, with the entry of the calling handler traced for the group;
+  // null once detached.
+  BgpConfigSm* ownerForGroup(const std::source_location& site = std::source_location::current()) const;
+
   uint32_t prefixCounter_ = 0;
   PrefixToSeqnoColl prefixToSeqno_;
   bool initialized_ = false;
