@@ -1,5 +1,5 @@
-// The instance's data model: construction, the factory and the setter family
-// of its watched inputs.
+// The instance's data model: construction, the factory, notification and
+// mark switches, and the setters of the real configuration.
 #include "instance/bgp_config_sm.h"
 
 #include <array>
@@ -130,110 +130,8 @@ void BgpConfigSm::vyrDoZombieReactors(bool zombie) {
                 defaultNeighborAsConfig_);
 }
 
-// --- Setter family (core/input_slot.h) ----------------------------------------
-
-void BgpConfigSm::ipStatusIs(const Vyr::Ptr<const Ip::Status>& entity) {
-  inputIs(
-      ipStatus_, entity, zombie_, [this] { return makeReactor<VyrIpStatus>(nullptr, this); }, noChange);
-}
-Vyr::Ptr<const Ip::Status> BgpConfigSm::ipStatusDel() { return inputDel(ipStatus_, noChange); }
-
-void BgpConfigSm::ip6StatusIs(const Vyr::Ptr<const Ip6::Status>& entity) {
-  inputIs(
-      ip6Status_, entity, zombie_, [this] { return makeReactor<VyrIp6Status>(nullptr, this); }, noChange);
-}
-Vyr::Ptr<const Ip6::Status> BgpConfigSm::ip6StatusDel() { return inputDel(ip6Status_, noChange); }
-
-void BgpConfigSm::defaultVrfConfigIs(const Vyr::Ptr<const Routing::Bgp::Config>& entity) {
-  inputIs(
-      defaultVrfConfig_, entity, zombie_, [this] { return makeReactor<VyrDefaultVrfConfig>(nullptr, this); },
-      noChange);
-}
-Vyr::Ptr<const Routing::Bgp::Config> BgpConfigSm::defaultVrfConfigDel() {
-  return inputDel(defaultVrfConfig_, noChange);
-}
-
-void BgpConfigSm::configIs(const Vyr::Ptr<const Routing::Bgp::Config>& entity) {
-  inputIs(
-      config_, entity, zombie_, [this] { return makeReactor<VyrConfig>(nullptr, this); }, noChange);
-}
-Vyr::Ptr<const Routing::Bgp::Config> BgpConfigSm::configDel() { return inputDel(config_, noChange); }
-
-void BgpConfigSm::routingStatusIs(const Vyr::Ptr<const Routing::RoutingInfo>& entity) {
-  inputIs(
-      routingStatus_, entity, zombie_, [this] { return makeReactor<VyrRoutingStatus>(nullptr, this); },
-      noChange);
-}
-Vyr::Ptr<const Routing::RoutingInfo> BgpConfigSm::routingStatusDel() {
-  return inputDel(routingStatus_, noChange);
-}
-
-void BgpConfigSm::routing6StatusIs(const Vyr::Ptr<const Routing6::RoutingInfo>& entity) {
-  inputIs(
-      routing6Status_, entity, zombie_, [this] { return makeReactor<VyrRouting6Status>(nullptr, this); },
-      noChange);
-}
-Vyr::Ptr<const Routing6::RoutingInfo> BgpConfigSm::routing6StatusDel() {
-  return inputDel(routing6Status_, noChange);
-}
-
-void BgpConfigSm::routingHwStatusIs(const Vyr::Ptr<const Routing::Hardware::Status>& entity) {
-  inputIs(
-      routingHwStatus_, entity, zombie_, [this] { return makeReactor<VyrRoutingHwStatus>(nullptr, this); },
-      noChange);
-}
-Vyr::Ptr<const Routing::Hardware::Status> BgpConfigSm::routingHwStatusDel() {
-  return inputDel(routingHwStatus_, noChange);
-}
-
-void BgpConfigSm::allVrfStatusLocalIs(const Vyr::Ptr<const Ip::AllVrfStatusLocal>& entity) {
-  inputIs(
-      allVrfStatusLocal_, entity, zombie_,
-      [this] { return makeReactor<VyrAllVrfStatusLocal>(nullptr, this); }, noChange);
-}
-Vyr::Ptr<const Ip::AllVrfStatusLocal> BgpConfigSm::allVrfStatusLocalDel() {
-  return inputDel(allVrfStatusLocal_, noChange);
-}
-
-void BgpConfigSm::allVrfNuvStatusLocalIs(const Vyr::Ptr<const Ip::AllVrfNuvRelayStatusLocal>& entity) {
-  inputIs(
-      allVrfNuvStatusLocal_, entity, zombie_,
-      [this] { return makeReactor<VyrAllVrfNuvStatusLocal>(nullptr, this); }, noChange);
-}
-Vyr::Ptr<const Ip::AllVrfNuvRelayStatusLocal> BgpConfigSm::allVrfNuvStatusLocalDel() {
-  return inputDel(allVrfNuvStatusLocal_, noChange);
-}
-
-void BgpConfigSm::routingConfigIs(const Vyr::Ptr<const Routing::Config>& entity) {
-  inputIs(
-      routingConfig_, entity, zombie_, [this] { return makeReactor<VyrRoutingConfig>(nullptr, this); },
-      noChange);
-}
-Vyr::Ptr<const Routing::Config> BgpConfigSm::routingConfigDel() { return inputDel(routingConfig_, noChange); }
-
-void BgpConfigSm::routing6ConfigIs(const Vyr::Ptr<const Routing6::Config>& entity) {
-  inputIs(
-      routing6Config_, entity, zombie_, [this] { return makeReactor<VyrRouting6Config>(nullptr, this); },
-      noChange);
-}
-Vyr::Ptr<const Routing6::Config> BgpConfigSm::routing6ConfigDel() {
-  return inputDel(routing6Config_, noChange);
-}
-
-void BgpConfigSm::defaultBgpProfileIs(const Vyr::Ptr<const Maintenance::Profile::DefaultProfile>& entity) {
-  inputIs(
-      defaultBgpProfile_, entity, zombie_,
-      [this] { return makeReactor<VyrDefaultBgpProfile>(nullptr, this); }, noChange);
-}
-Vyr::Ptr<const Maintenance::Profile::DefaultProfile> BgpConfigSm::defaultBgpProfileDel() {
-  return inputDel(defaultBgpProfile_, noChange);
-}
-
-void BgpConfigSm::asnConfigIs(const Vyr::Ptr<const Routing::AsnConfig>& entity) {
-  inputIs(
-      asnConfig_, entity, zombie_, [this] { return makeReactor<VyrAsnConfig>(nullptr, this); }, noChange);
-}
-Vyr::Ptr<const Routing::AsnConfig> BgpConfigSm::asnConfigDel() { return inputDel(asnConfig_, noChange); }
+// --- Setter family (core/input_slot.h): the real configuration's; the others
+// run nothing after a change and stand beside their accessors in the header.
 
 // Every change of the real configuration runs handleShutdown once.
 void BgpConfigSm::realConfigIs(const Vyr::Ptr<const Routing::Bgp::Config>& config) {

@@ -61,19 +61,25 @@ class BgpConfigSm : public Vyr::PtrInterface {
   class Reactor;
   template <class D>
   class ConfigReactor;
+  template <class T, class D>
+  class ReplayingReactor;
+  template <class T>
+  class RoutingConfigReactor;
+  template <class T>
+  class RoutingStatusReactor;
   // Reactors on the watched inputs, in constructor order, and on the real
-  // configuration.
+  // configuration. The IPv4 and IPv6 reactors on one kind of input are one.
   class VyrIpStatus;
   class VyrIp6Status;
   class VyrDefaultVrfConfig;
   class VyrConfig;
-  class VyrRoutingStatus;
-  class VyrRouting6Status;
+  using VyrRoutingStatus = RoutingStatusReactor<Routing::RoutingInfo>;
+  using VyrRouting6Status = RoutingStatusReactor<Routing6::RoutingInfo>;
   class VyrRoutingHwStatus;
   class VyrAllVrfStatusLocal;
   class VyrAllVrfNuvStatusLocal;
-  class VyrRoutingConfig;
-  class VyrRouting6Config;
+  using VyrRoutingConfig = RoutingConfigReactor<Routing::Config>;
+  using VyrRouting6Config = RoutingConfigReactor<Routing6::Config>;
   class VyrDefaultBgpProfile;
   class VyrAsnConfig;
   class VyrRealConfig;
@@ -544,6 +550,13 @@ class BgpConfigSm : public Vyr::PtrInterface {
     f(asnConfig_);
   }
 
+  // The setter of a watched input that runs nothing after a change.
+  template <class R>
+  void watchedInputIs(Vyr::Ptr<R>& slot, const Vyr::Ptr<const typename R::Watched>& entity) {
+    inputIs(
+        slot, entity, zombie_, [this] { return makeReactor<R>(nullptr, this); }, noChange);
+  }
+
   // The remote-AS gates follow the neighbor collection of `config`: one key,
   // or the whole collection in two passes (add every entry in key order, then
   // drop every gate whose key is gone).
@@ -681,65 +694,62 @@ class BgpConfigSm::VyrDefaultVrfConfig : public ConfigReactor<VyrDefaultVrfConfi
   void onNeighborConfigvyrImmediate() override;
 };
 
-class BgpConfigSm::VyrRoutingConfig : public Reactor<Routing::Config> {
+// A reactor whose rebinding runs D's replay list (reactors.cpp).
+template <class T, class D>
+class BgpConfigSm::ReplayingReactor : public Reactor<T> {
  public:
-  VyrRoutingConfig(const Vyr::Ptr<const Routing::Config>& e, BgpConfigSm* instance) : Reactor(e, instance) {}
+  void notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) override {
+    this->rebind(notifier, [this] { this->runList(D::replayList()); });
+  }
+
+ protected:
+  ReplayingReactor(const Vyr::Ptr<const T>& e, BgpConfigSm* instance) : Reactor<T>(e, instance) {}
+};
+
+// The routing switch of IPv4 or IPv6 (Routing::Config, Routing6::Config).
+template <class T>
+class BgpConfigSm::RoutingConfigReactor : public ReplayingReactor<T, RoutingConfigReactor<T>> {
+ public:
+  RoutingConfigReactor(const Vyr::Ptr<const T>& e, BgpConfigSm* instance)
+      : ReplayingReactor<T, RoutingConfigReactor>(e, instance) {}
   static std::span<const Handler> replayList();
-  void notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) override;
   void onRouting() override;
 };
 
-class BgpConfigSm::VyrRouting6Config : public Reactor<Routing6::Config> {
+// The routing status of IPv4 or IPv6 (Routing::RoutingInfo, Routing6::RoutingInfo).
+template <class T>
+class BgpConfigSm::RoutingStatusReactor : public ReplayingReactor<T, RoutingStatusReactor<T>> {
  public:
-  VyrRouting6Config(const Vyr::Ptr<const Routing6::Config>& e, BgpConfigSm* instance)
-      : Reactor(e, instance) {}
+  RoutingStatusReactor(const Vyr::Ptr<const T>& e, BgpConfigSm* instance)
+      : ReplayingReactor<T, RoutingStatusReactor>(e, instance) {}
   static std::span<const Handler> replayList();
-  void notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) override;
   void onRouting() override;
 };
 
-class BgpConfigSm::VyrRoutingStatus : public Reactor<Routing::RoutingInfo> {
- public:
-  VyrRoutingStatus(const Vyr::Ptr<const Routing::RoutingInfo>& e, BgpConfigSm* instance)
-      : Reactor(e, instance) {}
-  static std::span<const Handler> replayList();
-  void notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) override;
-  void onRouting() override;
-};
-
-class BgpConfigSm::VyrRouting6Status : public Reactor<Routing6::RoutingInfo> {
- public:
-  VyrRouting6Status(const Vyr::Ptr<const Routing6::RoutingInfo>& e, BgpConfigSm* instance)
-      : Reactor(e, instance) {}
-  static std::span<const Handler> replayList();
-  void notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) override;
-  void onRouting() override;
-};
-
-class BgpConfigSm::VyrRoutingHwStatus : public Reactor<Routing::Hardware::Status> {
+class BgpConfigSm::VyrRoutingHwStatus
+    : public ReplayingReactor<Routing::Hardware::Status, VyrRoutingHwStatus> {
  public:
   VyrRoutingHwStatus(const Vyr::Ptr<const Routing::Hardware::Status>& e, BgpConfigSm* instance)
-      : Reactor(e, instance) {}
+      : ReplayingReactor(e, instance) {}
   static std::span<const Handler> replayList();
-  void notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) override;
   void onMaxEcmp() override;
   void onMaxUcmp() override;
 };
 
-class BgpConfigSm::VyrAsnConfig : public Reactor<Routing::AsnConfig> {
+class BgpConfigSm::VyrAsnConfig : public ReplayingReactor<Routing::AsnConfig, VyrAsnConfig> {
  public:
-  VyrAsnConfig(const Vyr::Ptr<const Routing::AsnConfig>& e, BgpConfigSm* instance) : Reactor(e, instance) {}
+  VyrAsnConfig(const Vyr::Ptr<const Routing::AsnConfig>& e, BgpConfigSm* instance)
+      : ReplayingReactor(e, instance) {}
   static std::span<const Handler> replayList();
-  void notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) override;
   void onAsnNotation() override;
 };
 
-class BgpConfigSm::VyrDefaultBgpProfile : public Reactor<Maintenance::Profile::DefaultProfile> {
+class BgpConfigSm::VyrDefaultBgpProfile
+    : public ReplayingReactor<Maintenance::Profile::DefaultProfile, VyrDefaultBgpProfile> {
  public:
   VyrDefaultBgpProfile(const Vyr::Ptr<const Maintenance::Profile::DefaultProfile>& e, BgpConfigSm* instance)
-      : Reactor(e, instance) {}
+      : ReplayingReactor(e, instance) {}
   static std::span<const Handler> replayList();
-  void notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) override;
   void onProfileName() override;
 };
 
@@ -781,36 +791,109 @@ class BgpConfigSm::VyrPeerGroupPeerConfig : public Reactor<Routing::Bgp::PeerCon
 };
 
 inline Vyr::Ptr<const Ip::Status> BgpConfigSm::ipStatus() const { return inputEntity(ipStatus_); }
+inline void BgpConfigSm::ipStatusIs(const Vyr::Ptr<const Ip::Status>& entity) {
+  watchedInputIs(ipStatus_, entity);
+}
+inline Vyr::Ptr<const Ip::Status> BgpConfigSm::ipStatusDel() { return inputDel(ipStatus_, noChange); }
 inline Vyr::Ptr<const Ip6::Status> BgpConfigSm::ip6Status() const { return inputEntity(ip6Status_); }
+inline void BgpConfigSm::ip6StatusIs(const Vyr::Ptr<const Ip6::Status>& entity) {
+  watchedInputIs(ip6Status_, entity);
+}
+inline Vyr::Ptr<const Ip6::Status> BgpConfigSm::ip6StatusDel() { return inputDel(ip6Status_, noChange); }
 inline Vyr::Ptr<const Routing::Bgp::Config> BgpConfigSm::defaultVrfConfig() const {
   return inputEntity(defaultVrfConfig_);
 }
+inline void BgpConfigSm::defaultVrfConfigIs(const Vyr::Ptr<const Routing::Bgp::Config>& entity) {
+  watchedInputIs(defaultVrfConfig_, entity);
+}
+inline Vyr::Ptr<const Routing::Bgp::Config> BgpConfigSm::defaultVrfConfigDel() {
+  return inputDel(defaultVrfConfig_, noChange);
+}
 inline Vyr::Ptr<const Routing::Bgp::Config> BgpConfigSm::config() const { return inputEntity(config_); }
+inline void BgpConfigSm::configIs(const Vyr::Ptr<const Routing::Bgp::Config>& entity) {
+  watchedInputIs(config_, entity);
+}
+inline Vyr::Ptr<const Routing::Bgp::Config> BgpConfigSm::configDel() { return inputDel(config_, noChange); }
 inline Vyr::Ptr<const Routing::RoutingInfo> BgpConfigSm::routingStatus() const {
   return inputEntity(routingStatus_);
+}
+inline void BgpConfigSm::routingStatusIs(const Vyr::Ptr<const Routing::RoutingInfo>& entity) {
+  watchedInputIs(routingStatus_, entity);
+}
+inline Vyr::Ptr<const Routing::RoutingInfo> BgpConfigSm::routingStatusDel() {
+  return inputDel(routingStatus_, noChange);
 }
 inline Vyr::Ptr<const Routing6::RoutingInfo> BgpConfigSm::routing6Status() const {
   return inputEntity(routing6Status_);
 }
+inline void BgpConfigSm::routing6StatusIs(const Vyr::Ptr<const Routing6::RoutingInfo>& entity) {
+  watchedInputIs(routing6Status_, entity);
+}
+inline Vyr::Ptr<const Routing6::RoutingInfo> BgpConfigSm::routing6StatusDel() {
+  return inputDel(routing6Status_, noChange);
+}
 inline Vyr::Ptr<const Routing::Hardware::Status> BgpConfigSm::routingHwStatus() const {
   return inputEntity(routingHwStatus_);
+}
+inline void BgpConfigSm::routingHwStatusIs(const Vyr::Ptr<const Routing::Hardware::Status>& entity) {
+  watchedInputIs(routingHwStatus_, entity);
+}
+inline Vyr::Ptr<const Routing::Hardware::Status> BgpConfigSm::routingHwStatusDel() {
+  return inputDel(routingHwStatus_, noChange);
 }
 inline Vyr::Ptr<const Ip::AllVrfStatusLocal> BgpConfigSm::allVrfStatusLocal() const {
   return inputEntity(allVrfStatusLocal_);
 }
+inline void BgpConfigSm::allVrfStatusLocalIs(const Vyr::Ptr<const Ip::AllVrfStatusLocal>& entity) {
+  watchedInputIs(allVrfStatusLocal_, entity);
+}
+inline Vyr::Ptr<const Ip::AllVrfStatusLocal> BgpConfigSm::allVrfStatusLocalDel() {
+  return inputDel(allVrfStatusLocal_, noChange);
+}
 inline Vyr::Ptr<const Ip::AllVrfNuvRelayStatusLocal> BgpConfigSm::allVrfNuvStatusLocal() const {
   return inputEntity(allVrfNuvStatusLocal_);
+}
+inline void BgpConfigSm::allVrfNuvStatusLocalIs(const Vyr::Ptr<const Ip::AllVrfNuvRelayStatusLocal>& entity) {
+  watchedInputIs(allVrfNuvStatusLocal_, entity);
+}
+inline Vyr::Ptr<const Ip::AllVrfNuvRelayStatusLocal> BgpConfigSm::allVrfNuvStatusLocalDel() {
+  return inputDel(allVrfNuvStatusLocal_, noChange);
 }
 inline Vyr::Ptr<const Routing::Config> BgpConfigSm::routingConfig() const {
   return inputEntity(routingConfig_);
 }
+inline void BgpConfigSm::routingConfigIs(const Vyr::Ptr<const Routing::Config>& entity) {
+  watchedInputIs(routingConfig_, entity);
+}
+inline Vyr::Ptr<const Routing::Config> BgpConfigSm::routingConfigDel() {
+  return inputDel(routingConfig_, noChange);
+}
 inline Vyr::Ptr<const Routing6::Config> BgpConfigSm::routing6Config() const {
   return inputEntity(routing6Config_);
+}
+inline void BgpConfigSm::routing6ConfigIs(const Vyr::Ptr<const Routing6::Config>& entity) {
+  watchedInputIs(routing6Config_, entity);
+}
+inline Vyr::Ptr<const Routing6::Config> BgpConfigSm::routing6ConfigDel() {
+  return inputDel(routing6Config_, noChange);
 }
 inline Vyr::Ptr<const Maintenance::Profile::DefaultProfile> BgpConfigSm::defaultBgpProfile() const {
   return inputEntity(defaultBgpProfile_);
 }
+inline void BgpConfigSm::defaultBgpProfileIs(
+    const Vyr::Ptr<const Maintenance::Profile::DefaultProfile>& entity) {
+  watchedInputIs(defaultBgpProfile_, entity);
+}
+inline Vyr::Ptr<const Maintenance::Profile::DefaultProfile> BgpConfigSm::defaultBgpProfileDel() {
+  return inputDel(defaultBgpProfile_, noChange);
+}
 inline Vyr::Ptr<const Routing::AsnConfig> BgpConfigSm::asnConfig() const { return inputEntity(asnConfig_); }
+inline void BgpConfigSm::asnConfigIs(const Vyr::Ptr<const Routing::AsnConfig>& entity) {
+  watchedInputIs(asnConfig_, entity);
+}
+inline Vyr::Ptr<const Routing::AsnConfig> BgpConfigSm::asnConfigDel() {
+  return inputDel(asnConfig_, noChange);
+}
 
 inline Vyr::Ptr<const Routing::Bgp::Config> BgpConfigSm::realConfig() const {
   return inputEntity(realConfig_);

@@ -79,6 +79,17 @@ void deleteMaintenanceRouteMaps(RibRouteMap::Nuv& routeMap) {
   routeMap.doDeleteRouteMap(maintenanceReceiverMap);
 }
 
+// Detaches every member of the collections from the instance, in the order
+// given.
+template <class... Colls>
+void detachMembers(const Colls&... colls) {
+  (
+      [&colls] {
+        for (const auto& [key, member] : colls) member->ownerIs(nullptr);
+      }(),
+      ...);
+}
+
 }  // namespace
 
 Vyr::String8 bgpTraceFacilityName(const L3::VrfName& vrfName) {
@@ -287,14 +298,10 @@ BgpConfigSm::~BgpConfigSm() {
   forEachInput([](const auto& slot) {
     if (slot) slot->ownerIs(nullptr);
   });
-  for (auto& [key, member] : dynamicPeerGroup_) member->ownerIs(nullptr);
-  for (auto& [key, member] : listenRange_) member->ownerIs(nullptr);
+  detachMembers(dynamicPeerGroup_, listenRange_);
   if (realConfig_) realConfig_->ownerIs(nullptr);
-  for (auto& [key, member] : peerConfig_) member->ownerIs(nullptr);
-  for (auto& [key, member] : neighborConfig_) member->ownerIs(nullptr);
-  for (auto& [key, member] : peerGroupPeerConfig_) member->ownerIs(nullptr);
-  for (auto& [key, member] : neighborAsConfig_) member->ownerIs(nullptr);
-  for (auto& [key, member] : defaultNeighborAsConfig_) member->ownerIs(nullptr);
+  detachMembers(peerConfig_, neighborConfig_, peerGroupPeerConfig_, neighborAsConfig_,
+                defaultNeighborAsConfig_);
 
   bgpTtlSecConfigBacklogDel();
   if (replaced_ && bgpTtlSecAclSm_) bgpTtlSecAclSm_->handedOverIs(true);

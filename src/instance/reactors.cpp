@@ -30,10 +30,14 @@ constexpr std::array<Instance::Handler, 1> kDefaultBgpProfileReplay = {&Instance
 
 // --- Replay lists and rebinding ------------------------------------------------
 
-std::span<const Instance::Handler> Instance::VyrRoutingConfig::replayList() { return kRoutingConfigReplay; }
-std::span<const Instance::Handler> Instance::VyrRouting6Config::replayList() { return kRoutingConfigReplay; }
-std::span<const Instance::Handler> Instance::VyrRoutingStatus::replayList() { return kRoutingStatusReplay; }
-std::span<const Instance::Handler> Instance::VyrRouting6Status::replayList() { return kRoutingStatusReplay; }
+template <class T>
+std::span<const Instance::Handler> Instance::RoutingConfigReactor<T>::replayList() {
+  return kRoutingConfigReplay;
+}
+template <class T>
+std::span<const Instance::Handler> Instance::RoutingStatusReactor<T>::replayList() {
+  return kRoutingStatusReplay;
+}
 std::span<const Instance::Handler> Instance::VyrRoutingHwStatus::replayList() {
   return kRoutingHwStatusReplay;
 }
@@ -43,27 +47,6 @@ std::span<const Instance::Handler> Instance::VyrDefaultBgpProfile::replayList() 
 }
 
 void Instance::VyrConfig::notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) {
-  rebind(notifier, [this] { runList(replayList()); });
-}
-void Instance::VyrRoutingConfig::notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) {
-  rebind(notifier, [this] { runList(replayList()); });
-}
-void Instance::VyrRouting6Config::notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) {
-  rebind(notifier, [this] { runList(replayList()); });
-}
-void Instance::VyrRoutingStatus::notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) {
-  rebind(notifier, [this] { runList(replayList()); });
-}
-void Instance::VyrRouting6Status::notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) {
-  rebind(notifier, [this] { runList(replayList()); });
-}
-void Instance::VyrRoutingHwStatus::notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) {
-  rebind(notifier, [this] { runList(replayList()); });
-}
-void Instance::VyrAsnConfig::notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) {
-  rebind(notifier, [this] { runList(replayList()); });
-}
-void Instance::VyrDefaultBgpProfile::notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) {
   rebind(notifier, [this] { runList(replayList()); });
 }
 
@@ -87,13 +70,13 @@ void Instance::VyrDefaultVrfConfig::notifierIs(const Vyr::Ptr<const Vyr::PtrInte
 
 // Those of the three reactors on a Routing::Bgp::Config are the rows of
 // config_callbacks.cpp.
-void Instance::VyrRoutingConfig::onRouting() { run(&Instance::handleShutdown); }
-void Instance::VyrRouting6Config::onRouting() { run(&Instance::handleShutdown); }
-void Instance::VyrRoutingStatus::onRouting() {
-  run(&Instance::handleAggregateOnShutdown, &Instance::handleShutdown);
+template <class T>
+void Instance::RoutingConfigReactor<T>::onRouting() {
+  this->run(&Instance::handleShutdown);
 }
-void Instance::VyrRouting6Status::onRouting() {
-  run(&Instance::handleAggregateOnShutdown, &Instance::handleShutdown);
+template <class T>
+void Instance::RoutingStatusReactor<T>::onRouting() {
+  this->run(&Instance::handleAggregateOnShutdown, &Instance::handleShutdown);
 }
 void Instance::VyrRoutingHwStatus::onMaxEcmp() { run(&Instance::handleHwMaxEcmp); }
 void Instance::VyrRoutingHwStatus::onMaxUcmp() { run(&Instance::handleHwMaxUcmp); }
@@ -125,6 +108,11 @@ void Instance::VyrDefaultVrfConfig::onNeighborConfigvyrImmediate() {
   if (sm && watched()) sm->defaultNeighborAsConfigUpkeep(*watched());
   run(&Instance::handleDefaultNeighborConfig);
 }
+
+template class Instance::RoutingConfigReactor<Routing::Config>;
+template class Instance::RoutingConfigReactor<Routing6::Config>;
+template class Instance::RoutingStatusReactor<Routing::RoutingInfo>;
+template class Instance::RoutingStatusReactor<Routing6::RoutingInfo>;
 
 // --- Upkeep of the remote-AS collections ----------------------------------------
 

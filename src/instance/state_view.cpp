@@ -31,6 +31,21 @@ std::string keyOf(const Vyr::Ptr<const Routing::Bgp::PeerConfig>& config) {
 
 std::string member(const std::string& coll, const std::string& key) { return coll + "[" + word(key) + "]"; }
 
+std::string keyText(const Vyr::String8& name) { return name; }
+std::string keyText(const Routing::Bgp::PeerConfigKey& key) { return key.stringValue(); }
+
+// A line for each member of a collection: its name and key, then what
+// `details` adds for a member that is there.
+template <class Coll, class Details>
+void memberLines(std::vector<std::string>& out, const std::string& name, const Coll& coll,
+                 Details&& details) {
+  for (const auto& [key, reactor] : coll) {
+    std::string l = member(name, keyText(key));
+    if (reactor) details(l, *reactor);
+    out.push_back(l);
+  }
+}
+
 }  // namespace
 
 std::vector<std::string> instanceStateLines(const BgpConfigSm& instance) {
@@ -40,46 +55,30 @@ std::vector<std::string> instanceStateLines(const BgpConfigSm& instance) {
   out.push_back("peerDelCounter=" + std::to_string(instance.peerDelCounter()));
   out.push_back("numGrPeersCfged=" + std::to_string(instance.numGrPeersCfged()));
 
-  for (const auto& [name, holder] : instance.dynamicPeerGroupColl())
-    out.push_back(member("dynamicPeerGroup", name));
-  for (const auto& [name, worker] : instance.listenRangeColl()) {
-    std::string l = member("listenRange", name);
-    if (worker) {
-      l += " prefixCounter=" + std::to_string(worker->prefixCounter());
-      for (const auto& [prefix, seqno] : worker->prefixToSeqnoColl())
-        l += " " + member("prefixToSeqno", prefix.stringValue()) + "=" + std::to_string(seqno);
-    }
-    out.push_back(l);
-  }
-  for (const auto& [key, holder] : instance.peerConfigColl())
-    out.push_back(member("peerConfig", key.stringValue()));
-  for (const auto& [key, neighbor] : instance.neighborConfigColl()) {
-    std::string l = member("neighborConfig", key.stringValue());
-    if (neighbor) {
-      l += " asNumberInUse=" + neighbor->asNumberInUse().stringValue();
-      l += " peerGroupConfigInUse=" + keyOf(neighbor->peerGroupConfigInUse());
-      l += " gracefulRestartConfigured=" + flag(neighbor->gracefulRestartConfigured());
-      l += " updateSrcIpStatusSm=" + flag(static_cast<bool>(neighbor->updateSrcIpStatusSm()));
-    }
-    out.push_back(l);
-  }
-  for (const auto& [key, holder] : instance.peerGroupPeerConfigColl())
-    out.push_back(member("peerGroupPeerConfig", key.stringValue()));
-  for (const auto& [key, gate] : instance.neighborAsConfigColl()) {
-    std::string l = member("neighborAsConfig", key.stringValue());
-    if (gate) {
-      l += " peerGroupConfig=" + keyOf(gate->peerGroupConfig());
-      l += " oldPeerGroupAttr=" + keyOf(gate->oldPeerGroupAttr());
-    }
-    out.push_back(l);
-  }
-  for (const auto& [key, group] : instance.defaultNeighborAsConfigColl()) {
-    std::string l = member("defaultNeighborAsConfig", key.stringValue());
-    if (group)
-      for (const auto& [peerKey, peer] : group->peerGroupPeerColl())
-        l += " " + member("peerGroupPeer", peerKey.stringValue());
-    out.push_back(l);
-  }
+  const auto none = [](std::string&, const auto&) {};
+  memberLines(out, "dynamicPeerGroup", instance.dynamicPeerGroupColl(), none);
+  memberLines(out, "listenRange", instance.listenRangeColl(), [](std::string& l, const auto& worker) {
+    l += " prefixCounter=" + std::to_string(worker.prefixCounter());
+    for (const auto& [prefix, seqno] : worker.prefixToSeqnoColl())
+      l += " " + member("prefixToSeqno", prefix.stringValue()) + "=" + std::to_string(seqno);
+  });
+  memberLines(out, "peerConfig", instance.peerConfigColl(), none);
+  memberLines(out, "neighborConfig", instance.neighborConfigColl(), [](std::string& l, const auto& neighbor) {
+    l += " asNumberInUse=" + neighbor.asNumberInUse().stringValue();
+    l += " peerGroupConfigInUse=" + keyOf(neighbor.peerGroupConfigInUse());
+    l += " gracefulRestartConfigured=" + flag(neighbor.gracefulRestartConfigured());
+    l += " updateSrcIpStatusSm=" + flag(static_cast<bool>(neighbor.updateSrcIpStatusSm()));
+  });
+  memberLines(out, "peerGroupPeerConfig", instance.peerGroupPeerConfigColl(), none);
+  memberLines(out, "neighborAsConfig", instance.neighborAsConfigColl(), [](std::string& l, const auto& gate) {
+    l += " peerGroupConfig=" + keyOf(gate.peerGroupConfig());
+    l += " oldPeerGroupAttr=" + keyOf(gate.oldPeerGroupAttr());
+  });
+  memberLines(out, "defaultNeighborAsConfig", instance.defaultNeighborAsConfigColl(),
+              [](std::string& l, const auto& group) {
+                for (const auto& [peerKey, peer] : group.peerGroupPeerColl())
+                  l += " " + member("peerGroupPeer", peerKey.stringValue());
+              });
   if (const auto& backlog = instance.bgpTtlSecConfigBacklog()) {
     for (const auto& [addr, request] : backlog->backlogColl()) {
       out.push_back(member("bgpTtlSecConfigBacklog", addr.stringValue()) +

@@ -18,34 +18,33 @@ using Routing::Bgp::PeerConfig;
 
 namespace {
 
-// One family: its operation and tags, the peer's per-family attribute, the
-// router level's per-family switch, and how its traces begin.
+// One family: its operation and tags, its form of the setting, and how its
+// traces begin.
 struct Family {
   const char* operation;
   Nuv::PeerTag tag;
-  bool (PeerConfig::*value)() const;
-  bool (PeerConfig::*present)() const;
-  Ip::TristateBool (Config::*routerLevel)() const;
+  NeighborShape::SettingForm setting;
   bool signatureTraces;  // the handler's full signature instead of the common prefix
 };
 
-constexpr Family kIPv4Uni{"apRecvIPv4Uni",
-                          Nuv::apRecvIPv4Uni,
-                          &PeerConfig::apRecvIPv4Uni,
-                          &PeerConfig::apRecvIPv4UniPresent,
-                          &Config::apRecvIPv4Uni,
-                          false};
-constexpr Family kIPv6Uni{"apRecvIPv6Uni",
-                          Nuv::apRecvIPv6Uni,
-                          &PeerConfig::apRecvIPv6Uni,
-                          &PeerConfig::apRecvIPv6UniPresent,
-                          &Config::apRecvIPv6Uni,
-                          false};
+// The general form beside the three families.
+constexpr NeighborShape::SettingForm kGeneral{&PeerConfig::apRecv, &PeerConfig::apRecvPresent,
+                                              &Config::apRecv};
+
+constexpr Family kIPv4Uni{
+    "apRecvIPv4Uni",
+    Nuv::apRecvIPv4Uni,
+    {&PeerConfig::apRecvIPv4Uni, &PeerConfig::apRecvIPv4UniPresent, &Config::apRecvIPv4Uni},
+    false};
+constexpr Family kIPv6Uni{
+    "apRecvIPv6Uni",
+    Nuv::apRecvIPv6Uni,
+    {&PeerConfig::apRecvIPv6Uni, &PeerConfig::apRecvIPv6UniPresent, &Config::apRecvIPv6Uni},
+    false};
 constexpr Family kIPv4LabeledUni{"apRecvIPv4LabeledUni",
                                  Nuv::apRecvIPv4LabeledUni,
-                                 &PeerConfig::apRecvIPv4LabeledUni,
-                                 &PeerConfig::apRecvIPv4LabeledUniPresent,
-                                 &Config::apRecvIPv4LabeledUni,
+                                 {&PeerConfig::apRecvIPv4LabeledUni, &PeerConfig::apRecvIPv4LabeledUniPresent,
+                                  &Config::apRecvIPv4LabeledUni},
                                  true};
 
 // A trace of the family's handler in its form; `site` is the handler's.
@@ -71,10 +70,9 @@ void pushFamily(R& r, const Family& f, R::NeighborHandler handler,
   }
   if (!NeighborShape::membersThenGate(r, handler)) return;
   const NeighborShape::Operation o(r, f.operation, f.tag, site);
-  const Vyr::Ptr<const PeerConfig> general = NeighborShape::source(r, &PeerConfig::apRecvPresent, site);
-  const Vyr::Ptr<const PeerConfig> perFamily = NeighborShape::source(r, f.present, site);
-  const bool value = NeighborShape::perFamilyOrGeneral(r, perFamily, {f.value, f.routerLevel}, general,
-                                                       {&PeerConfig::apRecv, &Config::apRecv}, true);
+  const Vyr::Ptr<const PeerConfig> general = NeighborShape::source(r, kGeneral.present, site);
+  const Vyr::Ptr<const PeerConfig> perFamily = NeighborShape::source(r, f.setting.present, site);
+  const bool value = NeighborShape::perFamilyOrGeneral(r, perFamily, f.setting, general, kGeneral, true);
   o.values().doPushFlag(o.tag(), value);
   traceFamily(r, f, std::string("set ") + f.operation + " to " + (value ? "1" : "0"), site);
   o.executeAndCommit();

@@ -16,24 +16,21 @@ using Routing::Bgp::PeerConfig;
 
 namespace {
 
-// One family's attributes: the peer's per-family flag with its present flag,
-// and the router level's per-family switch.
-struct Family {
-  bool (PeerConfig::*value)() const;
-  bool (PeerConfig::*present)() const;
-  Ip::TristateBool (Config::*routerLevel)() const;
-};
-constexpr Family kIPv4{&PeerConfig::gracefulRestartAfV4, &PeerConfig::gracefulRestartAfV4Present,
-                       &Config::gracefulRestartAfV4};
-constexpr Family kIPv6{&PeerConfig::gracefulRestartAfV6, &PeerConfig::gracefulRestartAfV6Present,
-                       &Config::gracefulRestartAfV6};
+using NeighborShape::SettingForm;
+
+// The setting's form for each family.
+constexpr SettingForm kIPv4{&PeerConfig::gracefulRestartAfV4, &PeerConfig::gracefulRestartAfV4Present,
+                            &Config::gracefulRestartAfV4};
+constexpr SettingForm kIPv6{&PeerConfig::gracefulRestartAfV6, &PeerConfig::gracefulRestartAfV6Present,
+                            &Config::gracefulRestartAfV6};
 
 // The general setting beside both families; off when nothing is set.
-constexpr NeighborShape::SettingForm kGeneral{&PeerConfig::gracefulRestart, &Config::gracefulRestart};
+constexpr SettingForm kGeneral{&PeerConfig::gracefulRestart, &PeerConfig::gracefulRestartPresent,
+                               &Config::gracefulRestart};
 
-bool familyValue(const R& r, const Family& f, const Vyr::Ptr<const PeerConfig>& general,
+bool familyValue(const R& r, const SettingForm& f, const Vyr::Ptr<const PeerConfig>& general,
                  const Vyr::Ptr<const PeerConfig>& perFamily) {
-  return NeighborShape::perFamilyOrGeneral(r, perFamily, {f.value, f.routerLevel}, general, kGeneral, false);
+  return NeighborShape::perFamilyOrGeneral(r, perFamily, f, general, kGeneral, false);
 }
 
 }  // namespace
@@ -45,8 +42,7 @@ void R::handleGracefulRestart() {
   CORVEX_TRACE(8, this, "for " << key());
   if (!NeighborShape::membersThenGate(*this, &R::handleGracefulRestart)) return;
   Instance& sm = *owner();
-  const Vyr::Ptr<const PeerConfig> general =
-      NeighborShape::source(*this, &PeerConfig::gracefulRestartPresent);
+  const Vyr::Ptr<const PeerConfig> general = NeighborShape::source(*this, kGeneral.present);
   const Vyr::Ptr<const PeerConfig> v4Source = NeighborShape::source(*this, kIPv4.present);
   const bool v4 = familyValue(*this, kIPv4, general, v4Source);
   const Vyr::Ptr<const PeerConfig> v6Source = NeighborShape::source(*this, kIPv6.present);

@@ -215,9 +215,10 @@ bool onByDefaultRunning(const BgpConfigSm& sm, Switch s);
 bool offByDefaultRunning(const BgpConfigSm& sm, Switch s);
 
 // One form of a setting that a peer has per address family and in general:
-// the peer's flag and the router level's switch.
+// the peer's flag with its present flag, and the router level's switch.
 struct SettingForm {
   bool (Config::*value)() const;
+  Present present;
   Switch routerLevel;
 };
 // The value of such a setting from the sources that source() found for its

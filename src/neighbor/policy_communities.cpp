@@ -4,6 +4,7 @@
 // their text when nothing is configured.
 #include <cstdint>
 #include <cstdio>
+#include <span>
 
 #include "core/nuv_tags.h"
 #include "neighbor/handler_shape.h"
@@ -52,9 +53,67 @@ constexpr ModeValues kGenerationModes[] = {
     {true, false, true, false},   // 3
 };
 
-template <std::size_t N>
-ModeValues modeValues(const ModeValues (&table)[N], uint32_t mode) {
-  return mode < N ? table[mode] : ModeValues{};
+// Where one operation's mode values go, in push order; without `hasThird`
+// it has no fourth value.
+struct ModeTags {
+  uint32_t first;
+  uint32_t text;
+  uint32_t second;
+  uint32_t third;
+  bool hasThird;
+};
+
+// An operation that a peer's mode sets: its name, where its values go, the
+// values of each mode, and the peer's present flag, mode and bandwidth.
+struct ModeRow {
+  const char* operation;
+  ModeTags tags;
+  std::span<const ModeValues> modes;
+  NeighborShape::Present present;
+  uint32_t (*mode)(const PeerConfig&);
+  float (*bandwidth)(const PeerConfig&);
+};
+
+// Its present flag is the send-community one.
+constexpr ModeRow kCommunityRow{
+    "SendCommunityLinkBw",
+    {Nuv::SendCommunityLinkBw::modeOneOrTwo, Nuv::SendCommunityLinkBw::additiveRef,
+     Nuv::SendCommunityLinkBw::modeThree, Nuv::SendCommunityLinkBw::modeFour, true},
+    kCommunityModes,
+    &PeerConfig::sendCommunityPresent,
+    [](const PeerConfig& c) { return static_cast<uint32_t>(c.sendCommunityLinkBw()); },
+    [](const PeerConfig& c) { return c.sendCommunityLinkBwAdditiveRef(); }};
+// The operation carries the handler's own name.
+constexpr ModeRow kGenerationRow{
+    "handleLinkBw",
+    {Nuv::LinkBw::enabled, Nuv::LinkBw::defaultBw, Nuv::LinkBw::modeThree, 0, false},
+    kGenerationModes,
+    &PeerConfig::linkBwPresent,
+    [](const PeerConfig& c) { return static_cast<uint32_t>(c.linkBw()); },
+    [](const PeerConfig& c) { return c.linkBwDef(); }};
+
+// The row's operation with the values of the source's mode (an unknown mode
+// as none), the bandwidth where the mode takes it, else the empty text; with
+// no source, resets and the empty text.
+void pushModes(R& r, const ModeRow& row, const Site& site) {
+  const ModeTags& tags = row.tags;
+  const Vyr::Ptr<Rib::NuvOp> op = Rib::NuvOp::NuvOpIs(row.operation, r.nuvPath());
+  Rib::NuvValueTagArray& values = *op->value();
+  if (const Vyr::Ptr<const PeerConfig> from = NeighborShape::source(r, row.present, site)) {
+    const uint32_t mode = row.mode(*from);
+    const ModeValues m = mode < row.modes.size() ? row.modes[mode] : ModeValues{};
+    values.doPushFlag(tags.first, m.first);
+    values.doPushString(tags.text, m.textFromSource ? bandwidthText(row.bandwidth(*from)) : Vyr::String8());
+    values.doPushFlag(tags.second, m.second);
+    if (tags.hasThird) values.doPushFlag(tags.third, m.third);
+  } else {
+    values.doPushReset(tags.first);
+    values.doPushString(tags.text, Vyr::String8());
+    values.doPushReset(tags.second);
+    if (tags.hasThird) values.doPushReset(tags.third);
+  }
+  op->doExecute();
+  Rib::NuvCommit::doCommit();
 }
 
 // The frame's opening, with this handler family's own traces: the entry, a
@@ -86,52 +145,17 @@ void R::handleSendCommunity() {
   o.executeAndCommit();
 }
 
-// Its present flag is the send-community one.
 void R::handleSendCommunityLinkBandwidth() {
   const Site site = Site::current();
   if (!opening(*this, &R::handleSendCommunityLinkBandwidth, " for ", watched()->sendCommunityLinkBw(), site))
     return;
-  using namespace Nuv::SendCommunityLinkBw;
-  const Vyr::Ptr<Rib::NuvOp> op = Rib::NuvOp::NuvOpIs("SendCommunityLinkBw", nuvPath());
-  Rib::NuvValueTagArray& values = *op->value();
-  if (const Vyr::Ptr<const PeerConfig> from =
-          NeighborShape::source(*this, &PeerConfig::sendCommunityPresent, site)) {
-    const ModeValues m = modeValues(kCommunityModes, static_cast<uint32_t>(from->sendCommunityLinkBw()));
-    values.doPushFlag(modeOneOrTwo, m.first);
-    values.doPushString(additiveRef, m.textFromSource ? bandwidthText(from->sendCommunityLinkBwAdditiveRef())
-                                                      : Vyr::String8());
-    values.doPushFlag(modeThree, m.second);
-    values.doPushFlag(modeFour, m.third);
-  } else {
-    values.doPushReset(modeOneOrTwo);
-    values.doPushString(additiveRef, Vyr::String8());
-    values.doPushReset(modeThree);
-    values.doPushReset(modeFour);
-  }
-  op->doExecute();
-  Rib::NuvCommit::doCommit();
+  pushModes(*this, kCommunityRow, site);
 }
 
-// The operation carries the handler's own name.
 void R::handleLinkBw() {
   const Site site = Site::current();
   if (!opening(*this, &R::handleLinkBw, "for ", watched()->linkBw(), site)) return;
-  using namespace Nuv::LinkBw;
-  const Vyr::Ptr<Rib::NuvOp> op = Rib::NuvOp::NuvOpIs("handleLinkBw", nuvPath());
-  Rib::NuvValueTagArray& values = *op->value();
-  if (const Vyr::Ptr<const PeerConfig> from =
-          NeighborShape::source(*this, &PeerConfig::linkBwPresent, site)) {
-    const ModeValues m = modeValues(kGenerationModes, static_cast<uint32_t>(from->linkBw()));
-    values.doPushFlag(enabled, m.first);
-    values.doPushString(defaultBw, m.textFromSource ? bandwidthText(from->linkBwDef()) : Vyr::String8());
-    values.doPushFlag(modeThree, m.second);
-  } else {
-    values.doPushReset(enabled);
-    values.doPushString(defaultBw, Vyr::String8());
-    values.doPushReset(modeThree);
-  }
-  op->doExecute();
-  Rib::NuvCommit::doCommit();
+  pushModes(*this, kGenerationRow, site);
 }
 
 }  // namespace Corvex

@@ -79,30 +79,32 @@ Kavel::Ip6Addr ip6Mask(uint8_t len) {
   return Kavel::Ip6Addr(bytes);
 }
 
-}  // namespace
-
-void Instance::doCreateStandardAcl(const Vyr::String8& peergroupName) {
-  CORVEX_TRACE(8, this, "for VRF " << vrfName_ << " on " << peergroupName);
-  if (!vrfNuvStatusEnabled()) return;
-  const Vyr::String8 name = allowListName(peergroupName);
+// The allow list `name` of both families, IPv4 first: written with its name
+// or (reset) deleted, one commit each.
+void pushAllowList(const L3::VrfName& vrfName, const Vyr::String8& name, bool reset) {
   for (const bool ipv6 : {false, true}) {
-    Vyr::Ptr<Rib::NuvOp> op = Rib::NuvOp::NuvOpIs("AllowAcl", allowListPath(vrfName_, ipv6, name));
-    op->value()->doPushString(Nuv::AllowAcl::name, name);
+    Vyr::Ptr<Rib::NuvOp> op = Rib::NuvOp::NuvOpIs("AllowAcl", allowListPath(vrfName, ipv6, name));
+    if (reset)
+      op->deletionIs(true);
+    else
+      op->value()->doPushString(Nuv::AllowAcl::name, name);
     op->doExecute();
     Rib::NuvCommit::doCommit();
   }
 }
 
+}  // namespace
+
+void Instance::doCreateStandardAcl(const Vyr::String8& peergroupName) {
+  CORVEX_TRACE(8, this, "for VRF " << vrfName_ << " on " << peergroupName);
+  if (!vrfNuvStatusEnabled()) return;
+  pushAllowList(vrfName_, allowListName(peergroupName), false);
+}
+
 void Instance::doDeleteStandardAcl(const Vyr::String8& name) {
   CORVEX_TRACE(8, this, "for VRF " << vrfName_ << " on " << name);
   if (!vrfNuvStatusEnabled()) return;
-  const Vyr::String8 listName = allowListName(name);
-  for (const bool ipv6 : {false, true}) {
-    Vyr::Ptr<Rib::NuvOp> op = Rib::NuvOp::NuvOpIs("AllowAcl", allowListPath(vrfName_, ipv6, listName));
-    op->deletionIs(true);
-    op->doExecute();
-    Rib::NuvCommit::doCommit();
-  }
+  pushAllowList(vrfName_, allowListName(name), true);
 }
 
 void Instance::doPushStandardAclEntry(const Vyr::String8& peergroupName, const Kavel::IpGenPrefix& network,

@@ -51,17 +51,27 @@ Instance* Instance::VyrNeighborAsConfig::actingInstance() const {
   return sm;
 }
 
+Instance* Instance::VyrNeighborAsConfig::actingForNeighbor(const std::source_location& site) const {
+  Instance* sm = actingInstance();
+  if (!sm) return nullptr;
+  const PeerConfigKey k = key();
+  if (traceHandle().enabled(8)) {
+    std::ostringstream text;
+    text << "for VRF" << sm->vrfName() << " for " << k;
+    tracePrefixed(8, this, text.str(), site);
+  }
+  return k.isPeerGroup() ? nullptr : sm;
+}
+
 void Instance::VyrNeighborAsConfig::handleInitialized() {
   CORVEX_TRACE(8, this, "for " << key());
   initializedIs(true);
 }
 
 void Instance::VyrNeighborAsConfig::handleAsNumber() {
-  Instance* sm = actingInstance();
+  Instance* sm = actingForNeighbor();
   if (!sm) return;
   const PeerConfigKey k = key();
-  CORVEX_TRACE(8, this, "for VRF" << sm->vrfName() << " for " << k);
-  if (k.isPeerGroup()) return;
 
   const uint32_t remoteAs = effectiveRemoteAs(*watched(), peerGroupConfig_.ptr());
   bool samePeer = false;
@@ -102,11 +112,9 @@ void Instance::VyrNeighborAsConfig::handleAsNumber() {
 }
 
 void Instance::VyrNeighborAsConfig::handlePeerGroup() {
-  Instance* sm = actingInstance();
+  Instance* sm = actingForNeighbor();
   if (!sm) return;
   const PeerConfigKey k = key();
-  CORVEX_TRACE(8, this, "for VRF" << sm->vrfName() << " for " << k);
-  if (k.isPeerGroup()) return;
 
   const Vyr::Ptr<const PeerConfig> named = watched()->peerGroupAttr();
   if (!named) {

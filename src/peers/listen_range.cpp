@@ -126,11 +126,21 @@ void Instance::VyrListenRange::prefixToSeqnoDel(const Kavel::IpGenPrefix& prefix
 
 void Instance::VyrListenRange::prefixToSeqnoDelAll() { prefixToSeqno_.clear(); }
 
-void Instance::VyrListenRange::handleInitialized() {
+Instance* Instance::VyrListenRange::ownerForGroup(const std::source_location& site) const {
   Instance* sm = owner();
+  if (!sm) return nullptr;
+  if (traceHandle().enabled(8)) {
+    std::ostringstream text;
+    text << "for VRF " << sm->vrfName() << " for peer-group " << key();
+    tracePrefixed(8, this, text.str(), site);
+  }
+  return sm;
+}
+
+void Instance::VyrListenRange::handleInitialized() {
+  Instance* sm = ownerForGroup();
   if (!sm) return;
   const Vyr::String8 name = key();
-  CORVEX_TRACE(8, this, "for VRF " << sm->vrfName() << " for peer-group " << name);
   sm->doCreateStandardAcl(name);
   sm->doCreatePeerGroup(name);
   initializedIs(true);
@@ -210,10 +220,9 @@ void Instance::VyrListenRange::handleListenRangePrefix(const Kavel::IpGenPrefix&
 
 void Instance::VyrListenRange::deleteListenRange() {
   if (!initialized_) return;
-  Instance* sm = owner();
+  Instance* sm = ownerForGroup();
   if (!sm) return;
   const Vyr::String8 name = key();
-  CORVEX_TRACE(8, this, "for VRF " << sm->vrfName() << " for peer-group " << name);
   sm->doDeleteStandardAcl(name);
   sm->doDeletePeerGroup(name);
 

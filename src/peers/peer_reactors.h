@@ -19,6 +19,7 @@
 #pragma once
 
 #include <cstdint>
+#include <source_location>
 
 #include "instance/bgp_config_sm.h"
 
@@ -78,6 +79,9 @@ class BgpConfigSm::VyrNeighborAsConfig : public Reactor<Routing::Bgp::PeerConfig
   // The instance, when the gate may act: initialized, attached, bound and
   // not being retired; else null.
   BgpConfigSm* actingInstance() const;
+  // The same for a handler about the neighbor itself: traced for the calling
+  // handler, then null for a peer-group key.
+  BgpConfigSm* actingForNeighbor(const std::source_location& site = std::source_location::current()) const;
   Vyr::Ptr<const Routing::Bgp::PeerConfig> config() const {
     return Vyr::Ptr<const Routing::Bgp::PeerConfig>(watched());
   }
@@ -199,6 +203,10 @@ class BgpConfigSm::VyrListenRange : public Reactor<Routing::Bgp::ListenRange> {
   void vyrDoZombieReactors(bool zombie) override;
 
  private:
+  // The owner, with the entry of the calling handler traced for the group;
+  // null once detached.
+  BgpConfigSm* ownerForGroup(const std::source_location& site = std::source_location::current()) const;
+
   uint32_t prefixCounter_ = 0;
   PrefixToSeqnoColl prefixToSeqno_;
   bool initialized_ = false;

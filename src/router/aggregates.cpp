@@ -124,10 +124,7 @@ void BgpConfigSm::handleAggAddressList(const Kavel::IpGenPrefix& address) {
 
 // Each prefix is committed by its keyed handler.
 void BgpConfigSm::handleAggAddressList() {
-  const Vyr::Ptr<const Routing::Bgp::Config> real = RouterPattern::guard(*this);
-  if (!real) return;
-  RouterPattern::entry(*this);
-  for (const Kavel::IpGenPrefix& address : real->aggregateListColl().keys()) handleAggAddressList(address);
+  RouterPattern::eachKey(*this, &Routing::Bgp::Config::aggregateListColl, &BgpConfigSm::handleAggAddressList);
 }
 
 // Its trace comes before the guard.

@@ -56,10 +56,7 @@ void BgpConfigSm::handleNetworkList(const Kavel::IpGenPrefix& network) {
 
 // Each prefix is committed by its keyed handler.
 void BgpConfigSm::handleNetworkList() {
-  const Vyr::Ptr<const Routing::Bgp::Config> real = RouterPattern::guard(*this);
-  if (!real) return;
-  RouterPattern::entry(*this);
-  for (const Kavel::IpGenPrefix& network : real->networkListColl().keys()) handleNetworkList(network);
+  RouterPattern::eachKey(*this, &Routing::Bgp::Config::networkListColl, &BgpConfigSm::handleNetworkList);
 }
 
 }  // namespace Corvex

@@ -50,6 +50,17 @@ std::string forVrf(const BgpConfigSm& sm);
 void entry(const BgpConfigSm& sm, const std::string& suffix = std::string(),
            const Site& site = Site::current());
 
+// A keyed list's whole-list handler: steps 1 and 2, then the keyed handler
+// for every key of the real configuration's list (each commits its own).
+template <class Coll, class Key>
+void eachKey(BgpConfigSm& sm, const Coll& (Config::*list)() const, void (BgpConfigSm::*keyed)(const Key&),
+             const Site& site = Site::current()) {
+  const Vyr::Ptr<const Config> real = guard(sm);
+  if (!real) return;
+  entry(sm, std::string(), site);
+  for (const Key& key : ((*real).*list)().keys()) (sm.*keyed)(key);
+}
+
 // A trace with the common prefix (the site's function, the instance).
 void trace(int level, const BgpConfigSm& sm, const std::string& text, const Site& site = Site::current());
 // A trace whose text is the message alone.
