@@ -340,36 +340,15 @@ Vyr::Ptr<MaintenanceSm> Root::maintenanceSmDel() {
   return ownedDel(maintenanceSm_, attrMaintenanceSm, &NotifieeConst::onMaintenanceSm);
 }
 
+// The attribute ids count the type information's attributes in order,
+// leaving out its operations, so the names are read from there.
 std::string Root::attributeString(Vyr::AttributeId id) const {
-  static const char* const names[] = {
-      "config",
-      "ipStatus",
-      "ip6Status",
-      "routingConfig",
-      "routing6Config",
-      "routingStatus",
-      "routing6Status",
-      "routingHwStatus",
-      "ribReadyVrfConfigDir",
-      "ribReadyVrfStatusDir",
-      "bgpExportConfig",
-      "aclConfig",
-      "aclHwConfig",
-      "aclStatus",
-      "aclStatusDpDir",
-      "asnConfig",
-      "bgpConfigSm",
-      "vrfRootSm",
-      "bgpProfileDir",
-      "defaultBgpProfile",
-      "vrfNeighborToGroupDir",
-      "clearRequestDir",
-      "clearResponseDir",
-      "bgpClearSm",
-      "requestMap",
-      "maintenanceSm",
-  };
-  return id < std::size(names) ? names[id] : "";
+  Vyr::AttributeId next = 0;
+  for (const Vyr::AttrInfo& attr : typeInfoStatic().attrs) {
+    if (attr.kind == Vyr::AttrKind::Operation) continue;
+    if (next++ == id) return attr.name;
+  }
+  return "";
 }
 
 // --- observers ----------------------------------------------------------------
