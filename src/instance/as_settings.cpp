@@ -26,7 +26,7 @@ void BgpConfigSm::handleAsnConfig() {
   const uint32_t asnNotation = static_cast<uint32_t>(notation->asnNotation());
   CORVEX_TRACE_TEXT(8, __PRETTY_FUNCTION__ << " switching to " << asnNotation);
 
-  Vyr::Ptr<Rib::NuvOp> op = Rib::NuvOp::NuvOpIs("AsnConfig", nuvPath());
+  Vyr::Ptr<Rib::NuvOp> op = Rib::NuvOp::NuvOpIs("AsnConfig", instancePath());
   op->doSetU32(Nuv::AsnConfig::notation, asnNotation, Nuv::AsnConfig::defaultNotation);
   op->doExecute();
   Rib::NuvCommit::doCommit();

@@ -339,8 +339,12 @@ class BgpConfigSm : public Vyr::PtrInterface {
   // --- Bring-up and teardown (bring_up.cpp) --------------------------------
   void handleAsNumber();
   void cleanupBgpConfig();
-  // The VRF's prefix and level 2304; a new path on every call.
+  // The VRF's prefix and level 2304; a new path on every call, with room for
+  // keys pushed after it.
   Vyr::Ptr<Rib::NuvTagArray> nuvPath() const;
+  // The same path as one object shared by the operations opened at it:
+  // nothing may be pushed onto it.
+  Vyr::Ptr<Rib::NuvTagArray> instancePath() const;
   // A peer's path: the instance's and the peer's level (pushPeerPath); the
   // instance's alone for a key that names no daemon object.
   Vyr::Ptr<Rib::NuvTagArray> peerNuvPath(const Routing::Bgp::PeerConfigKey& key) const;

@@ -46,6 +46,33 @@ Vyr::Ptr<Rib::NuvTagArray> prefixedPath(const L3::VrfName& vrfName, uint32_t lev
   return path;
 }
 
+// A VRF's operations come in runs, and building its prefix anew was most of
+// the cost of an operation's path: the instance and AS paths of the VRF asked
+// for last are kept (one VRF's, so no memory per VRF). Operations opened at
+// one of them share it, since nothing is pushed after the open; a path that
+// takes keys is a copy. A path of another VRF replaces them, and operations
+// still holding the old ones keep them.
+struct VrfPaths {
+  L3::VrfName vrfName;
+  Vyr::Ptr<Rib::NuvTagArray> instance;
+  Vyr::Ptr<Rib::NuvTagArray> as;
+};
+
+const VrfPaths& vrfPaths(const L3::VrfName& vrfName) {
+  // Never destroyed: the root, released when the library unloads, may still
+  // send operations after the statics made at first use are gone.
+  static VrfPaths& last = *new VrfPaths;
+  if (!last.instance || !(last.vrfName == vrfName)) {
+    Vyr::Ptr<Rib::NuvTagArray> prefix = getNuvRootPath(vrfName);
+    constexpr std::size_t oneLevel = 1;
+    auto instance = Vyr::make<Rib::NuvTagArray>(*prefix, oneLevel);
+    instance->doPushPath(Nuv::Path::bgpInstance);
+    prefix->doPushPath(Nuv::Path::asSettings);
+    last = {vrfName, std::move(instance), std::move(prefix)};
+  }
+  return last;
+}
+
 // Whether the root's VRF root holds an instance for this VRF. An instance
 // that the VRF root is building is not in its collection yet.
 bool vrfRootHoldsInstance(const L3::VrfName& vrfName) {
@@ -97,30 +124,19 @@ Vyr::String8 bgpTraceFacilityName(const L3::VrfName& vrfName) {
 }
 
 Vyr::Ptr<Rib::NuvTagArray> bgpTraceFacilityPath(const L3::VrfName& vrfName) {
-  Vyr::Ptr<Rib::NuvTagArray> path = prefixedPath(vrfName, Nuv::Path::bgpInstance);
+  constexpr std::size_t oneLevel = 1;
+  auto path = Vyr::make<Rib::NuvTagArray>(*vrfPaths(vrfName).instance, oneLevel);
   path->doPushPath(Nuv::Path::traceFacilities);
   return path;
 }
 
-Vyr::Ptr<Rib::NuvTagArray> asPath(const L3::VrfName& vrfName) {
-  return prefixedPath(vrfName, Nuv::Path::asSettings);
-}
+Vyr::Ptr<Rib::NuvTagArray> asPath(const L3::VrfName& vrfName) { return vrfPaths(vrfName).as; }
 
-// A VRF's operations come in runs, and building its prefix anew was most of
-// the cost of an operation's path: the instance path of the VRF asked for last
-// is kept and copied, with room for the keys that callers push after it.
+Vyr::Ptr<Rib::NuvTagArray> BgpConfigSm::instancePath() const { return vrfPaths(vrfName_).instance; }
+
 Vyr::Ptr<Rib::NuvTagArray> BgpConfigSm::nuvPath() const {
-  struct Last {
-    L3::VrfName vrfName;
-    Vyr::Ptr<const Rib::NuvTagArray> path;
-  };
-  // Never destroyed: the root, released when the library unloads, may still
-  // send operations after the statics made at first use are gone.
-  static Last& last = *new Last;
-  if (!last.path || !(last.vrfName == vrfName_))
-    last = {vrfName_, prefixedPath(vrfName_, Nuv::Path::bgpInstance)};
   constexpr std::size_t roomForKeys = 4;
-  return Vyr::make<Rib::NuvTagArray>(*last.path, roomForKeys);
+  return Vyr::make<Rib::NuvTagArray>(*vrfPaths(vrfName_).instance, roomForKeys);
 }
 
 Vyr::Ptr<Rib::NuvTagArray> BgpConfigSm::peerNuvPath(const Routing::Bgp::PeerConfigKey& key) const {
@@ -194,7 +210,7 @@ void BgpConfigSm::handleAsNumber() {
     CORVEX_TRACE(1, this, "no BGP export configuration: AS of VRF " << vrfName_ << " not published");
   }
 
-  Vyr::Ptr<Rib::NuvOp> bgp = Rib::NuvOp::NuvOpIs("Bgp", nuvPath());
+  Vyr::Ptr<Rib::NuvOp> bgp = Rib::NuvOp::NuvOpIs("Bgp", instancePath());
   bgp->doSetFlag(Nuv::BgpInstance::enabled, true, false);
   bgp->doExecute();
 
@@ -268,7 +284,7 @@ void BgpConfigSm::cleanupBgpConfig() {
 
     if (bgpExportConfig_) bgpExportConfig_->ourAsDel(vrfName_);
 
-    Vyr::Ptr<Rib::NuvOp> bgp = Rib::NuvOp::NuvOpIs("Bgp", nuvPath());
+    Vyr::Ptr<Rib::NuvOp> bgp = Rib::NuvOp::NuvOpIs("Bgp", instancePath());
     bgp->deletionIs(true);
     bgp->doExecute();
     Rib::NuvCommit::doCommit();

@@ -13,7 +13,8 @@ Vyr::String8 bgpTraceFacilityName(const L3::VrfName& vrfName);
 // Where they live: the VRF's prefix, level 2304, level 2313.
 Vyr::Ptr<Rib::NuvTagArray> bgpTraceFacilityPath(const L3::VrfName& vrfName);
 
-// The VRF's AS object (its prefix, level 256): "As", "AllowAs" and "ConfedAs" go here.
+// The VRF's AS object (its prefix, level 256): "As", "AllowAs" and "ConfedAs"
+// go here. The object is shared by every caller: nothing may be pushed onto it.
 Vyr::Ptr<Rib::NuvTagArray> asPath(const L3::VrfName& vrfName);
 
 }  // namespace Corvex

@@ -54,7 +54,7 @@ void BgpConfigSm::handleDefaultBgpProfile() {
   }
   CORVEX_TRACE(8, this, "default profile " << profile->profileName());
 
-  Vyr::Ptr<Rib::NuvOp> op = Rib::NuvOp::NuvOpIs("BgpDefaultMaintenanceRouteMap", nuvPath());
+  Vyr::Ptr<Rib::NuvOp> op = Rib::NuvOp::NuvOpIs("BgpDefaultMaintenanceRouteMap", instancePath());
   op->doSetString(Nuv::DefaultMaintenanceRouteMap::routeMap,
                   defaultMaintenanceRouteMap(profile->profileName(), *bgpProfileDir_), "");
   op->doExecute();

@@ -30,7 +30,7 @@ Kavel::IpAddr pickRouterId(const Ip::Status& ipStatus, const L3::VrfName& vrfNam
 
 void BgpConfigSm::handleRouterId() {
   CORVEX_TRACE(8, this, "for VRF " << vrfName_);
-  Vyr::Ptr<Rib::NuvOp> op = Rib::NuvOp::NuvOpIs("RouterId", nuvPath());
+  Vyr::Ptr<Rib::NuvOp> op = Rib::NuvOp::NuvOpIs("RouterId", instancePath());
   const Vyr::Ptr<const Routing::Bgp::Config> real = realConfig();
   if (!real) return;  // only reached while the instance runs
 
@@ -61,7 +61,7 @@ void BgpConfigSm::handleShutdown() {
   const bool enabled =
       !real->shutdown() && ((status && status->routing()) || (status6 && status6->routing()));
 
-  Vyr::Ptr<Rib::NuvOp> op = Rib::NuvOp::NuvOpIs("Shutdown", nuvPath());
+  Vyr::Ptr<Rib::NuvOp> op = Rib::NuvOp::NuvOpIs("Shutdown", instancePath());
   CORVEX_TRACE_TEXT(8, "Enabled: " << (enabled ? 1 : 0));
   op->value()->doPushFlag(Nuv::Shutdown::enabled, enabled);
 

@@ -1,6 +1,7 @@
 #include "router/router_pattern.h"
 
 #include <cmath>
+#include <utility>
 
 namespace Corvex::RouterPattern {
 
@@ -24,8 +25,8 @@ void traceSignature(int level, const std::string& text, const Site& site) {
   traceText(level, site.function_name() + text, site);
 }
 
-Vyr::Ptr<Rib::NuvOp> open(const BgpConfigSm& sm, const Vyr::Name& name) {
-  return Rib::NuvOp::NuvOpIs(name, sm.nuvPath());
+Vyr::Ptr<Rib::NuvOp> open(const BgpConfigSm& sm, Vyr::Name name) {
+  return Rib::NuvOp::NuvOpIs(std::move(name), sm.instancePath());
 }
 
 void executeAndCommit(Rib::NuvOp& op) {

@@ -69,7 +69,7 @@ void traceText(int level, const std::string& text, const Site& site = Site::curr
 void traceSignature(int level, const std::string& text, const Site& site = Site::current());
 
 // Step 3: the named operation on the instance path.
-Vyr::Ptr<Rib::NuvOp> open(const BgpConfigSm& sm, const Vyr::Name& name);
+Vyr::Ptr<Rib::NuvOp> open(const BgpConfigSm& sm, Vyr::Name name);
 
 // Step 6.
 void executeAndCommit(Rib::NuvOp& op);
