@@ -14,7 +14,9 @@
 // empty in every entity), and kept until clear(). A HashMap's index holds
 // positions in its list, not copies of the keys. Both remember the entry
 // they found or inserted last and compare a key with it before they look it
-// up (callers ask for one key several times in a row).
+// up (callers ask for one key several times in a row); an RbTreeMap also
+// answers from there for a key just before or after that entry, present or
+// not, without a walk of its tree.
 #pragma once
 
 #include <concepts>
@@ -69,18 +71,22 @@ class RbTreeMap {
 
   bool insertOrAssign(const K& k, V v) {
     if (!body_) body_ = std::make_unique<Body>();
-    Map& map = body_->map;
-    auto it = map.lower_bound(k);
-    if (it != map.end() && !(k < it->first)) return detail::assignIfChanged(it->second, std::move(v));
-    body_->last = map.emplace_hint(it, k, std::move(v));
+    Body& b = *body_;
+    const auto [it, found] = b.near(k);
+    if (found) return detail::assignIfChanged(it->second, std::move(v));
+    b.at = b.map.emplace_hint(it, k, std::move(v));
     return true;
   }
   // The value is released after the map is consistent again, so its
   // destructor may look at the map.
   bool erase(const K& k) {
     if (!body_) return false;
-    body_->last = body_->map.end();
-    return !body_->map.extract(k).empty();
+    Body& b = *body_;
+    const auto [it, found] = b.near(k);
+    if (!found) return false;
+    b.at = std::next(it);
+    const auto gone = b.map.extract(it);
+    return true;
   }
   void clear() { const std::unique_ptr<Body> gone = std::move(body_); }
 
@@ -98,18 +104,45 @@ class RbTreeMap {
   }
 
  private:
-  // The entries and the one found or inserted last: callers ask for the same
-  // key several times in a row (a VRF's inputs by its name, say), and a
-  // comparison with it costs one walk of the tree less.
+  // The entries and where the last look-up ended: callers ask for the same
+  // key several times in a row (a VRF's inputs by its name, say, also before
+  // the VRF has them), and comparing it with that entry and its neighbour
+  // costs less than a walk of the tree.
   struct Body {
     Body() = default;
     explicit Body(const Map& m) : map(m) {}
+
+    struct Position {
+      iterator it;  // the first entry not before the key
+      bool found;   // it holds the key
+    };
+    // The key's position, from `at` when the key is there or beside it, else
+    // by a walk; kept in `at`. Any valid iterator serves, the end as well:
+    // the answer is read from the entries beside it as they are now.
+    Position near(const K& k) {
+      iterator it = at;
+      if (it != map.end()) {
+        if (same(it->first, k)) return {it, true};
+        if (it->first < k) {
+          ++it;
+          if (it == map.end() || k < it->first) return {at = it, false};
+          if (same(it->first, k)) return {at = it, true};
+          return walk(k);
+        }
+      }
+      if (it == map.begin()) return {at = it, false};
+      const iterator before = std::prev(it);
+      if (before->first < k) return {at = it, false};
+      if (same(before->first, k)) return {at = before, true};
+      return walk(k);
+    }
+    Position walk(const K& k) {
+      at = map.lower_bound(k);
+      return {at, at != map.end() && !(k < at->first)};
+    }
     V* find(const K& k) {
-      if (last != map.end() && same(last->first, k)) return &last->second;
-      auto it = map.find(k);
-      if (it == map.end()) return nullptr;
-      last = it;
-      return &it->second;
+      const Position p = near(k);
+      return p.found ? &p.it->second : nullptr;
     }
     static bool same(const K& a, const K& b) {
       if constexpr (std::equality_comparable<K>)
@@ -119,7 +152,7 @@ class RbTreeMap {
     }
 
     Map map;
-    iterator last = map.end();
+    iterator at = map.end();
   };
 
   // The entries, or one empty map shared by all that have none.

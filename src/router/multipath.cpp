@@ -76,7 +76,8 @@ void setThreshold(Instance& sm, const char* operation, uint32_t tag, uint32_t (C
   if (!real) return;
   const Vyr::Ptr<Rib::NuvOp> op = RouterPattern::open(sm, operation);
   const uint32_t threshold = ((*real).*value)();
-  RouterPattern::traceSignature(8, RouterPattern::forVrf(sm) + label + std::to_string(threshold), site);
+  if (traceHandle().enabled(8))
+    RouterPattern::traceSignature(8, RouterPattern::forVrf(sm) + label + std::to_string(threshold), site);
   op->doSetU32(tag, threshold, unset);
   RouterPattern::executeAndCommit(*op);
 }

@@ -59,7 +59,8 @@ Vyr::Ptr<Rib::NuvOp> mapOp(const BgpConfigSm& sm, const RouteInstallFamily& fami
 
 // The entry trace, after the map is known.
 void traceMap(const BgpConfigSm& sm, const Vyr::String8& map, const Site& site = Site::current()) {
-  RouterPattern::trace(8, sm, "routeInstallMap " + map + " " + RouterPattern::forVrf(sm), site);
+  if (traceHandle().enabled(8))
+    RouterPattern::trace(8, sm, "routeInstallMap " + map + " " + RouterPattern::forVrf(sm), site);
 }
 
 // A family's own handler: the map it holds now.

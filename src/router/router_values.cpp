@@ -52,15 +52,18 @@ using TriState = Ip::TristateBool;
 // --- Deviations of single rows: a second trace once the value is chosen --------
 
 void traceMacResTimeout(const Instance& sm, uint32_t seconds, const Site& site) {
-  RouterPattern::trace(8, sm, "setting macResTimeout to " + std::to_string(seconds), site);
+  if (traceHandle().enabled(8))
+    RouterPattern::trace(8, sm, "setting macResTimeout to " + std::to_string(seconds), site);
 }
 
 void traceAsPathMultiPathRelax(const Instance& sm, uint32_t enabled, const Site& site) {
-  RouterPattern::trace(8, sm, "setting asPathMultiPathRelax to " + std::to_string(enabled), site);
+  if (traceHandle().enabled(8))
+    RouterPattern::trace(8, sm, "setting asPathMultiPathRelax to " + std::to_string(enabled), site);
 }
 
 void traceIgnoreAsPathLen(const Instance&, uint32_t enabled, const Site& site) {
-  RouterPattern::traceSignature(8, " setting ignoreAsPathLen to  " + std::to_string(enabled), site);
+  if (traceHandle().enabled(8))
+    RouterPattern::traceSignature(8, " setting ignoreAsPathLen to  " + std::to_string(enabled), site);
 }
 
 // --- The handler table ------------------------------------------------------------
@@ -250,7 +253,8 @@ void Instance::handleMissingPolicyAction(const Vyr::String8& nuvOpStr,
                                          Routing::Bgp::PolicyActionType policyAction,
                                          Routing::Bgp::PolicyActionType defaultPolicyAction,
                                          uint32_t missingPolicyActionSid) {
-  RouterPattern::traceSignature(8, RouterPattern::forVrf(*this) + " " + nuvOpStr);
+  if (traceHandle().enabled(8))
+    RouterPattern::traceSignature(8, RouterPattern::forVrf(*this) + " " + nuvOpStr);
   const Vyr::Ptr<Rib::NuvOp> op = RouterPattern::open(*this, nuvOpStr);
   const Routing::Bgp::PolicyActionType action =
       policyAction != Routing::Bgp::policyActionUnset ? policyAction : defaultPolicyAction;
@@ -272,7 +276,8 @@ void Instance::handleDefaultMetric() {
     if (source && !source->defaultMetricPresent()) source = nullptr;
   }
   if (source) {
-    RouterPattern::trace(8, *this, "setting defaultMetric to " + std::to_string(source->defaultMetric()));
+    if (traceHandle().enabled(8))
+      RouterPattern::trace(8, *this, "setting defaultMetric to " + std::to_string(source->defaultMetric()));
     op->value()->doPushU32(Tag::defaultMetric, source->defaultMetric());
   } else {
     op->value()->doPushReset(Tag::defaultMetric);
@@ -330,10 +335,12 @@ void Instance::handleBgpRedistInternalAfV6() {
 
 // Unset sends nothing; 1 is on, any other state off.
 void Instance::handleBgpRedistInternalCommon(uint32_t sidId, Routing::Bgp::RedistInternalState state) {
-  RouterPattern::entry(*this, " State: " + std::to_string(RouterPattern::printable(state)));
+  if (traceHandle().enabled(8))
+    RouterPattern::entry(*this, " State: " + std::to_string(RouterPattern::printable(state)));
   if (state == Routing::Bgp::redistInternalUnset) return;
   const bool enabled = state == Routing::Bgp::redistInternalEnabled;
-  RouterPattern::trace(8, *this, std::string("Enabled: ") + (enabled ? "1" : "0"));
+  if (traceHandle().enabled(8))
+    RouterPattern::trace(8, *this, std::string("Enabled: ") + (enabled ? "1" : "0"));
   const Vyr::Ptr<Rib::NuvOp> op = RouterPattern::open(*this, "BgpRedistInternal");
   op->doSetFlag(sidId, enabled, true);
   RouterPattern::executeAndCommit(*op);

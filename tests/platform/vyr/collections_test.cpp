@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -107,6 +109,46 @@ TEST(RbTreeMapTest, LowerBoundResumesAfterErasedKey) {
   EXPECT_EQ(m.lowerBound(20)->first, 30);
   EXPECT_EQ(m.lowerBound(5)->first, 10);
   EXPECT_EQ(m.lowerBound(31), m.end());
+}
+
+// Look-ups start from where the last one ended (at, before or after that
+// entry, present or not): whatever the order of insertions, erasures and
+// look-ups, every answer is the tree's.
+TEST(RbTreeMapTest, AnswersFromTheLastPositionAreTheTreesAnswers) {
+  Vyr::RbTreeMap<int, int> m;
+  std::map<int, int> model;
+  uint32_t seed = 12345;
+  auto next = [&seed](uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<int>((seed >> 16) % n);
+  };
+  int last = 0;
+  for (int step = 0; step < 5000; ++step) {
+    // Mostly keys beside the one used last, as callers ask; sometimes any.
+    const int key = next(4) == 0 ? next(40) : std::clamp(last + next(5) - 2, 0, 39);
+    last = key;
+    switch (next(4)) {
+      case 0:
+        EXPECT_TRUE(m.insertOrAssign(key, step)) << "insert " << key << " at step " << step;
+        model[key] = step;
+        break;
+      case 1:
+        EXPECT_EQ(m.erase(key), model.erase(key) == 1) << "erase " << key << " at step " << step;
+        break;
+      default: {
+        const auto it = model.find(key);
+        const int* found = m.find(key);
+        ASSERT_EQ(found != nullptr, it != model.end()) << "find " << key << " at step " << step;
+        if (found) {
+          EXPECT_EQ(*found, it->second) << step;
+        }
+      }
+    }
+    ASSERT_EQ(m.size(), model.size()) << step;
+  }
+  const std::vector<std::pair<int, int>> entries(m.begin(), m.end());
+  const std::vector<std::pair<int, int>> expected(model.begin(), model.end());
+  EXPECT_EQ(entries, expected);
 }
 
 // A value destroyed by erase may look at the map it was in.
