@@ -57,6 +57,7 @@ class Dir : public Entity {
   ~Dir() override;
 
   Ptr<Entity> entry(const Name& name) const;
+  bool contains(const Name& name) const { return entries_.contains(name); }
   Ptr<Entity> entityRef(const Name& name) const { return entry(name); }
   std::vector<Name> names() const { return entries_.keys(); }
   std::size_t size() const { return entries_.size(); }

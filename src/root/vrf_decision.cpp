@@ -46,28 +46,50 @@ bool VrfRootSm::leftOut(const L3::VrfName& vrfName) const {
   return false;
 }
 
+namespace {
+
+// A watched input with its entity. The decision tests its inputs on every
+// call, three times on its way to a removal: a counted copy of each would
+// cost more than the test.
+template <class W>
+bool bound(const Vyr::Ptr<W>& slot) noexcept {
+  return slot && slot->entity();
+}
+
+// An entry of a model's collection, read where it is.
+template <class Coll, class Key>
+auto entryOf(const Coll& coll, const Key& key) {
+  const auto* slot = coll.find(key);
+  return slot ? slot->ptr() : nullptr;
+}
+
+}  // namespace
+
 bool VrfRootSm::decisionInputsPresent() const {
-  const bool present = routingVrfStatusDir() && routing6VrfStatusDir() && allVrfStatusLocal() &&
-                       bgpVrfConfigDir() && routingVrfConfigDir() && routing6VrfConfigDir() &&
-                       ribReadyVrfConfigDir() && allVrfNuvStatusLocal() && vrfClearReqDir() &&
-                       vrfClearRespDir_ && requestMap_;
+  const bool present = bound(routingVrfStatusDir_) && bound(routing6VrfStatusDir_) &&
+                       bound(allVrfStatusLocal_) && bound(bgpVrfConfigDir_) && bound(routingVrfConfigDir_) &&
+                       bound(routing6VrfConfigDir_) && bound(ribReadyVrfConfigDir_) &&
+                       bound(allVrfNuvStatusLocal_) && bound(vrfClearReqDir_) && vrfClearRespDir_ &&
+                       requestMap_;
   if (!present) CORVEX_TRACE(1, this, "an input of the VRF decision is missing: nothing decided");
   return present;
 }
 
+// Every input is present (decisionInputsPresent): they are read in place.
 const char* VrfRootSm::unmetCondition(const L3::VrfName& vrfName) const {
   const Vyr::Name& name = vrfName.name();
-  if (!routingVrfStatusDir()->entry(name) && !routing6VrfStatusDir()->entry(name)) return noRoutingStatus;
-  const Vyr::Ptr<const Ip::VrfStatusLocal> status = allVrfStatusLocal()->vrf(vrfName);
+  if (!routingVrfStatusDir_->entity()->contains(name) && !routing6VrfStatusDir_->entity()->contains(name))
+    return noRoutingStatus;
+  const Ip::VrfStatusLocal* status = entryOf(allVrfStatusLocal_->entity()->vrfColl(), vrfName);
   if (!status || status->state() != Ip::vrfStateActive) return notActive;
-  if (!bgpVrfConfigDir()->vrfConfig(name)) return noBgpConfiguration;
-  if (!routingVrfConfigDir()->vrfConfig(name)) return noIpv4RoutingConfiguration;
-  if (!routing6VrfConfigDir()->vrfConfig(name)) return noIpv6RoutingConfiguration;
-  const Vyr::Ptr<const RibReady::VrfConfig> readiness = ribReadyVrfConfigDir()->vrfConfig(name);
+  if (!bgpVrfConfigDir_->entity()->vrfConfigColl().contains(name)) return noBgpConfiguration;
+  if (!routingVrfConfigDir_->entity()->vrfConfigColl().contains(name)) return noIpv4RoutingConfiguration;
+  if (!routing6VrfConfigDir_->entity()->vrfConfigColl().contains(name)) return noIpv6RoutingConfiguration;
+  const RibReady::VrfConfig* readiness = entryOf(ribReadyVrfConfigDir_->entity()->vrfConfigColl(), name);
   if (!readiness || !readiness->initialized()) return readinessNotInitialized;
   const Vyr::Ptr<VyrRibReadyVrfStatus>* ready = ribReadyVrfStatus_.find(name);
   if (!ready || !(*ready)->entity() || !(*ready)->entity()->grestartReady()) return readinessNotReady;
-  const Vyr::Ptr<const Ip::VrfNuvRelayStatusLocal> relay = allVrfNuvStatusLocal()->vrf(vrfName);
+  const Ip::VrfNuvRelayStatusLocal* relay = entryOf(allVrfNuvStatusLocal_->entity()->vrfColl(), vrfName);
   if (!relay || !relay->enabled()) return relayNotEnabled;
   return nullptr;
 }
@@ -86,12 +108,13 @@ void VrfRootSm::handleVrf(L3::VrfName vrfName) {
   const Vyr::Name& name = vrfName.name();
   // A condition after the BGP configuration's failed: the VRF has one.
   const bool bgpConfigKnown = unmet != noRoutingStatus && unmet != notActive;
-  const bool hasBgpConfig =
-      bgpConfigKnown ? unmet != noBgpConfiguration : static_cast<bool>(bgpVrfConfigDir()->vrfConfig(name));
+  RibReady::VrfConfigDir& readinessDir = *ribReadyVrfConfigDir_->entity();
+  const bool hasBgpConfig = bgpConfigKnown ? unmet != noBgpConfiguration
+                                           : bgpVrfConfigDir_->entity()->vrfConfigColl().contains(name);
   if (!hasBgpConfig) {
-    const Vyr::Ptr<const RibReady::VrfConfig> readiness = ribReadyVrfConfigDir()->vrfConfig(name);
+    const RibReady::VrfConfig* readiness = entryOf(readinessDir.vrfConfigColl(), name);
     if (readiness && readiness->initialized()) {
-      const Vyr::Ptr<RibReady::RouteConfig> record = ribReadyVrfConfigDir()->routeConfig(name, bgpRouteType);
+      const Vyr::Ptr<RibReady::RouteConfig> record = readinessDir.routeConfig(name, bgpRouteType);
       record->configuredIs(false);
       record->configPendingIs(false);
     }
@@ -115,8 +138,8 @@ void VrfRootSm::handleVrfCreate(L3::VrfName vrfName) {
                   aclStatusDpDir_, asnConfig());
   }
   const Vyr::Ptr<const Routing::Bgp::ClearRequestDir> requestDir = vrfClearReqDir()->clearRequestDir(name);
-  Vyr::Ptr<Routing::Bgp::ClearResponseDir> responseDir = vrfClearRespDir_->clearResponseDir(name);
-  if (!responseDir) responseDir = vrfClearRespDir_->clearResponseDirIs(name);
+  // The one there, else a new one.
+  const Vyr::Ptr<Routing::Bgp::ClearResponseDir> responseDir = vrfClearRespDir_->clearResponseDirIs(name);
   // An existing relay stays, also on another request directory.
   if (requestDir && responseDir && !bgpClearSm(vrfName))
     bgpClearSmIs(vrfName, requestDir, responseDir, requestMap_);
