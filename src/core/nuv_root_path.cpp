@@ -9,7 +9,13 @@ bool beginsWith(const Vyr::Name& name, std::string_view prefix) { return name.rf
 }  // namespace
 
 Vyr::Ptr<Rib::NuvTagArray> getNuvRootPath(const L3::VrfName& vrfName) {
-  auto path = Vyr::make<Rib::NuvTagArray>();
+  // Made with room for the prefix and what callers push after it, so that it
+  // does not grow element by element. Never destroyed: the root, released
+  // when the library unloads, may still build paths after the statics made
+  // at first use are gone.
+  static const Rib::NuvTagArray& empty = *new Rib::NuvTagArray;
+  constexpr std::size_t prefixAndMore = 8;
+  auto path = Vyr::make<Rib::NuvTagArray>(empty, prefixAndMore);
   if (vrfName.name() == "default") return path;
   path->doPushPath(Nuv::Path::vrf);
   path->doPushString(Nuv::Path::vrfName, vrfName.name());

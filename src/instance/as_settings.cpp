@@ -37,7 +37,7 @@ void BgpConfigSm::handleAllowAs() {
   if (!real) return;
   CORVEX_TRACE(8, this, "for VRF " << vrfName_ << " allowAs " << unsigned{real->allowAs()});
 
-  Vyr::Ptr<Rib::NuvOp> op = Rib::NuvOp::NuvOpIs("AllowAs", asPath(vrfName_));
+  Vyr::Ptr<Rib::NuvOp> op = Rib::NuvOp::NuvOpIs("AllowAs", asNuvPath());
   op->doSetU32(Nuv::AsSettings::asNumber, asNumber_.value(), 0);
   op->doSetU32(Nuv::AsSettings::allowAs, real->allowAs(), 0);
   op->doExecute();
@@ -49,7 +49,7 @@ void BgpConfigSm::handleConfedId() {
   const Vyr::Ptr<const Routing::Bgp::Config> real = realConfig();
   if (!real) return;  // only reached while the instance runs
 
-  Vyr::Ptr<Rib::NuvOp> op = Rib::NuvOp::NuvOpIs("ConfedAs", asPath(vrfName_));
+  Vyr::Ptr<Rib::NuvOp> op = Rib::NuvOp::NuvOpIs("ConfedAs", asNuvPath());
   op->doSetU32(Nuv::AsSettings::confedId, real->confedId().value(), 0);
   op->doExecute();
   Rib::NuvCommit::doCommit();

@@ -345,6 +345,8 @@ class BgpConfigSm : public Vyr::PtrInterface {
   // The same path as one object shared by the operations opened at it:
   // nothing may be pushed onto it.
   Vyr::Ptr<Rib::NuvTagArray> instancePath() const;
+  // The VRF's AS object (asPath, bring_up.h), shared likewise.
+  Vyr::Ptr<Rib::NuvTagArray> asNuvPath() const;
   // A peer's path: the instance's and the peer's level (pushPeerPath); the
   // instance's alone for a key that names no daemon object.
   Vyr::Ptr<Rib::NuvTagArray> peerNuvPath(const Routing::Bgp::PeerConfigKey& key) const;
@@ -617,6 +619,11 @@ class BgpConfigSm : public Vyr::PtrInterface {
   bool notificationActive_ = true;
   bool zombie_ = false;
   bool replaced_ = false;
+
+  // Tells this instance from every other, living or gone, to the daemon
+  // paths kept for the VRF asked for last (bring_up.cpp).
+  static uint64_t newSerial();
+  const uint64_t serial_ = newSerial();
 };
 
 // What every reactor of the instance shares: the kit's reactor (core/reactor.h)

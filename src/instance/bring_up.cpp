@@ -56,12 +56,20 @@ struct VrfPaths {
   L3::VrfName vrfName;
   Vyr::Ptr<Rib::NuvTagArray> instance;
   Vyr::Ptr<Rib::NuvTagArray> as;
+  // The instance that asked last (its serial; 0: none): asked again, its
+  // name need not be compared.
+  uint64_t asker = 0;
 };
 
-const VrfPaths& vrfPaths(const L3::VrfName& vrfName) {
+VrfPaths& lastPaths() {
   // Never destroyed: the root, released when the library unloads, may still
   // send operations after the statics made at first use are gone.
   static VrfPaths& last = *new VrfPaths;
+  return last;
+}
+
+const VrfPaths& vrfPaths(const L3::VrfName& vrfName) {
+  VrfPaths& last = lastPaths();
   if (!last.instance || !(last.vrfName == vrfName)) {
     Vyr::Ptr<Rib::NuvTagArray> prefix = getNuvRootPath(vrfName);
     constexpr std::size_t oneLevel = 1;
@@ -70,6 +78,15 @@ const VrfPaths& vrfPaths(const L3::VrfName& vrfName) {
     prefix->doPushPath(Nuv::Path::asSettings);
     last = {vrfName, std::move(instance), std::move(prefix)};
   }
+  return last;
+}
+
+// The same for an instance, by its serial.
+const VrfPaths& vrfPaths(uint64_t asker, const L3::VrfName& vrfName) {
+  VrfPaths& last = lastPaths();
+  if (last.asker == asker) return last;
+  vrfPaths(vrfName);
+  last.asker = asker;
   return last;
 }
 
@@ -119,6 +136,11 @@ void detachMembers(const Colls&... colls) {
 
 }  // namespace
 
+uint64_t BgpConfigSm::newSerial() {
+  static uint64_t serials = 0;
+  return ++serials;
+}
+
 Vyr::String8 bgpTraceFacilityName(const L3::VrfName& vrfName) {
   return vrfName.isDefault() ? Vyr::String8("Bgp") : "Bgp" + vrfName.name();
 }
@@ -132,11 +154,13 @@ Vyr::Ptr<Rib::NuvTagArray> bgpTraceFacilityPath(const L3::VrfName& vrfName) {
 
 Vyr::Ptr<Rib::NuvTagArray> asPath(const L3::VrfName& vrfName) { return vrfPaths(vrfName).as; }
 
-Vyr::Ptr<Rib::NuvTagArray> BgpConfigSm::instancePath() const { return vrfPaths(vrfName_).instance; }
+Vyr::Ptr<Rib::NuvTagArray> BgpConfigSm::instancePath() const { return vrfPaths(serial_, vrfName_).instance; }
+
+Vyr::Ptr<Rib::NuvTagArray> BgpConfigSm::asNuvPath() const { return vrfPaths(serial_, vrfName_).as; }
 
 Vyr::Ptr<Rib::NuvTagArray> BgpConfigSm::nuvPath() const {
   constexpr std::size_t roomForKeys = 4;
-  return Vyr::make<Rib::NuvTagArray>(*vrfPaths(vrfName_).instance, roomForKeys);
+  return Vyr::make<Rib::NuvTagArray>(*vrfPaths(serial_, vrfName_).instance, roomForKeys);
 }
 
 Vyr::Ptr<Rib::NuvTagArray> BgpConfigSm::peerNuvPath(const Routing::Bgp::PeerConfigKey& key) const {
@@ -199,7 +223,7 @@ void BgpConfigSm::handleAsNumber() {
   }
 
   // Bring-up.
-  Vyr::Ptr<Rib::NuvOp> as = Rib::NuvOp::NuvOpIs("As", asPath(vrfName_));
+  Vyr::Ptr<Rib::NuvOp> as = Rib::NuvOp::NuvOpIs("As", asNuvPath());
   as->doSetU32(Nuv::AsSettings::asNumber, newAs.value(), 0);
   as->doSetU32(Nuv::AsSettings::allowAs, own->allowAs(), 0);
   as->doExecute();
@@ -274,11 +298,11 @@ void BgpConfigSm::cleanupBgpConfig() {
                      bgpPktTraceFacilities);
 
   if (vrfNuvStatusEnabled()) {
-    Vyr::Ptr<Rib::NuvOp> as = Rib::NuvOp::NuvOpIs("As", asPath(vrfName_));
+    Vyr::Ptr<Rib::NuvOp> as = Rib::NuvOp::NuvOpIs("As", asNuvPath());
     as->doSetU32(Nuv::AsSettings::asNumber, 0, 0);
     as->doExecute();
 
-    Vyr::Ptr<Rib::NuvOp> confedAs = Rib::NuvOp::NuvOpIs("ConfedAs", asPath(vrfName_));
+    Vyr::Ptr<Rib::NuvOp> confedAs = Rib::NuvOp::NuvOpIs("ConfedAs", asNuvPath());
     confedAs->doSetU32(Nuv::AsSettings::confedId, 0, 0);
     confedAs->doExecute();
 

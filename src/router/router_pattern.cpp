@@ -29,9 +29,20 @@ Vyr::Ptr<Rib::NuvOp> open(const BgpConfigSm& sm, Vyr::Name name) {
   return Rib::NuvOp::NuvOpIs(std::move(name), sm.instancePath());
 }
 
+Vyr::Ptr<Rib::NuvOp> open(const BgpConfigSm& sm, const char* name) { return open(sm, Vyr::Name(name)); }
+
 void executeAndCommit(Rib::NuvOp& op) {
   op.doExecute();
   Rib::NuvCommit::doCommit();
+}
+
+void setAndCommit(Rib::NuvOp& op, Element element, uint32_t tag, uint32_t value, uint32_t defaultArgument) {
+  if (element == Element::flag) {
+    op.doSetFlag(tag, value != 0, defaultArgument != 0);
+  } else {
+    op.doSetU32(tag, value, defaultArgument);
+  }
+  executeAndCommit(op);
 }
 
 Vyr::Ptr<const Config> inheritedConfig(const BgpConfigSm& sm, const Site& site) {

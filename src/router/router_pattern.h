@@ -70,6 +70,9 @@ void traceSignature(int level, const std::string& text, const Site& site = Site:
 
 // Step 3: the named operation on the instance path.
 Vyr::Ptr<Rib::NuvOp> open(const BgpConfigSm& sm, Vyr::Name name);
+// The same for a row's name; the name's string is made here, not in every
+// handler.
+Vyr::Ptr<Rib::NuvOp> open(const BgpConfigSm& sm, const char* name);
 
 // Step 6.
 void executeAndCommit(Rib::NuvOp& op);
@@ -180,9 +183,14 @@ auto printable(V v) {
   }
 }
 
+// Steps 5 and 6 of a row, out of line: every row shares them, whatever its
+// type, so the sixty handlers that run rows share their code.
+void setAndCommit(Rib::NuvOp& op, Element element, uint32_t tag, uint32_t value, uint32_t defaultArgument);
+
+// The entry trace's text, made only while level 8 is on (entry() below).
 template <class V>
-void entry(const BgpConfigSm& sm, const Row<V>& row, const Config& own, const Site& site) {
-  if (!traceHandle().enabled(8)) return;
+[[gnu::noinline, gnu::cold]] void traceEntry(const BgpConfigSm& sm, const Row<V>& row, const Config& own,
+                                             const Site& site) {
   const Message& m = row.message;
   if (m.form == Message::Form::bare) {
     trace(8, sm, std::string(), site);
@@ -198,6 +206,11 @@ void entry(const BgpConfigSm& sm, const Row<V>& row, const Config& own, const Si
   }
 }
 
+template <class V>
+void entry(const BgpConfigSm& sm, const Row<V>& row, const Config& own, const Site& site) {
+  if (traceHandle().enabled(8)) traceEntry(sm, row, own, site);
+}
+
 // The six steps for one row; `site` is the handler's.
 template <class V>
 void run(BgpConfigSm& sm, const Row<V>& row, const Site& site = Site::current()) {
@@ -208,12 +221,7 @@ void run(BgpConfigSm& sm, const Row<V>& row, const Site& site = Site::current())
   const Vyr::Ptr<const Config> inherited = row.rule.inherits ? inheritedConfig(sm, site) : nullptr;
   const uint32_t value = row.rule.pick(row, *own, inherited.ptr());
   if (row.chosen) row.chosen(sm, value, site);
-  if (row.element == Element::flag) {
-    op->doSetFlag(row.tag, value != 0, row.defaultArgument != 0);
-  } else {
-    op->doSetU32(row.tag, value, row.defaultArgument);
-  }
-  executeAndCommit(*op);
+  setAndCommit(*op, row.element, row.tag, value, row.defaultArgument);
 }
 
 }  // namespace Corvex::RouterPattern
