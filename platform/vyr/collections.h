@@ -19,13 +19,13 @@
 // not, without a walk of its tree.
 #pragma once
 
+#include <bit>
 #include <concepts>
 #include <cstddef>
 #include <functional>
 #include <list>
 #include <map>
 #include <memory>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -203,22 +203,30 @@ class HashMap {
   bool empty() const { return !body_ || body_->list.empty(); }
 
   bool insertOrAssign(const K& k, V v) {
-    if (V* slot = find(k)) return detail::assignIfChanged(*slot, std::move(v));
     if (!body_) body_ = std::make_unique<Body>();
-    body_->list.emplace_back(k, std::move(v));
-    body_->last = std::prev(body_->list.end());
-    body_->index.insert(body_->last);
+    Body& b = *body_;
+    if (b.last != b.list.end() && b.last->first == k)
+      return detail::assignIfChanged(b.last->second, std::move(v));
+    const std::size_t h = std::hash<K>{}(k);
+    if (const Slot* slot = b.lookup(k, h)) {
+      b.last = slot->at;
+      return detail::assignIfChanged(b.last->second, std::move(v));
+    }
+    b.list.emplace_back(k, std::move(v));
+    b.last = std::prev(b.list.end());
+    b.place(h, b.last);
     return true;
   }
   bool erase(const K& k) {
     if (!body_) return false;
-    auto it = body_->index.find(k);
-    if (it == body_->index.end()) return false;
-    const iterator at = *it;
-    body_->index.erase(it);
-    if (body_->last == at) body_->last = body_->list.end();
+    Body& b = *body_;
+    Slot* slot = b.lookup(k, std::hash<K>{}(k));
+    if (!slot) return false;
+    const iterator at = slot->at;
+    b.remove(static_cast<std::size_t>(slot - b.slots.data()));
+    if (b.last == at) b.last = b.list.end();
     List gone;
-    gone.splice(gone.end(), body_->list, at);
+    gone.splice(gone.end(), b.list, at);
     return true;  // `gone` releases the value with the map consistent
   }
   void clear() { const std::unique_ptr<Body> gone = std::move(body_); }
@@ -236,32 +244,75 @@ class HashMap {
   }
 
  private:
-  // The index hashes and compares an entry's position by its key, and finds
-  // one by a key. The hash is kept in the index (the hasher is not noexcept),
-  // so a look-up compares keys only when their hashes are the same.
-  struct ByKey {
-    using is_transparent = void;
-    std::size_t operator()(const K& k) const { return std::hash<K>{}(k); }
-    std::size_t operator()(const iterator& at) const { return std::hash<K>{}(at->first); }
-    bool operator()(const iterator& a, const iterator& b) const { return a == b; }
-    bool operator()(const K& k, const iterator& at) const { return k == at->first; }
-    bool operator()(const iterator& at, const K& k) const { return at->first == k; }
+  // The index: open addressing with linear probing, one slot per entry with
+  // its key's hash (the hasher is not noexcept, and growing needs no hasher)
+  // and its position in the list; a free slot holds the list's end. No
+  // allocation per entry, and a look-up reads one slot before the entry.
+  struct Slot {
+    std::size_t hash;
+    iterator at;
   };
   // The entries, their index, and the entry found or inserted last, which a
   // key is compared with first (as in RbTreeMap).
   struct Body {
     List list;
-    std::unordered_set<iterator, ByKey, ByKey> index;
+    std::vector<Slot> slots;  // a power of two in size, at most three quarters used
+    unsigned shift = 0;       // 64 less the log of the size
     iterator last = list.end();
+
+    // Where a hash starts looking: its product with 2^64 / phi, whose top
+    // bits spread keys whose hashes differ in their high bits only.
+    std::size_t home(std::size_t h) const { return (h * 0x9e3779b97f4a7c15ull) >> shift; }
+    std::size_t next(std::size_t i) const { return (i + 1) & (slots.size() - 1); }
+    bool vacant(std::size_t i) const { return slots[i].at == list.end(); }
+
+    Slot* lookup(const K& k, std::size_t h) {
+      if (slots.empty()) return nullptr;
+      for (std::size_t i = home(h); !vacant(i); i = next(i))
+        if (slots[i].hash == h && slots[i].at->first == k) return &slots[i];
+      return nullptr;
+    }
+    // Files the entry just added to the list.
+    void place(std::size_t h, iterator at) {
+      if (list.size() * 4 > slots.size() * 3) grow();
+      put(h, at);
+    }
+    void put(std::size_t h, iterator at) {
+      std::size_t i = home(h);
+      while (!vacant(i)) i = next(i);
+      slots[i] = {h, at};
+    }
+    void grow() {
+      const std::size_t size = slots.empty() ? 2 : 2 * slots.size();
+      std::vector<Slot> old(size, Slot{0, list.end()});
+      old.swap(slots);
+      shift = 64 - static_cast<unsigned>(std::countr_zero(size));
+      for (const Slot& slot : old)
+        if (slot.at != list.end()) put(slot.hash, slot.at);
+    }
+    // Frees slot i, moving back the entries after it that would no longer be
+    // found past the gap.
+    void remove(std::size_t i) {
+      std::size_t hole = i;
+      for (std::size_t j = next(i); !vacant(j); j = next(j)) {
+        const std::size_t start = home(slots[j].hash);
+        const bool stays = hole <= j ? hole < start && start <= j : hole < start || start <= j;
+        if (!stays) {
+          slots[hole] = slots[j];
+          hole = j;
+        }
+      }
+      slots[hole].at = list.end();
+    }
   };
 
   const iterator* position(const K& k) const {
     if (!body_) return nullptr;
     Body& b = *body_;
     if (b.last != b.list.end() && b.last->first == k) return &b.last;
-    auto it = b.index.find(k);
-    if (it == b.index.end()) return nullptr;
-    b.last = *it;
+    const Slot* slot = b.lookup(k, std::hash<K>{}(k));
+    if (!slot) return nullptr;
+    b.last = slot->at;
     return &b.last;
   }
   // The entries, or one empty list shared by all that have none.

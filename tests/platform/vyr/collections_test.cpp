@@ -111,11 +111,13 @@ TEST(RbTreeMapTest, LowerBoundResumesAfterErasedKey) {
   EXPECT_EQ(m.lowerBound(31), m.end());
 }
 
-// Look-ups start from where the last one ended (at, before or after that
-// entry, present or not): whatever the order of insertions, erasures and
-// look-ups, every answer is the tree's.
-TEST(RbTreeMapTest, AnswersFromTheLastPositionAreTheTreesAnswers) {
-  Vyr::RbTreeMap<int, int> m;
+// Whatever the order of insertions, erasures and look-ups, every answer is
+// that of a plain map: the ordered map answers from where its last look-up
+// ended (at, before or after that entry, present or not), the hash map's
+// index moves entries back when one before them goes, and grows.
+template <class M>
+void answersAsAPlainMap() {
+  M m;
   std::map<int, int> model;
   uint32_t seed = 12345;
   auto next = [&seed](uint32_t n) {
@@ -123,9 +125,9 @@ TEST(RbTreeMapTest, AnswersFromTheLastPositionAreTheTreesAnswers) {
     return static_cast<int>((seed >> 16) % n);
   };
   int last = 0;
-  for (int step = 0; step < 5000; ++step) {
+  for (int step = 0; step < 20000; ++step) {
     // Mostly keys beside the one used last, as callers ask; sometimes any.
-    const int key = next(4) == 0 ? next(40) : std::clamp(last + next(5) - 2, 0, 39);
+    const int key = next(4) == 0 ? next(200) : std::clamp(last + next(5) - 2, 0, 199);
     last = key;
     switch (next(4)) {
       case 0:
@@ -146,10 +148,14 @@ TEST(RbTreeMapTest, AnswersFromTheLastPositionAreTheTreesAnswers) {
     }
     ASSERT_EQ(m.size(), model.size()) << step;
   }
-  const std::vector<std::pair<int, int>> entries(m.begin(), m.end());
+  std::vector<std::pair<int, int>> entries(m.begin(), m.end());
+  std::sort(entries.begin(), entries.end());
   const std::vector<std::pair<int, int>> expected(model.begin(), model.end());
   EXPECT_EQ(entries, expected);
 }
+
+TEST(RbTreeMapTest, AnswersAsAPlainMap) { answersAsAPlainMap<Vyr::RbTreeMap<int, int>>(); }
+TEST(HashMapTest, AnswersAsAPlainMap) { answersAsAPlainMap<Vyr::HashMap<int, int>>(); }
 
 // A value destroyed by erase may look at the map it was in.
 struct Probe : Vyr::PtrInterface {
