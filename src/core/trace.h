@@ -38,7 +38,7 @@ void traceText(int level, const std::string& message, const std::source_location
 // __PRETTY_FUNCTION__)`. A file with a line form of its own names its emitter.
 #define CORVEX_TRACE_VIA(emit, level, message, ...)                                        \
   do {                                                                                     \
-    if (::Corvex::traceHandle().enabled(level)) {                                          \
+    if (::Corvex::traceHandle().enabled(level)) [[unlikely]] {                             \
       std::ostringstream corvexTraceStream_;                                               \
       corvexTraceStream_ << message;                                                       \
       emit(level, __VA_ARGS__ __VA_OPT__(, ) corvexTraceStream_.str(), __FILE__, __LINE__, \
