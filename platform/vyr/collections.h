@@ -212,9 +212,10 @@ class HashMap {
       b.last = slot->at;
       return detail::assignIfChanged(b.last->second, std::move(v));
     }
+    b.roomForOne();  // first: a failed allocation leaves the map as it was
     b.list.emplace_back(k, std::move(v));
     b.last = std::prev(b.list.end());
-    b.place(h, b.last);
+    b.put(h, b.last);
     return true;
   }
   bool erase(const K& k) {
@@ -272,10 +273,9 @@ class HashMap {
         if (slots[i].hash == h && slots[i].at->first == k) return &slots[i];
       return nullptr;
     }
-    // Files the entry just added to the list.
-    void place(std::size_t h, iterator at) {
-      if (list.size() * 4 > slots.size() * 3) grow();
-      put(h, at);
+    // Room in the index for one entry more.
+    void roomForOne() {
+      if ((list.size() + 1) * 4 > slots.size() * 3) grow();
     }
     void put(std::size_t h, iterator at) {
       std::size_t i = home(h);

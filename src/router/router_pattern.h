@@ -7,7 +7,7 @@
 //      no operation, no commit;
 //   2. the entry trace, level 8, with the handler's message ("for VRF " and
 //      the VRF's name as a rule);
-//   3. the operation, opened by name on the instance path (nuvPath()) before
+//   3. the operation, opened by name on the instance path (instancePath()) before
 //      the value is looked at;
 //   4. the value: this VRF's if set, else the default VRF's if set, else the
 //      handler's constant (what "set" means is the row's rule);
