@@ -75,7 +75,7 @@ Vyr::Ptr<const Config> source(const Reactor& r, Present present, const Site& sit
 Operation::Operation(const Reactor& r, const char* name, Nuv::PeerTag tag, const Site& site)
     : reactor_(r),
       site_(site),
-      op_(Rib::NuvOp::NuvOpIs(name, r.nuvPath())),
+      op_(Rib::NuvOp::NuvOpIs(name, r.sharedNuvPath())),
       dynamic_(r.isDynamicPeerGroup()),
       tag_(tag.of(dynamic_)) {}
 

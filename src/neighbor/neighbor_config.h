@@ -42,8 +42,13 @@ class BgpConfigSm::VyrNeighborConfig
   // The key of the bound configuration; the empty key while unbound.
   Routing::Bgp::PeerConfigKey key() const;
   // The instance path and the peer's element: IPv4 or IPv6 address 2314 for
-  // a neighbor, string 2307 = the name for a peer group. A new path every call.
+  // a neighbor, string 2307 = the name for a peer group. A new path every
+  // call, with room for one more element.
   Vyr::Ptr<Rib::NuvTagArray> nuvPath() const;
+  // The same path, made once per bound configuration and shared by every
+  // operation that adds no element of its own (an operation keeps the path it
+  // is opened on and reads it when executed): never to be extended.
+  const Vyr::Ptr<Rib::NuvTagArray>& sharedNuvPath() const;
   // A peer group with at least one member neighbor in this VRF.
   bool isStaticPeerGroup() const;
   // A peer group that the instance holds a listen-range worker for.
@@ -240,6 +245,7 @@ class BgpConfigSm::VyrNeighborConfig
   void onKeyedCallback(Vyr::CallbackId id, Routing::Bgp::AddPathAppType app);
 
   Kavel::AutonomousSystem asNumberInUse_;
+  mutable Vyr::Ptr<Rib::NuvTagArray> sharedNuvPath_;
   Vyr::Ptr<const Routing::Bgp::PeerConfig> peerGroupConfigInUse_;
   bool gracefulRestartConfigured_ = false;
   Vyr::Ptr<UpdateSrcIpStatusSm> updateSrcIpStatusSm_;
