@@ -262,7 +262,12 @@ void forEachConfiguredNeighbor(BgpConfigSm& sm, F&& visit) {
   if (!real) return;
   const std::vector<Routing::Bgp::PeerConfigKey> configured = real->neighborConfigColl().keys();
   for (const Routing::Bgp::PeerConfigKey& key : configured) visit(key, sm.vyrNeighborConfig(key));
-  for (const Routing::Bgp::PeerConfigKey& key : sm.peerConfigColl().keys()) {
+  // Only a peer group can be a dynamic one: the neighbors of the peer set,
+  // nearly all of it, are passed over before any lookup.
+  std::vector<Routing::Bgp::PeerConfigKey> groups;
+  for (const auto& [key, holder] : sm.peerConfigColl())
+    if (key.isPeerGroup()) groups.push_back(key);
+  for (const Routing::Bgp::PeerConfigKey& key : groups) {
     if (real->neighborConfigColl().contains(key)) continue;
     const Vyr::Ptr<Reactor> reactor = sm.vyrNeighborConfig(key);
     if (reactor && reactor->isDynamicPeerGroup()) visit(key, reactor);
