@@ -22,11 +22,10 @@ void traceText(int level, std::string_view text, const Site& site) {
 Vyr::Ptr<const Config> groupLink(const Reactor& r, const Site& site) {
   const Config& own = *r.watched();
   if (own.isPeerGroup()) return nullptr;
-  // Looked up for every attribute row: the slot itself, without a reference
-  // taken and dropped.
-  const Vyr::Ptr<BgpConfigSm::VyrNeighborAsConfig>* const gate =
-      r.owner()->neighborAsConfigColl().find(own.key());
-  if (!gate || !*gate) {
+  // Asked for every attribute row: the gate the reactor found last while no
+  // gate collection changed, without a reference taken and dropped.
+  const BgpConfigSm::VyrNeighborAsConfig* const gate = r.remoteAsGate();
+  if (!gate) {
     if (traceHandle().enabled(1)) {
       std::ostringstream text;
       text << "no remote-AS gate for " << r.key() << ": taken as without peer group";
@@ -34,7 +33,7 @@ Vyr::Ptr<const Config> groupLink(const Reactor& r, const Site& site) {
     }
     return nullptr;
   }
-  return (*gate)->peerGroupConfig();
+  return gate->peerGroupConfig();
 }
 
 void fanOut(Reactor& r, Handler handler) {
@@ -126,7 +125,7 @@ Vyr::Ptr<const Config> quietSource(const Reactor& r, Present present) {
   const Config& own = *r.watched();
   if ((own.*present)()) return Vyr::Ptr<const Config>(&own);
   if (own.isPeerGroup()) return nullptr;
-  const Vyr::Ptr<BgpConfigSm::VyrNeighborAsConfig> gate = r.owner()->vyrNeighborAsConfig(r.key());
+  const BgpConfigSm::VyrNeighborAsConfig* const gate = r.remoteAsGate();
   const Vyr::Ptr<const Config> group = gate ? gate->peerGroupConfig() : nullptr;
   return group && ((*group).*present)() ? group : nullptr;
 }

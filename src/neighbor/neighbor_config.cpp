@@ -53,6 +53,7 @@ void R::notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) {
   if (config.ptr() == watched()) return;
   notifierBaseIs(config);
   sharedNuvPath_ = nullptr;
+  remoteAsGateFoundAt_ = UINT64_MAX;
   if (config) {
     for (NeighborHandler handler : replayList())
       if (!runHandler(handler)) break;
@@ -94,6 +95,16 @@ const Vyr::Ptr<Rib::NuvTagArray>& R::sharedNuvPath() const {
   sharedNuvPath_ = Vyr::make<Rib::NuvTagArray>(*owner()->nuvPath(), 1);
   pushPeerPath(*sharedNuvPath_, k);
   return sharedNuvPath_;
+}
+
+const BgpConfigSm::VyrNeighborAsConfig* R::remoteAsGate() const {
+  const uint64_t now = remoteAsGateChanges();
+  if (remoteAsGateFoundAt_ == now) return remoteAsGate_;
+  const Vyr::Ptr<BgpConfigSm::VyrNeighborAsConfig>* const slot =
+      owner()->neighborAsConfigColl().find(watched()->key());
+  remoteAsGate_ = slot ? slot->ptr() : nullptr;
+  remoteAsGateFoundAt_ = now;
+  return remoteAsGate_;
 }
 
 // Asked for every attribute row: the key is read in place, not copied (an

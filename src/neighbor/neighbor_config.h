@@ -49,6 +49,9 @@ class BgpConfigSm::VyrNeighborConfig
   // operation that adds no element of its own (an operation keeps the path it
   // is opened on and reads it when executed): never to be extended.
   const Vyr::Ptr<Rib::NuvTagArray>& sharedNuvPath() const;
+  // The neighbor's remote-AS gate, the instance's entry under its key (null:
+  // none). Looked up again only after a gate collection changed.
+  const BgpConfigSm::VyrNeighborAsConfig* remoteAsGate() const;
   // A peer group with at least one member neighbor in this VRF.
   bool isStaticPeerGroup() const;
   // A peer group that the instance holds a listen-range worker for.
@@ -246,6 +249,10 @@ class BgpConfigSm::VyrNeighborConfig
 
   Kavel::AutonomousSystem asNumberInUse_;
   mutable Vyr::Ptr<Rib::NuvTagArray> sharedNuvPath_;
+  // The gate found last, while the change count is the one it was found at
+  // (the collection holds it meanwhile).
+  mutable const BgpConfigSm::VyrNeighborAsConfig* remoteAsGate_ = nullptr;
+  mutable uint64_t remoteAsGateFoundAt_ = UINT64_MAX;
   Vyr::Ptr<const Routing::Bgp::PeerConfig> peerGroupConfigInUse_;
   bool gracefulRestartConfigured_ = false;
   Vyr::Ptr<UpdateSrcIpStatusSm> updateSrcIpStatusSm_;

@@ -15,6 +15,19 @@ using Instance = BgpConfigSm;
 
 namespace {
 
+uint64_t gateChanges = 0;
+
+// Counts a change of a gate collection around `change`: what the change sets
+// off may look gates up while the collection is being changed.
+template <class F>
+auto gateChange(F&& change) {
+  ++gateChanges;
+  struct After {
+    ~After() { ++gateChanges; }
+  } after;
+  return change();
+}
+
 const Routing::Bgp::PeerConfigKey& memberKey(const Routing::Bgp::PeerConfig& config) { return config.key(); }
 const Vyr::String8& memberKey(const Routing::Bgp::ListenRange& range) { return range.name(); }
 
@@ -31,6 +44,8 @@ Vyr::Ptr<R> entryIs(Instance* sm, Coll& coll, const Vyr::Ptr<const typename R::W
 }
 
 }  // namespace
+
+uint64_t remoteAsGateChanges() noexcept { return gateChanges; }
 
 Vyr::Ptr<const Routing::Bgp::ListenRange> Instance::dynamicPeerGroup(const Vyr::String8& key) const {
   return memberEntity(dynamicPeerGroup_, key);
@@ -119,11 +134,12 @@ void Instance::neighborAsConfigDelAll() {
                [this](const Routing::Bgp::PeerConfigKey& key) { neighborAsConfigDel(key); });
 }
 void Instance::neighborAsConfigIs(const Vyr::Ptr<const Routing::Bgp::PeerConfig>& entity) {
-  entryIs<VyrNeighborAsConfig>(this, neighborAsConfig_, entity, "neighborAsConfig");
+  gateChange(
+      [&] { return entryIs<VyrNeighborAsConfig>(this, neighborAsConfig_, entity, "neighborAsConfig"); });
 }
 Vyr::Ptr<const Routing::Bgp::PeerConfig> Instance::neighborAsConfigDel(
     const Routing::Bgp::PeerConfigKey& key) {
-  return memberDel(neighborAsConfig_, key);
+  return gateChange([&] { return memberDel(neighborAsConfig_, key); });
 }
 
 Vyr::Ptr<const Routing::Bgp::PeerConfig> Instance::defaultNeighborAsConfig(

@@ -30,6 +30,11 @@ namespace Corvex {
 uint32_t getAsFromPeerSpec(const Routing::Bgp::PeerSpecifier& spec);
 Vyr::String8 getPeerFilterFromPeerSpec(const Routing::Bgp::PeerSpecifier& spec);
 
+// Counts the changes of the instances' remote-AS gate collections (a gate
+// filed or taken out, counted before and after): a gate found under a key is
+// still the one filed there while the count stays the same.
+uint64_t remoteAsGateChanges() noexcept;
+
 class BgpConfigSm::VyrNeighborAsConfig : public Reactor<Routing::Bgp::PeerConfig> {
  public:
   // Binds, registers and marks itself initialized; runs no gate.
