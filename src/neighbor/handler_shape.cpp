@@ -9,13 +9,11 @@
 namespace Corvex::NeighborShape {
 
 // Texts are turned into strings only while the level is on.
-void tracePrefixed(int level, const Reactor& r, std::string_view text, const Site& site) {
-  if (!traceHandle().enabled(level)) return;
+void tracePrefixedOn(int level, const Reactor& r, std::string_view text, const Site& site) {
   ::Corvex::tracePrefixed(level, static_cast<const void*>(&r), std::string(text), site);
 }
 
-void traceText(int level, std::string_view text, const Site& site) {
-  if (!traceHandle().enabled(level)) return;
+void traceTextOn(int level, std::string_view text, const Site& site) {
   ::Corvex::traceText(level, std::string(text), site);
 }
 

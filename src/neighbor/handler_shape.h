@@ -41,11 +41,20 @@ using Present = bool (Config::*)() const;
 using Site = std::source_location;
 
 // --- Traces ----------------------------------------------------------------
+// The writers behind the two below, for a level that is on.
+void tracePrefixedOn(int level, const Reactor& r, std::string_view text, const Site& site);
+void traceTextOn(int level, std::string_view text, const Site& site);
+
 // "Corvex:LINE:FUNCTION OBJECT TEXT", with the site's line and function and
-// the reactor's address.
-void tracePrefixed(int level, const Reactor& r, std::string_view text, const Site& site);
+// the reactor's address. The level is asked here, so that the rows' traces
+// cost no call while it is off.
+inline void tracePrefixed(int level, const Reactor& r, std::string_view text, const Site& site) {
+  if (traceHandle().enabled(level)) tracePrefixedOn(level, r, text, site);
+}
 // The text alone.
-void traceText(int level, std::string_view text, const Site& site);
+inline void traceText(int level, std::string_view text, const Site& site) {
+  if (traceHandle().enabled(level)) traceTextOn(level, text, site);
+}
 
 // --- Steps -----------------------------------------------------------------
 // The neighbor's peer group: the group link of its remote-AS gate. Null for a
