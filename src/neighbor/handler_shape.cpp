@@ -17,11 +17,14 @@ void traceTextOn(int level, std::string_view text, const Site& site) {
   ::Corvex::traceText(level, std::string(text), site);
 }
 
-Vyr::Ptr<const Config> groupLink(const Reactor& r, const Site& site) {
+namespace {
+
+// groupLink without a reference taken: the gate holds the group.
+const Config* groupOf(const Reactor& r, const Site& site) {
   const Config& own = *r.watched();
   if (own.isPeerGroup()) return nullptr;
   // Asked for every attribute row: the gate the reactor found last while no
-  // gate collection changed, without a reference taken and dropped.
+  // gate collection changed.
   const BgpConfigSm::VyrNeighborAsConfig* const gate = r.remoteAsGate();
   if (!gate) {
     if (traceHandle().enabled(1)) {
@@ -31,7 +34,13 @@ Vyr::Ptr<const Config> groupLink(const Reactor& r, const Site& site) {
     }
     return nullptr;
   }
-  return gate->peerGroupConfig();
+  return gate->peerGroupConfig().ptr();
+}
+
+}  // namespace
+
+Vyr::Ptr<const Config> groupLink(const Reactor& r, const Site& site) {
+  return Vyr::Ptr<const Config>(groupOf(r, site));
 }
 
 void fanOut(Reactor& r, Handler handler) {
@@ -57,13 +66,13 @@ Vyr::Ptr<const Config> source(const Reactor& r, Present present, const Site& sit
     traceText(8, "Present in neighbor config", site);
     return Vyr::Ptr<const Config>(&own);
   }
-  if (const Vyr::Ptr<const Config> group = groupLink(r, site); group && ((*group).*present)()) {
+  if (const Config* const group = groupOf(r, site); group && (group->*present)()) {
     if (traceHandle().enabled(8)) {
       std::ostringstream text;
       text << "Present in peer-group config " << group->key();
       traceText(8, text.str(), site);
     }
-    return group;
+    return Vyr::Ptr<const Config>(group);
   }
   traceText(8, "Attribute not present", site);
   return nullptr;
