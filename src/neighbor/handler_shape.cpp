@@ -137,6 +137,23 @@ Vyr::Ptr<const Config> quietSource(const Reactor& r, Present present) {
   return group && ((*group).*present)() ? group : nullptr;
 }
 
+std::vector<PeerVisit> peerVisits(const BgpConfigSm& sm) {
+  const uint64_t now = neighborReactorChanges();
+  std::vector<PeerVisit> visits;
+  visits.reserve(sm.peerConfigColl().size());
+  auto at = sm.neighborConfigColl().begin();
+  const auto end = sm.neighborConfigColl().end();
+  for (const auto& [key, holder] : sm.peerConfigColl()) {
+    if (at != end && at->first == key) {
+      visits.push_back({key, at->second.ptr(), now});
+      ++at;
+    } else {
+      visits.push_back({key, nullptr, now});
+    }
+  }
+  return visits;
+}
+
 void runOnPeers(BgpConfigSm& sm, Handler handler) {
   forEachPeer(sm, [handler](Reactor& reactor) { (reactor.*handler)(); });
 }

@@ -249,12 +249,30 @@ Vyr::Ptr<const Config> quietSource(const Reactor& r, Present present);
 // adds or removes peers neither invalidates the walk nor reaches a reactor
 // that is gone.
 
+// One key of the peer set, taken before a walk's first visit, with the
+// reactor filed under it then when the reactor collection holds it at the
+// same place (the two are filled together, so they run in step).
+struct PeerVisit {
+  Routing::Bgp::PeerConfigKey key;
+  Reactor* filed;
+  uint64_t filedAt;
+
+  // The reactor filed under the key now: the one taken while no reactor
+  // collection changed since, else looked up.
+  Vyr::Ptr<Reactor> reactor(const BgpConfigSm& sm) const {
+    if (filed && filedAt == neighborReactorChanges()) return Vyr::Ptr<Reactor>(filed);
+    return sm.vyrNeighborConfig(key);
+  }
+};
+// The peer set's keys in its order, as PeerVisit takes them.
+std::vector<PeerVisit> peerVisits(const BgpConfigSm& sm);
+
 // The instance's peer set (neighbors, static and dynamic peer groups) in its
 // own order: `visit(reactor)` for every member with a per-neighbor reactor.
 template <class F>
 void forEachPeer(BgpConfigSm& sm, F&& visit) {
-  for (const Routing::Bgp::PeerConfigKey& key : sm.peerConfigColl().keys())
-    if (const Vyr::Ptr<Reactor> reactor = sm.vyrNeighborConfig(key)) visit(*reactor);
+  for (const PeerVisit& peer : peerVisits(sm))
+    if (const Vyr::Ptr<Reactor> reactor = peer.reactor(sm)) visit(*reactor);
 }
 
 // The neighbor collection of this VRF's running configuration in key order:

@@ -34,6 +34,9 @@ Vyr::String8 getPeerFilterFromPeerSpec(const Routing::Bgp::PeerSpecifier& spec);
 // filed or taken out, counted before and after): a gate found under a key is
 // still the one filed there while the count stays the same.
 uint64_t remoteAsGateChanges() noexcept;
+// The same for the instances' per-neighbor reactor collections: a reactor
+// found under a key is still the one filed there while the count stays.
+uint64_t neighborReactorChanges() noexcept;
 
 class BgpConfigSm::VyrNeighborAsConfig : public Reactor<Routing::Bgp::PeerConfig> {
  public:
