@@ -23,10 +23,10 @@ namespace {
 const Config* groupOf(const Reactor& r, const Site& site) {
   const Config& own = *r.watched();
   if (own.isPeerGroup()) return nullptr;
-  // Asked for every attribute row: the gate the reactor found last while no
-  // gate collection changed.
-  const BgpConfigSm::VyrNeighborAsConfig* const gate = r.remoteAsGate();
-  if (!gate) {
+  // Asked for every attribute row: the gate and group link the reactor found
+  // last while no gate changed.
+  const Reactor::RemoteAsLink& link = r.remoteAsLink();
+  if (!link.gate) {
     if (traceHandle().enabled(1)) {
       std::ostringstream text;
       text << "no remote-AS gate for " << r.key() << ": taken as without peer group";
@@ -34,7 +34,7 @@ const Config* groupOf(const Reactor& r, const Site& site) {
     }
     return nullptr;
   }
-  return gate->peerGroupConfig().ptr();
+  return link.group;
 }
 
 }  // namespace
@@ -132,9 +132,8 @@ Vyr::Ptr<const Config> quietSource(const Reactor& r, Present present) {
   const Config& own = *r.watched();
   if ((own.*present)()) return Vyr::Ptr<const Config>(&own);
   if (own.isPeerGroup()) return nullptr;
-  const BgpConfigSm::VyrNeighborAsConfig* const gate = r.remoteAsGate();
-  const Vyr::Ptr<const Config> group = gate ? gate->peerGroupConfig() : nullptr;
-  return group && ((*group).*present)() ? group : nullptr;
+  const Config* const group = r.remoteAsLink().group;
+  return group && (group->*present)() ? Vyr::Ptr<const Config>(group) : nullptr;
 }
 
 std::vector<PeerVisit> peerVisits(const BgpConfigSm& sm) {

@@ -53,7 +53,7 @@ void R::notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) {
   if (config.ptr() == watched()) return;
   notifierBaseIs(config);
   sharedNuvPath_ = nullptr;
-  remoteAsGateFoundAt_ = UINT64_MAX;
+  remoteAsLinkFoundAt_ = UINT64_MAX;
   if (config) {
     for (NeighborHandler handler : replayList())
       if (!runHandler(handler)) break;
@@ -97,14 +97,14 @@ const Vyr::Ptr<Rib::NuvTagArray>& R::sharedNuvPath() const {
   return sharedNuvPath_;
 }
 
-const BgpConfigSm::VyrNeighborAsConfig* R::remoteAsGate() const {
+const R::RemoteAsLink& R::remoteAsLinkFound() const {
   const uint64_t now = remoteAsGateChanges();
-  if (remoteAsGateFoundAt_ == now) return remoteAsGate_;
   const Vyr::Ptr<BgpConfigSm::VyrNeighborAsConfig>* const slot =
       owner()->neighborAsConfigColl().find(watched()->key());
-  remoteAsGate_ = slot ? slot->ptr() : nullptr;
-  remoteAsGateFoundAt_ = now;
-  return remoteAsGate_;
+  const BgpConfigSm::VyrNeighborAsConfig* const gate = slot ? slot->ptr() : nullptr;
+  remoteAsLink_ = {gate, gate ? gate->peerGroupConfig().ptr() : nullptr};
+  remoteAsLinkFoundAt_ = now;
+  return remoteAsLink_;
 }
 
 // Asked for every attribute row: the key is read in place, not copied (an

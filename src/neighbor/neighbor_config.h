@@ -25,6 +25,7 @@
 
 #include "instance/bgp_config_sm.h"
 #include "model/maintenance_unit.h"
+#include "peers/peer_reactors.h"
 #include "transport/update_src_ip_status_sm.h"
 
 namespace Corvex {
@@ -50,8 +51,15 @@ class BgpConfigSm::VyrNeighborConfig
   // is opened on and reads it when executed): never to be extended.
   const Vyr::Ptr<Rib::NuvTagArray>& sharedNuvPath() const;
   // The neighbor's remote-AS gate, the instance's entry under its key (null:
-  // none). Looked up again only after a gate collection changed.
-  const BgpConfigSm::VyrNeighborAsConfig* remoteAsGate() const;
+  // none), and that gate's group link (null: none or no gate). Looked up again
+  // only after a gate collection or a group link changed.
+  struct RemoteAsLink {
+    const BgpConfigSm::VyrNeighborAsConfig* gate = nullptr;
+    const Routing::Bgp::PeerConfig* group = nullptr;
+  };
+  const RemoteAsLink& remoteAsLink() const {
+    return remoteAsLinkFoundAt_ == remoteAsGateChanges() ? remoteAsLink_ : remoteAsLinkFound();
+  }
   // A peer group with at least one member neighbor in this VRF.
   bool isStaticPeerGroup() const;
   // A peer group that the instance holds a listen-range worker for.
@@ -249,10 +257,12 @@ class BgpConfigSm::VyrNeighborConfig
 
   Kavel::AutonomousSystem asNumberInUse_;
   mutable Vyr::Ptr<Rib::NuvTagArray> sharedNuvPath_;
-  // The gate found last, while the change count is the one it was found at
-  // (the collection holds it meanwhile).
-  mutable const BgpConfigSm::VyrNeighborAsConfig* remoteAsGate_ = nullptr;
-  mutable uint64_t remoteAsGateFoundAt_ = UINT64_MAX;
+  // The gate and its group link found last, while the change count is the
+  // one they were found at (the collection holds the gate, the gate its group
+  // meanwhile).
+  mutable RemoteAsLink remoteAsLink_;
+  mutable uint64_t remoteAsLinkFoundAt_ = UINT64_MAX;
+  const RemoteAsLink& remoteAsLinkFound() const;
   Vyr::Ptr<const Routing::Bgp::PeerConfig> peerGroupConfigInUse_;
   bool gracefulRestartConfigured_ = false;
   Vyr::Ptr<UpdateSrcIpStatusSm> updateSrcIpStatusSm_;
