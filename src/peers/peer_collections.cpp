@@ -15,7 +15,7 @@ using Instance = BgpConfigSm;
 
 namespace {
 
-uint64_t& gateChanges = detail::remoteAsGateChangeCount;
+uint64_t gateChanges = 0;
 uint64_t reactorChanges = 0;
 
 // Counts a change of a collection around `change`: what the change sets off
@@ -47,6 +47,8 @@ Vyr::Ptr<R> entryIs(Instance* sm, Coll& coll, const Vyr::Ptr<const typename R::W
 
 }  // namespace
 
+uint64_t remoteAsGateChanges() noexcept { return gateChanges; }
+void remoteAsGateLinkChanged() noexcept { ++gateChanges; }
 uint64_t neighborReactorChanges() noexcept { return reactorChanges; }
 
 Vyr::Ptr<const Routing::Bgp::ListenRange> Instance::dynamicPeerGroup(const Vyr::String8& key) const {

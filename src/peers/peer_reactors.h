@@ -34,11 +34,8 @@ Vyr::String8 getPeerFilterFromPeerSpec(const Routing::Bgp::PeerSpecifier& spec);
 // filed or taken out, counted before and after) and of the gates' group
 // links: a gate found under a key is still the one filed there, with the same
 // group link, while the count stays the same.
-namespace detail {
-inline uint64_t remoteAsGateChangeCount = 0;
-}  // namespace detail
-inline uint64_t remoteAsGateChanges() noexcept { return detail::remoteAsGateChangeCount; }
-inline void remoteAsGateLinkChanged() noexcept { ++detail::remoteAsGateChangeCount; }
+uint64_t remoteAsGateChanges() noexcept;
+void remoteAsGateLinkChanged() noexcept;
 // The same for the instances' per-neighbor reactor collections: a reactor
 // found under a key is still the one filed there while the count stays.
 uint64_t neighborReactorChanges() noexcept;
