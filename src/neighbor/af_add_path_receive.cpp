@@ -74,7 +74,8 @@ void pushFamily(R& r, const Family& f, R::NeighborHandler handler,
   const Vyr::Ptr<const PeerConfig> perFamily = NeighborShape::source(r, f.setting.present, site);
   const bool value = NeighborShape::perFamilyOrGeneral(r, perFamily, f.setting, general, kGeneral, true);
   o.values().doPushFlag(o.tag(), value);
-  traceFamily(r, f, std::string("set ") + f.operation + " to " + (value ? "1" : "0"), site);
+  if (traceHandle().enabled(8))
+    traceFamily(r, f, std::string("set ") + f.operation + " to " + (value ? "1" : "0"), site);
   o.executeAndCommit();
 }
 

@@ -9,24 +9,24 @@
 namespace Corvex::NeighborShape {
 
 // Texts are turned into strings only while the level is on.
-void tracePrefixed(int level, const Reactor& r, std::string_view text, const Site& site) {
-  if (!traceHandle().enabled(level)) return;
+void tracePrefixedOn(int level, const Reactor& r, std::string_view text, const Site& site) {
   ::Corvex::tracePrefixed(level, static_cast<const void*>(&r), std::string(text), site);
 }
 
-void traceText(int level, std::string_view text, const Site& site) {
-  if (!traceHandle().enabled(level)) return;
+void traceTextOn(int level, std::string_view text, const Site& site) {
   ::Corvex::traceText(level, std::string(text), site);
 }
 
-Vyr::Ptr<const Config> groupLink(const Reactor& r, const Site& site) {
+namespace {
+
+// groupLink without a reference taken: the gate holds the group.
+const Config* groupOf(const Reactor& r, const Site& site) {
   const Config& own = *r.watched();
   if (own.isPeerGroup()) return nullptr;
-  // Looked up for every attribute row: the slot itself, without a reference
-  // taken and dropped.
-  const Vyr::Ptr<BgpConfigSm::VyrNeighborAsConfig>* const gate =
-      r.owner()->neighborAsConfigColl().find(own.key());
-  if (!gate || !*gate) {
+  // Asked for every attribute row: the gate and group link the reactor found
+  // last while no gate changed.
+  const Reactor::RemoteAsLink& link = r.remoteAsLink();
+  if (!link.gate) {
     if (traceHandle().enabled(1)) {
       std::ostringstream text;
       text << "no remote-AS gate for " << r.key() << ": taken as without peer group";
@@ -34,7 +34,13 @@ Vyr::Ptr<const Config> groupLink(const Reactor& r, const Site& site) {
     }
     return nullptr;
   }
-  return (*gate)->peerGroupConfig();
+  return link.group;
+}
+
+}  // namespace
+
+Vyr::Ptr<const Config> groupLink(const Reactor& r, const Site& site) {
+  return Vyr::Ptr<const Config>(groupOf(r, site));
 }
 
 void fanOut(Reactor& r, Handler handler) {
@@ -60,13 +66,13 @@ Vyr::Ptr<const Config> source(const Reactor& r, Present present, const Site& sit
     traceText(8, "Present in neighbor config", site);
     return Vyr::Ptr<const Config>(&own);
   }
-  if (const Vyr::Ptr<const Config> group = groupLink(r, site); group && ((*group).*present)()) {
+  if (const Config* const group = groupOf(r, site); group && (group->*present)()) {
     if (traceHandle().enabled(8)) {
       std::ostringstream text;
       text << "Present in peer-group config " << group->key();
       traceText(8, text.str(), site);
     }
-    return group;
+    return Vyr::Ptr<const Config>(group);
   }
   traceText(8, "Attribute not present", site);
   return nullptr;
@@ -75,7 +81,7 @@ Vyr::Ptr<const Config> source(const Reactor& r, Present present, const Site& sit
 Operation::Operation(const Reactor& r, const char* name, Nuv::PeerTag tag, const Site& site)
     : reactor_(r),
       site_(site),
-      op_(Rib::NuvOp::NuvOpIs(name, r.nuvPath())),
+      op_(Rib::NuvOp::NuvOpIs(name, r.sharedNuvPath())),
       dynamic_(r.isDynamicPeerGroup()),
       tag_(tag.of(dynamic_)) {}
 
@@ -126,9 +132,25 @@ Vyr::Ptr<const Config> quietSource(const Reactor& r, Present present) {
   const Config& own = *r.watched();
   if ((own.*present)()) return Vyr::Ptr<const Config>(&own);
   if (own.isPeerGroup()) return nullptr;
-  const Vyr::Ptr<BgpConfigSm::VyrNeighborAsConfig> gate = r.owner()->vyrNeighborAsConfig(r.key());
-  const Vyr::Ptr<const Config> group = gate ? gate->peerGroupConfig() : nullptr;
-  return group && ((*group).*present)() ? group : nullptr;
+  const Config* const group = r.remoteAsLink().group;
+  return group && (group->*present)() ? Vyr::Ptr<const Config>(group) : nullptr;
+}
+
+std::vector<PeerVisit> peerVisits(const BgpConfigSm& sm) {
+  const uint64_t now = neighborReactorChanges();
+  std::vector<PeerVisit> visits;
+  visits.reserve(sm.peerConfigColl().size());
+  auto at = sm.neighborConfigColl().begin();
+  const auto end = sm.neighborConfigColl().end();
+  for (const auto& [key, holder] : sm.peerConfigColl()) {
+    if (at != end && at->first == key) {
+      visits.push_back({key, at->second.ptr(), now});
+      ++at;
+    } else {
+      visits.push_back({key, nullptr, now});
+    }
+  }
+  return visits;
 }
 
 void runOnPeers(BgpConfigSm& sm, Handler handler) {

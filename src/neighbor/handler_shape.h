@@ -41,11 +41,20 @@ using Present = bool (Config::*)() const;
 using Site = std::source_location;
 
 // --- Traces ----------------------------------------------------------------
+// The writers behind the two below, for a level that is on.
+void tracePrefixedOn(int level, const Reactor& r, std::string_view text, const Site& site);
+void traceTextOn(int level, std::string_view text, const Site& site);
+
 // "Corvex:LINE:FUNCTION OBJECT TEXT", with the site's line and function and
-// the reactor's address.
-void tracePrefixed(int level, const Reactor& r, std::string_view text, const Site& site);
+// the reactor's address. The level is asked here, so that the rows' traces
+// cost no call while it is off.
+inline void tracePrefixed(int level, const Reactor& r, std::string_view text, const Site& site) {
+  if (traceHandle().enabled(level)) tracePrefixedOn(level, r, text, site);
+}
 // The text alone.
-void traceText(int level, std::string_view text, const Site& site);
+inline void traceText(int level, std::string_view text, const Site& site) {
+  if (traceHandle().enabled(level)) traceTextOn(level, text, site);
+}
 
 // --- Steps -----------------------------------------------------------------
 // The neighbor's peer group: the group link of its remote-AS gate. Null for a
@@ -240,12 +249,30 @@ Vyr::Ptr<const Config> quietSource(const Reactor& r, Present present);
 // adds or removes peers neither invalidates the walk nor reaches a reactor
 // that is gone.
 
+// One key of the peer set, taken before a walk's first visit, with the
+// reactor filed under it then when the reactor collection holds it at the
+// same place (the two are filled together, so they run in step).
+struct PeerVisit {
+  Routing::Bgp::PeerConfigKey key;
+  Reactor* filed;
+  uint64_t filedAt;
+
+  // The reactor filed under the key now: the one taken while no reactor
+  // collection changed since, else looked up.
+  Vyr::Ptr<Reactor> reactor(const BgpConfigSm& sm) const {
+    if (filed && filedAt == neighborReactorChanges()) return Vyr::Ptr<Reactor>(filed);
+    return sm.vyrNeighborConfig(key);
+  }
+};
+// The peer set's keys in its order, as PeerVisit takes them.
+std::vector<PeerVisit> peerVisits(const BgpConfigSm& sm);
+
 // The instance's peer set (neighbors, static and dynamic peer groups) in its
 // own order: `visit(reactor)` for every member with a per-neighbor reactor.
 template <class F>
 void forEachPeer(BgpConfigSm& sm, F&& visit) {
-  for (const Routing::Bgp::PeerConfigKey& key : sm.peerConfigColl().keys())
-    if (const Vyr::Ptr<Reactor> reactor = sm.vyrNeighborConfig(key)) visit(*reactor);
+  for (const PeerVisit& peer : peerVisits(sm))
+    if (const Vyr::Ptr<Reactor> reactor = peer.reactor(sm)) visit(*reactor);
 }
 
 // The neighbor collection of this VRF's running configuration in key order:
@@ -262,7 +289,12 @@ void forEachConfiguredNeighbor(BgpConfigSm& sm, F&& visit) {
   if (!real) return;
   const std::vector<Routing::Bgp::PeerConfigKey> configured = real->neighborConfigColl().keys();
   for (const Routing::Bgp::PeerConfigKey& key : configured) visit(key, sm.vyrNeighborConfig(key));
-  for (const Routing::Bgp::PeerConfigKey& key : sm.peerConfigColl().keys()) {
+  // Only a peer group can be a dynamic one: the neighbors of the peer set,
+  // nearly all of it, are passed over before any lookup.
+  std::vector<Routing::Bgp::PeerConfigKey> groups;
+  for (const auto& [key, holder] : sm.peerConfigColl())
+    if (key.isPeerGroup()) groups.push_back(key);
+  for (const Routing::Bgp::PeerConfigKey& key : groups) {
     if (real->neighborConfigColl().contains(key)) continue;
     const Vyr::Ptr<Reactor> reactor = sm.vyrNeighborConfig(key);
     if (reactor && reactor->isDynamicPeerGroup()) visit(key, reactor);

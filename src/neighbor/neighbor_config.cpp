@@ -6,6 +6,7 @@
 #include <cassert>
 #include <utility>
 
+#include "core/nuv_root_path.h"
 #include "core/nuv_tags.h"
 #include "core/trace.h"
 #include "neighbor/handler_shape.h"
@@ -51,6 +52,8 @@ void R::notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) {
       Vyr::ptr_cast<const Routing::Bgp::PeerConfig>(notifier);
   if (config.ptr() == watched()) return;
   notifierBaseIs(config);
+  sharedNuvPath_ = nullptr;
+  remoteAsLinkFoundAt_ = UINT64_MAX;
   if (config) {
     for (NeighborHandler handler : replayList())
       if (!runHandler(handler)) break;
@@ -77,7 +80,10 @@ Routing::Bgp::PeerConfigKey R::key() const {
   return watched() ? watched()->key() : Routing::Bgp::PeerConfigKey();
 }
 
-Vyr::Ptr<Rib::NuvTagArray> R::nuvPath() const {
+Vyr::Ptr<Rib::NuvTagArray> R::nuvPath() const { return Vyr::make<Rib::NuvTagArray>(*sharedNuvPath(), 1); }
+
+const Vyr::Ptr<Rib::NuvTagArray>& R::sharedNuvPath() const {
+  if (sharedNuvPath_) return sharedNuvPath_;
   static const Routing::Bgp::PeerConfigKey unbound;
   const Routing::Bgp::PeerConfigKey& k = watched() ? watched()->key() : unbound;
   // Ours: a reactor is made only for a member of the peer set, which admits
@@ -85,7 +91,20 @@ Vyr::Ptr<Rib::NuvTagArray> R::nuvPath() const {
   assert((k.kind() == Routing::Bgp::peerIpv4 || k.kind() == Routing::Bgp::peerIpv6 ||
           k.kind() == Routing::Bgp::peerGroup) &&
          "a bound configuration has a peer key");
-  return owner()->peerNuvPath(k);
+  // Kept for the reactor's life: made to its size.
+  sharedNuvPath_ = Vyr::make<Rib::NuvTagArray>(*owner()->nuvPath(), 1);
+  pushPeerPath(*sharedNuvPath_, k);
+  return sharedNuvPath_;
+}
+
+const R::RemoteAsLink& R::remoteAsLinkFound() const {
+  const uint64_t now = remoteAsGateChanges();
+  const Vyr::Ptr<BgpConfigSm::VyrNeighborAsConfig>* const slot =
+      owner()->neighborAsConfigColl().find(watched()->key());
+  const BgpConfigSm::VyrNeighborAsConfig* const gate = slot ? slot->ptr() : nullptr;
+  remoteAsLink_ = {gate, gate ? gate->peerGroupConfig().ptr() : nullptr};
+  remoteAsLinkFoundAt_ = now;
+  return remoteAsLink_;
 }
 
 // Asked for every attribute row: the key is read in place, not copied (an
@@ -113,7 +132,7 @@ void R::addPeer() {
   // daemon object.
   if (k.kind() == Routing::Bgp::peerGroup) return;
 
-  const Vyr::Ptr<Rib::NuvOp> op = Rib::NuvOp::NuvOpIs("Peer", nuvPath());
+  const Vyr::Ptr<Rib::NuvOp> op = Rib::NuvOp::NuvOpIs("Peer", sharedNuvPath());
   if (k.kind() == Routing::Bgp::peerIpv6) {
     op->doSetIp6Addr(Nuv::Peer::addr6, k.ipv6Addr(), Kavel::Ip6Addr());
   } else {
@@ -160,7 +179,7 @@ void R::deletePeer() {
   if (!sm.realConfig()) return;
   if (!sm.vrfNuvStatusEnabled()) return;
 
-  const Vyr::Ptr<Rib::NuvOp> op = Rib::NuvOp::NuvOpIs("RemovePeer", nuvPath());
+  const Vyr::Ptr<Rib::NuvOp> op = Rib::NuvOp::NuvOpIs("RemovePeer", sharedNuvPath());
   op->deletionIs(true);
   op->doExecute();
   Rib::NuvOp::doCommit();

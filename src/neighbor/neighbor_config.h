@@ -25,6 +25,7 @@
 
 #include "instance/bgp_config_sm.h"
 #include "model/maintenance_unit.h"
+#include "peers/peer_reactors.h"
 #include "transport/update_src_ip_status_sm.h"
 
 namespace Corvex {
@@ -42,8 +43,23 @@ class BgpConfigSm::VyrNeighborConfig
   // The key of the bound configuration; the empty key while unbound.
   Routing::Bgp::PeerConfigKey key() const;
   // The instance path and the peer's element: IPv4 or IPv6 address 2314 for
-  // a neighbor, string 2307 = the name for a peer group. A new path every call.
+  // a neighbor, string 2307 = the name for a peer group. A new path every
+  // call, with room for one more element.
   Vyr::Ptr<Rib::NuvTagArray> nuvPath() const;
+  // The same path, made once per bound configuration and shared by every
+  // operation that adds no element of its own (an operation keeps the path it
+  // is opened on and reads it when executed): never to be extended.
+  const Vyr::Ptr<Rib::NuvTagArray>& sharedNuvPath() const;
+  // The neighbor's remote-AS gate, the instance's entry under its key (null:
+  // none), and that gate's group link (null: none or no gate). Looked up again
+  // only after a gate collection or a group link changed.
+  struct RemoteAsLink {
+    const BgpConfigSm::VyrNeighborAsConfig* gate = nullptr;
+    const Routing::Bgp::PeerConfig* group = nullptr;
+  };
+  const RemoteAsLink& remoteAsLink() const {
+    return remoteAsLinkFoundAt_ == remoteAsGateChanges() ? remoteAsLink_ : remoteAsLinkFound();
+  }
   // A peer group with at least one member neighbor in this VRF.
   bool isStaticPeerGroup() const;
   // A peer group that the instance holds a listen-range worker for.
@@ -240,6 +256,13 @@ class BgpConfigSm::VyrNeighborConfig
   void onKeyedCallback(Vyr::CallbackId id, Routing::Bgp::AddPathAppType app);
 
   Kavel::AutonomousSystem asNumberInUse_;
+  mutable Vyr::Ptr<Rib::NuvTagArray> sharedNuvPath_;
+  // The gate and its group link found last, while the change count is the
+  // one they were found at (the collection holds the gate, the gate its group
+  // meanwhile).
+  mutable RemoteAsLink remoteAsLink_;
+  mutable uint64_t remoteAsLinkFoundAt_ = UINT64_MAX;
+  const RemoteAsLink& remoteAsLinkFound() const;
   Vyr::Ptr<const Routing::Bgp::PeerConfig> peerGroupConfigInUse_;
   bool gracefulRestartConfigured_ = false;
   Vyr::Ptr<UpdateSrcIpStatusSm> updateSrcIpStatusSm_;

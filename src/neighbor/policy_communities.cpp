@@ -97,7 +97,7 @@ constexpr ModeRow kGenerationRow{
 // no source, resets and the empty text.
 void pushModes(R& r, const ModeRow& row, const Site& site) {
   const ModeTags& tags = row.tags;
-  const Vyr::Ptr<Rib::NuvOp> op = Rib::NuvOp::NuvOpIs(row.operation, r.nuvPath());
+  const Vyr::Ptr<Rib::NuvOp> op = Rib::NuvOp::NuvOpIs(row.operation, r.sharedNuvPath());
   Rib::NuvValueTagArray& values = *op->value();
   if (const Vyr::Ptr<const PeerConfig> from = NeighborShape::source(r, row.present, site)) {
     const uint32_t mode = row.mode(*from);

@@ -51,7 +51,7 @@ void runName(R& r, const NameRow& row, Handler handler, const Site& site = Site:
 
 void pushName(const R& r, const Vyr::String8& operation, const Vyr::String8& name, bool present,
               uint32_t tag) {
-  const Vyr::Ptr<Rib::NuvOp> op = Rib::NuvOp::NuvOpIs(operation, r.nuvPath());
+  const Vyr::Ptr<Rib::NuvOp> op = Rib::NuvOp::NuvOpIs(operation, r.sharedNuvPath());
   if (present) {
     op->value()->doPushString(tag, name);
   } else {
@@ -296,7 +296,7 @@ void R::handleDefaultOriginateCommon(const Vyr::String8& operation, bool origina
                                      uint32_t routeMapTag, uint32_t alwaysTag) {
   PolicyTrace::prefixed(*this, Site::current(), "for ", key(), " ", originate ? 1 : 0, " route-map ",
                         routeMap, " always ", always ? 1 : 0);
-  const Vyr::Ptr<Rib::NuvOp> op = Rib::NuvOp::NuvOpIs(operation, nuvPath());
+  const Vyr::Ptr<Rib::NuvOp> op = Rib::NuvOp::NuvOpIs(operation, sharedNuvPath());
   Rib::NuvValueTagArray& values = *op->value();
   if (found) {
     values.doPushFlag(flagTag, originate);

@@ -34,7 +34,7 @@ uint32_t restartValue(const Routing::Bgp::MaxRoutesConfig& limits) {
 
 // One of the three route-limit operations: opened, filled, executed.
 void pushLimit(const R& r, const char* operation, Nuv::PeerTag tag, uint32_t value) {
-  const Vyr::Ptr<Rib::NuvOp> op = Rib::NuvOp::NuvOpIs(operation, r.nuvPath());
+  const Vyr::Ptr<Rib::NuvOp> op = Rib::NuvOp::NuvOpIs(operation, r.sharedNuvPath());
   op->value()->doPushU32(tag.of(r.isDynamicPeerGroup()), value);
   op->doExecute();
 }
@@ -125,7 +125,7 @@ void R::handleMaxRoutes() {
 void R::handleMaxRoutesInternal() {
   const Site site = Site::current();
   if (!NeighborShape::membersThenGate(*this, &R::handleMaxRoutesInternal)) return;
-  const Vyr::Ptr<Rib::NuvOp> op = Rib::NuvOp::NuvOpIs("MaxRoutes", nuvPath());
+  const Vyr::Ptr<Rib::NuvOp> op = Rib::NuvOp::NuvOpIs("MaxRoutes", sharedNuvPath());
   const uint32_t limitTag = Nuv::maxRoutes.of(isDynamicPeerGroup());
   if (const Vyr::Ptr<const PeerConfig> from =
           NeighborShape::source(*this, &PeerConfig::maxRoutesConfigPresent, site)) {

@@ -116,9 +116,8 @@ void R::removeBgpTtlSecServiceAcl() {
 // The listen port's service ACL is rebuilt from every peer's request.
 void Instance::restoreServiceAclRules() {
   RouterPattern::traceSignature(8, std::string());
-  // Over a copy of the keys, in the collection's order.
-  for (const Routing::Bgp::PeerConfigKey& key : peerConfig_.keys())
-    if (const Vyr::Ptr<VyrNeighborConfig> reactor = vyrNeighborConfig(key)) reactor->handleBgpTtlSecMaxHop();
+  // Over the keys taken first, in the collection's order.
+  NeighborShape::forEachPeer(*this, [](VyrNeighborConfig& reactor) { reactor.handleBgpTtlSecMaxHop(); });
 }
 
 }  // namespace Corvex

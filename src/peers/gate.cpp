@@ -152,6 +152,7 @@ void Instance::VyrNeighborAsConfig::waitForUndefinedGroup(BgpConfigSm& sm,
                                                           const Vyr::Ptr<const PeerConfig>& named) {
   if (!waitingForUndefinedGroup() || oldPeerGroupAttr_ != named) {
     peerGroupConfig_ = nullptr;
+    remoteAsGateLinkChanged();
     if (oldPeerGroupAttr_) leavePeerGroup(sm, key());
     oldPeerGroupAttrIs(named);
   }
@@ -161,6 +162,7 @@ void Instance::VyrNeighborAsConfig::waitForUndefinedGroup(BgpConfigSm& sm,
 void Instance::VyrNeighborAsConfig::peerGroupConfigIs(const Vyr::Ptr<const PeerConfig>& group) {
   if (group == peerGroupConfig_) return;
   peerGroupConfig_ = group;
+  remoteAsGateLinkChanged();
   handlePeerGroupConfig();
 }
 

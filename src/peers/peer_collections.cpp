@@ -15,6 +15,21 @@ using Instance = BgpConfigSm;
 
 namespace {
 
+uint64_t gateChanges = 0;
+uint64_t reactorChanges = 0;
+
+// Counts a change of a collection around `change`: what the change sets off
+// may look members up while the collection is being changed.
+template <class F>
+auto countedChange(uint64_t& count, F&& change) {
+  ++count;
+  struct After {
+    uint64_t& count;
+    ~After() { ++count; }
+  } after{count};
+  return change();
+}
+
 const Routing::Bgp::PeerConfigKey& memberKey(const Routing::Bgp::PeerConfig& config) { return config.key(); }
 const Vyr::String8& memberKey(const Routing::Bgp::ListenRange& range) { return range.name(); }
 
@@ -31,6 +46,10 @@ Vyr::Ptr<R> entryIs(Instance* sm, Coll& coll, const Vyr::Ptr<const typename R::W
 }
 
 }  // namespace
+
+uint64_t remoteAsGateChanges() noexcept { return gateChanges; }
+void remoteAsGateLinkChanged() noexcept { ++gateChanges; }
+uint64_t neighborReactorChanges() noexcept { return reactorChanges; }
 
 Vyr::Ptr<const Routing::Bgp::ListenRange> Instance::dynamicPeerGroup(const Vyr::String8& key) const {
   return memberEntity(dynamicPeerGroup_, key);
@@ -80,10 +99,11 @@ void Instance::neighborConfigDelAll() {
   memberDelAll(neighborConfig_, [this](const Routing::Bgp::PeerConfigKey& key) { neighborConfigDel(key); });
 }
 void Instance::neighborConfigIs(const Vyr::Ptr<const Routing::Bgp::PeerConfig>& entity) {
-  entryIs<VyrNeighborConfig>(this, neighborConfig_, entity, "neighborConfig");
+  countedChange(reactorChanges,
+                [&] { return entryIs<VyrNeighborConfig>(this, neighborConfig_, entity, "neighborConfig"); });
 }
 Vyr::Ptr<const Routing::Bgp::PeerConfig> Instance::neighborConfigDel(const Routing::Bgp::PeerConfigKey& key) {
-  return memberDel(neighborConfig_, key);
+  return countedChange(reactorChanges, [&] { return memberDel(neighborConfig_, key); });
 }
 
 Vyr::Ptr<const Routing::Bgp::PeerConfig> Instance::peerGroupPeerConfig(
@@ -119,11 +139,13 @@ void Instance::neighborAsConfigDelAll() {
                [this](const Routing::Bgp::PeerConfigKey& key) { neighborAsConfigDel(key); });
 }
 void Instance::neighborAsConfigIs(const Vyr::Ptr<const Routing::Bgp::PeerConfig>& entity) {
-  entryIs<VyrNeighborAsConfig>(this, neighborAsConfig_, entity, "neighborAsConfig");
+  countedChange(gateChanges, [&] {
+    return entryIs<VyrNeighborAsConfig>(this, neighborAsConfig_, entity, "neighborAsConfig");
+  });
 }
 Vyr::Ptr<const Routing::Bgp::PeerConfig> Instance::neighborAsConfigDel(
     const Routing::Bgp::PeerConfigKey& key) {
-  return memberDel(neighborAsConfig_, key);
+  return countedChange(gateChanges, [&] { return memberDel(neighborAsConfig_, key); });
 }
 
 Vyr::Ptr<const Routing::Bgp::PeerConfig> Instance::defaultNeighborAsConfig(

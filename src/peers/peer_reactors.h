@@ -30,6 +30,16 @@ namespace Corvex {
 uint32_t getAsFromPeerSpec(const Routing::Bgp::PeerSpecifier& spec);
 Vyr::String8 getPeerFilterFromPeerSpec(const Routing::Bgp::PeerSpecifier& spec);
 
+// Counts the changes of the instances' remote-AS gate collections (a gate
+// filed or taken out, counted before and after) and of the gates' group
+// links: a gate found under a key is still the one filed there, with the same
+// group link, while the count stays the same.
+uint64_t remoteAsGateChanges() noexcept;
+void remoteAsGateLinkChanged() noexcept;
+// The same for the instances' per-neighbor reactor collections: a reactor
+// found under a key is still the one filed there while the count stays.
+uint64_t neighborReactorChanges() noexcept;
+
 class BgpConfigSm::VyrNeighborAsConfig : public Reactor<Routing::Bgp::PeerConfig> {
  public:
   // Binds, registers and marks itself initialized; runs no gate.
