@@ -62,6 +62,35 @@ void writeLine(std::ostream& out, const std::string& l) {
     out.setstate(std::ios::badbit);
 }
 
+}  // namespace
+
+// The transcript's lines gathered in one buffer and handed to the stream a
+// command at a time (and before anything goes to the error stream): an
+// insertion into the stream per line cost more than building the line.
+class Runner::Output : public Rib::Transcript::Out {
+ public:
+  explicit Output(std::ostream& out) : out_(out) { buffer_.reserve(capacity); }
+  void lineIs(std::string_view line) override {
+    if (buffer_.size() + line.size() >= capacity) flush();
+    buffer_ += line;
+    buffer_ += '\n';
+  }
+  void flush() {
+    if (buffer_.empty()) return;
+    const auto size = static_cast<std::streamsize>(buffer_.size());
+    std::streambuf* buf = out_.rdbuf();
+    if (!buf || buf->sputn(buffer_.data(), size) != size) out_.setstate(std::ios::badbit);
+    buffer_.clear();
+  }
+
+ private:
+  static constexpr std::size_t capacity = 64 * 1024;
+  std::ostream& out_;
+  std::string buffer_;
+};
+
+namespace {
+
 bool isCollection(AttrKind k) { return k == AttrKind::ValueColl || k == AttrKind::EntityColl; }
 
 // The keys a collection holds, for a fault about one it lacks: all of them
@@ -189,6 +218,7 @@ int Runner::run(const std::string& text, const std::string& file, std::ostream& 
     Vyr::TraceSink sink = Vyr::traceSink();
     int level = Vyr::traceLevel(traceFacility);
     Rib::Transcript::Writer writer = Rib::transcript().writer();
+    Rib::Transcript::Out* out = Rib::transcript().out();
     ~Restore() {
       Routing::Bgp::BgpMd5Password::revealedIs(false);
       Vyr::changeHookIs(nullptr);
@@ -196,6 +226,7 @@ int Runner::run(const std::string& text, const std::string& file, std::ostream& 
       Vyr::traceSinkIs(std::move(sink));
       Vyr::traceLevelIs(traceFacility, level);
       Rib::transcript().writerIs(std::move(writer));
+      Rib::transcript().outIs(out);
     }
   } restore;
   Vyr::traceSinkIs([this](const Vyr::TraceRecord& r) { onTrace(r); });
@@ -215,8 +246,19 @@ int Runner::run(const std::string& text, const std::string& file, std::ostream& 
     });
   else if (hasExpect)
     Rib::transcript().writerIs(nullptr);
-  else
-    Rib::transcript().writerIs([&out](const std::string& l) { writeLine(out, l); });
+  else {
+    output_ = std::make_unique<Output>(out);
+    Rib::transcript().outIs(output_.get());
+  }
+  // Declared after `restore`, so gone before it puts back the transcript's
+  // writer: the lines still gathered go out on every way out.
+  struct Flush {
+    Runner& runner;
+    ~Flush() {
+      runner.flushOutput();
+      runner.output_.reset();
+    }
+  } flush{*this};
   ScenarioReader reader(text);
   for (Command cmd; reader.next(cmd);) {
     line_ = cmd.line;
@@ -226,6 +268,7 @@ int Runner::run(const std::string& text, const std::string& file, std::ostream& 
         execute(cmd);
         // The loop goes on after each command: posted work and wake-ups already due.
         Vyr::activityManager()->advance(0);
+        flushOutput();
       } catch (const ScenarioError&) {
         throw;
       } catch (const std::exception& e) {
@@ -236,9 +279,11 @@ int Runner::run(const std::string& text, const std::string& file, std::ostream& 
     } catch (const ScenarioError& e) {
       own_.reset();
       detached_.clear();
+      flushOutput();
       err << file << ":" << e.line() << ": " << shown(e.reason()) << "\n";
       return 2;
     } catch (const Failed& f) {
+      flushOutput();
       err << file << ":" << f.line << ": "
           << (f.subset
                   ? "the transcript lacks lines of the expect subset block (or has them in another order)"
@@ -676,7 +721,10 @@ void Runner::trace(const Command& cmd) {
 }
 
 void Runner::onTrace(const Vyr::TraceRecord& r) {
-  if (r.level <= options_.traceLevel && err_) *err_ << r.text << "\n";
+  if (r.level <= options_.traceLevel && err_) {
+    flushOutput();
+    *err_ << r.text << "\n";
+  }
   if (r.facility == traceFacility && r.level <= transcriptTrace_) line(traceLine(r));
 }
 
@@ -786,6 +834,10 @@ std::string Runner::refText(const Entity* e) const {
 // --- changes ----------------------------------------------------------------
 
 void Runner::line(std::string text) { Rib::transcript().lineIs(std::move(text)); }
+
+void Runner::flushOutput() {
+  if (output_) output_->flush();
+}
 
 std::vector<std::string> Runner::takeLines() {
   return options_.print ? std::exchange(printed_, {}) : Rib::transcript().take();

@@ -32,6 +32,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -96,6 +97,7 @@ class Runner {
 
  private:
   struct Failed;  // an expect block that does not match
+  class Output;   // the transcript gathered for the output stream
 
   // Lets go of the root and the mounted state.
   void teardown();
@@ -133,6 +135,8 @@ class Runner {
   std::string refText(const Vyr::Entity* e) const;
   std::string memberText(const Vyr::Entity& member);
   void line(std::string text);
+  // Hands the lines gathered so far to the output stream.
+  void flushOutput();
   // The lines since the previous expect block, which the runner then holds no more.
   std::vector<std::string> takeLines();
 
@@ -149,6 +153,8 @@ class Runner {
   // out, and the lines an expect block is still to see.
   std::string header_;
   std::vector<std::string> printed_;
+  // Without expect blocks or print: the lines not yet handed to the stream.
+  std::unique_ptr<Output> output_;
 
   struct Own {
     const Vyr::Entity* entity = nullptr;

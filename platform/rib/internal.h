@@ -14,9 +14,10 @@
 namespace Rib::detail {
 
 // Applies one execution to the configuration tree (rib/daemon.h); `secret`:
-// the operation's strings are secrets.
+// the operation's strings are secrets; `samePath`: the path is that of the
+// call before, whose object the tree may then reuse without a lookup.
 void treeApply(const std::vector<NuvPathElement>& path, const std::vector<NuvValueEntry>& values,
-               bool deletion, bool secret);
+               bool deletion, bool secret, bool samePath = false);
 // A datum's text and "TYPE:TAG=VALUE"; a non-empty string reads <set> when
 // `secret`.
 std::string secretDatumText(const NuvDatum& value, bool secret);
@@ -37,10 +38,30 @@ class Text {
     size_ += s.size();
     return *this;
   }
+  // A literal: its length known here, so the copy is a few stores rather
+  // than a call that measures and copies it.
+  template <std::size_t N>
+  Text& operator+=(const char (&s)[N]) {
+    room(N - 1);
+    std::memcpy(data_.get() + size_, s, N - 1);
+    size_ += N - 1;
+    return *this;
+  }
   void number(uint32_t v) {
     room(10);
-    size_ = static_cast<std::size_t>(std::to_chars(data_.get() + size_, data_.get() + size_ + 10, v).ptr -
-                                     data_.get());
+    char* at = data_.get() + size_;
+    if (v < 10) {  // flags' tags, address bytes and most values: one or two digits
+      *at = static_cast<char>('0' + v);
+      ++size_;
+      return;
+    }
+    if (v < 100) {
+      at[0] = static_cast<char>('0' + v / 10);
+      at[1] = static_cast<char>('0' + v % 10);
+      size_ += 2;
+      return;
+    }
+    size_ = static_cast<std::size_t>(std::to_chars(at, at + 10, v).ptr - data_.get());
   }
   void clear() { size_ = 0; }
   std::string_view view() const { return {data_.get(), size_}; }
@@ -64,6 +85,8 @@ void appendDatum(Text& out, const NuvDatum& value, bool secret);
 void appendTagged(Text& out, uint32_t tag, const NuvDatum& value, bool secret);
 void appendPath(Text& out, const std::vector<NuvPathElement>& elements);
 void appendOp(Text& out, const NuvOp& op, bool secret);
+// The same with the path's text ("[...]") already written.
+void appendOp(Text& out, const NuvOp& op, std::string_view pathText, bool secret);
 
 // Forgets queued answers and pending queries; posted answers are dropped.
 void dgetReset();

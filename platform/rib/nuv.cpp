@@ -63,7 +63,14 @@ void appendIp4(Text& out, const Kavel::IpAddr& a) {
 
 void appendQuoted(Text& out, const std::string& s) {
   out += '"';
-  for (const char c : s) {
+  // The plain part before the first byte that needs an escape in one copy:
+  // names and descriptions seldom hold any.
+  const auto plain = std::find_if(s.begin(), s.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return c == '"' || c == '\\' || byte < 0x20 || byte > 0x7e;
+  });
+  out += std::string_view(s.data(), static_cast<std::size_t>(plain - s.begin()));
+  for (const char c : std::string_view(s).substr(static_cast<std::size_t>(plain - s.begin()))) {
     const auto byte = static_cast<unsigned char>(c);
     if (c == '"' || c == '\\') {
       out += '\\';
@@ -195,10 +202,16 @@ std::string secretTaggedText(uint32_t tag, const NuvDatum& value, bool secret) {
 }
 
 void appendOp(Text& out, const NuvOp& op, bool secret) {
+  Text path;
+  appendPath(path, op.path()->elements());
+  appendOp(out, op, path.view(), secret);
+}
+
+void appendOp(Text& out, const NuvOp& op, std::string_view pathText, bool secret) {
   out += "exec ";
   out += op.name();
   out += ' ';
-  appendPath(out, op.path()->elements());
+  out += pathText;
   if (!op.value()->entries().empty()) {
     out += ' ';
     appendEntries(out, op.value()->entries(), secret);

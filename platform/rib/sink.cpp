@@ -17,21 +17,31 @@ class RecordingSink : public DaemonSink {
   void executed(const NuvOp& op) override {
     // One buffer for every line: a streamed transcript keeps none of them.
     const bool secret = secretOperation(op.name());
+    const std::vector<NuvPathElement>& elements = op.path()->elements();
+    // Executions come in runs on one object (an instance's or a neighbor's
+    // settings one by one): its path's text is written once per run, as
+    // comparing the elements costs less than writing them.
+    const bool samePath = pathKnown_ && elements == path_;
+    if (!samePath) {
+      path_ = elements;
+      pathKnown_ = true;
+      pathText_.clear();
+      detail::appendPath(pathText_, elements);
+    }
     text_.clear();
-    detail::appendOp(text_, op, secret);
-    line_.assign(text_.view());
-    transcript().lineIs(line_);
-    detail::treeApply(op.path()->elements(), op.value()->entries(), op.deletion(), secret);
+    detail::appendOp(text_, op, pathText_.view(), secret);
+    transcript().lineIs(text_.view());
+    detail::treeApply(elements, op.value()->entries(), op.deletion(), secret, samePath);
   }
-  void committed() override {
-    static const std::string commit = "commit";
-    transcript().lineIs(commit);
-  }
+  void committed() override { transcript().lineIs(std::string_view("commit")); }
   bool keeps() const override { return true; }
 
  private:
   detail::Text text_;
-  std::string line_;
+  // The path of the last execution and its text.
+  bool pathKnown_ = false;
+  std::vector<NuvPathElement> path_;
+  detail::Text pathText_;
 };
 
 DaemonSink*& current() {

@@ -1,6 +1,7 @@
 // The stand-in daemon's configuration tree (rib/daemon.h).
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <type_traits>
@@ -189,16 +190,35 @@ class Children {
   std::unordered_map<NuvPathElement, Node, ElementHash> many_;
 };
 
+// Counts the changes to the tree's shape (a node made or dropped, which may
+// move its siblings): a node found before the last of them is found again.
+std::uint64_t& shapeChanges() {
+  static std::uint64_t changes = 0;
+  return changes;
+}
+
 Node* Node::child(const NuvPathElement& e) { return children ? children->find(e) : nullptr; }
 
 Node& Node::childIs(const NuvPathElement& e) {
   if (!children) children = std::make_unique<Children>();
+  if (Node* node = children->find(e)) return *node;
+  ++shapeChanges();
   return children->at(e);
 }
 
 Node& tree() {
   static Node theTree;
   return theTree;
+}
+
+// The object that the last execution applied to, while the shape stays.
+struct LastObject {
+  Node* node = nullptr;
+  std::uint64_t shape = 0;
+};
+LastObject& lastObject() {
+  static LastObject last;
+  return last;
 }
 
 void apply(Values& values, const NuvValueEntry& e, bool secret) {
@@ -238,9 +258,13 @@ void apply(Values& values, const NuvValueEntry& e, bool secret) {
 
 namespace detail {
 
-void treeApply(const Path& path, const std::vector<NuvValueEntry>& values, bool deletion, bool secret) {
+void treeApply(const Path& path, const std::vector<NuvValueEntry>& values, bool deletion, bool secret,
+               bool samePath) {
+  LastObject& last = lastObject();
   Node* node = &tree();
   if (deletion) {
+    ++shapeChanges();
+    last.node = nullptr;
     if (path.empty()) {
       *node = Node();
       return;
@@ -252,7 +276,12 @@ void treeApply(const Path& path, const std::vector<NuvValueEntry>& values, bool 
     if (node->children) node->children->erase(path.back());
     return;
   }
-  for (const NuvPathElement& e : path) node = &node->childIs(e);
+  if (samePath && last.node && last.shape == shapeChanges()) {
+    node = last.node;
+  } else {
+    for (const NuvPathElement& e : path) node = &node->childIs(e);
+    last = {node, shapeChanges()};
+  }
   node->present = true;
   for (const NuvValueEntry& e : values) apply(node->values, e, secret);
 }
@@ -288,7 +317,10 @@ std::vector<std::string> daemonTreeLines() {
   return lines;
 }
 
-void daemonTreeClear() { tree() = Node(); }
+void daemonTreeClear() {
+  ++shapeChanges();
+  tree() = Node();
+}
 
 void daemonReset() {
   transcript().clear();
