@@ -924,7 +924,8 @@ void Runner::onChange(const Vyr::Change& c) {
   }
 }
 
-int runFile(const std::string& path, const RunOptions& options, std::ostream& out, std::ostream& err) {
+int runFile(const std::string& path, const RunOptions& options, std::ostream& out, std::ostream& err,
+            bool leave) {
   std::error_code ec;
   errno = 0;
   std::ifstream in(path);
@@ -952,8 +953,10 @@ int runFile(const std::string& path, const RunOptions& options, std::ostream& ou
     rest << in.rdbuf();
     text += rest.str();
   }
-  Runner runner(options);
-  return runner.run(text, path, out, err);
+  auto runner = std::make_unique<Runner>(options);
+  const int status = runner->run(text, path, out, err);
+  if (leave) static_cast<void>(runner.release());
+  return status;
 }
 
 }  // namespace CorvexHost

@@ -166,7 +166,10 @@ class Runner {
   std::map<const Vyr::Entity*, std::vector<std::pair<std::string, std::string>>> detached_;
 };
 
-// Reads the file and runs it; an unreadable file is status 2.
-int runFile(const std::string& path, const RunOptions& options, std::ostream& out, std::ostream& err);
+// Reads the file and runs it; an unreadable file is status 2. `leave`: the
+// runner is left as the run left it, not torn down, for a process that ends
+// right after and whose memory the system takes back whole.
+int runFile(const std::string& path, const RunOptions& options, std::ostream& out, std::ostream& err,
+            bool leave = false);
 
 }  // namespace CorvexHost
