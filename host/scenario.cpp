@@ -1,7 +1,6 @@
 #include "scenario.h"
 
 #include <algorithm>
-#include <iterator>
 
 #include "text.h"
 
@@ -37,18 +36,21 @@ bool ScenarioReader::line(std::string& out) {
 
 bool ScenarioReader::next(Command& cmd) {
   std::string& text = line_;
+  std::vector<std::string>& tokens = tokens_;
   while (line(text)) {
-    std::vector<std::string> tokens;
     try {
-      tokens = tokenize(text);
+      tokenize(text, tokens);
     } catch (const std::invalid_argument& e) {
       throw ScenarioError(lineNo_, e.what());
     }
     if (tokens.empty()) continue;
     cmd.line = lineNo_;
-    cmd.text = trim(text);
-    cmd.word = std::move(tokens[0]);
-    cmd.args.assign(std::make_move_iterator(tokens.begin() + 1), std::make_move_iterator(tokens.end()));
+    cmd.text.assign(trimmed(text));
+    // Copied into the command's own strings, whose room is kept from one
+    // command to the next as the reader's is.
+    cmd.word = tokens[0];
+    cmd.args.resize(tokens.size() - 1);
+    for (std::size_t i = 1; i < tokens.size(); ++i) cmd.args[i - 1] = tokens[i];
     cmd.subset = false;
     cmd.expected.clear();
     const auto& words = commandWords();

@@ -63,7 +63,8 @@ class ScenarioReader {
   const std::string& text_;
   std::size_t pos_ = 0;
   int lineNo_ = 0;
-  std::string line_;  // the line being read, its room kept from line to line
+  std::string line_;                 // the line being read, its room kept from line to line
+  std::vector<std::string> tokens_;  // its tokens, the same
 };
 
 const std::vector<std::string>& commandWords();

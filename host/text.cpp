@@ -53,6 +53,21 @@ std::string quoted(const std::string& text) {
 
 std::vector<std::string> tokenize(const std::string& line) {
   std::vector<std::string> tokens;
+  tokenize(line, tokens);
+  return tokens;
+}
+
+void tokenize(const std::string& line, std::vector<std::string>& tokens) {
+  std::size_t count = 0;
+  // Each token into a string already there where there is one, so that a
+  // reader that tokenizes line after line into one vector keeps its room.
+  auto push = [&](std::size_t start, std::size_t size) {
+    if (count < tokens.size())
+      tokens[count].assign(line, start, size);
+    else
+      tokens.emplace_back(line, start, size);
+    ++count;
+  };
   std::size_t i = 0;
   while (true) {
     while (i < line.size() && isBlank(line[i])) ++i;
@@ -69,9 +84,9 @@ std::vector<std::string> tokenize(const std::string& line) {
       ++i;
     }
     if (braces > 0) throw std::invalid_argument("unbalanced '{'");
-    tokens.push_back(line.substr(start, i - start));
+    push(start, i - start);
   }
-  return tokens;
+  tokens.resize(count);
 }
 
 std::string unquote(const std::string& raw) {
@@ -117,12 +132,14 @@ std::string keyText(const std::string& key) {
 
 std::string shown(const std::string& text) { return Vyr::shownText(text); }
 
-std::string trim(const std::string& s) {
+std::string_view trimmed(const std::string& s) {
   std::size_t b = 0, e = s.size();
   while (b < e && isBlank(s[b])) ++b;
   while (e > b && isBlank(s[e - 1])) --e;
-  return s.substr(b, e - b);
+  return std::string_view(s).substr(b, e - b);
 }
+
+std::string trim(const std::string& s) { return std::string(trimmed(s)); }
 
 std::vector<std::string> dedent(const std::vector<std::string>& lines) {
   std::size_t indent = std::string::npos;

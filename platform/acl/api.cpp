@@ -46,16 +46,28 @@ Vyr::Ptr<ApiSm> ApiSm::ApiSmIs(Vyr::Name aclName, Acl::AclType aclType, bool sta
   Vyr::Ptr<ApiSm> sm(new ApiSm(std::move(aclName), aclType, standard, apiType, std::move(config),
                                std::move(intfConfig), std::move(hwConfig), std::move(status),
                                std::move(statusDpDir)));
-  if (kept())
-    sm->callIs("ApiSmIs " + n(static_cast<uint8_t>(aclType)) + " " + (standard ? "1" : "0") + " " +
-               n(static_cast<uint8_t>(apiType)) + " " + handleText(sm->config_) + " " +
-               handleText(sm->intfConfig_) + " " + handleText(sm->hwConfig_) + " " + handleText(sm->status_) +
-               " " + handleText(sm->statusDpDir_));
+  if (kept()) {
+    // Appended in place: a string per piece, joined, cost more than the call.
+    std::string call = "ApiSmIs ";
+    call += n(static_cast<uint8_t>(aclType));
+    call += standard ? " 1 " : " 0 ";
+    call += n(static_cast<uint8_t>(apiType));
+    for (const Handle* h :
+         {&sm->config_, &sm->intfConfig_, &sm->hwConfig_, &sm->status_, &sm->statusDpDir_}) {
+      call += ' ';
+      call += handleText(*h);
+    }
+    sm->callIs(std::move(call));
+  }
   return sm;
 }
 
 void ApiSm::callIs(std::string call) {
-  Rib::transcript().lineIs("acl " + Rib::nuvQuoted(aclName_) + " " + call);
+  std::string line = "acl ";
+  line += Rib::nuvQuoted(aclName_);
+  line += ' ';
+  line += call;
+  Rib::transcript().lineIs(std::move(line));
   calls_.push_back(std::move(call));
 }
 

@@ -81,6 +81,7 @@ class Text {
 // The forms of rib/nuv.h appended to `out`: a datum, "TYPE:TAG=VALUE",
 // "[...]" and an execution's line (`secret`: its operation's strings are
 // secrets).
+void appendQuoted(Text& out, const std::string& s);
 void appendDatum(Text& out, const NuvDatum& value, bool secret);
 void appendTagged(Text& out, uint32_t tag, const NuvDatum& value, bool secret);
 void appendPath(Text& out, const std::vector<NuvPathElement>& elements);

@@ -1,6 +1,7 @@
 // The route-map interface's stand-in (rib/routemap.h).
 #include "rib/routemap.h"
 
+#include "rib/internal.h"
 #include "rib/nuv.h"
 #include "rib/sink.h"
 #include "rib/transcript.h"
@@ -22,15 +23,35 @@ std::string b(bool v) { return v ? "1" : "0"; }
 // state (rib/sink.h).
 bool kept() { return Rib::daemonSink().keeps(); }
 
-}  // namespace
+// The pieces of a call's line: a quoted string, a number, or text as it
+// stands, each after one blank.
+struct Quoted {
+  const std::string& text;
+};
+void put(Rib::detail::Text& line, const Quoted& q) { Rib::detail::appendQuoted(line, q.text); }
+void put(Rib::detail::Text& line, uint32_t v) { line.number(v); }
+void put(Rib::detail::Text& line, std::string_view text) { line += text; }
+std::string_view flag(bool v) { return v ? "1" : "0"; }
 
-void Nuv::lineIs(const std::string& method, const std::string& args) const {
-  Rib::transcript().lineIs("routemap " + q(vrfName_) + " " + method + " " + args);
+// "routemap "VRF" METHOD PIECE ...", written into one buffer for every line
+// rather than joined from a string per piece.
+template <class... Pieces>
+void callLine(const Vyr::Name& vrfName, std::string_view method, const Pieces&... pieces) {
+  static Rib::detail::Text line;
+  line.clear();
+  line += "routemap ";
+  Rib::detail::appendQuoted(line, vrfName);
+  line += ' ';
+  line += method;
+  ((line += ' ', put(line, pieces)), ...);
+  Rib::transcript().lineIs(line.view());
 }
+
+}  // namespace
 
 void Nuv::doAddCommunityList(const Vyr::String8& name) {
   if (!kept()) return;
-  lineIs("doAddCommunityList", q(name));
+  callLine(vrfName_, "doAddCommunityList", Quoted{name});
   communityLists_[name];
 }
 
@@ -38,21 +59,20 @@ void Nuv::doAddCommunityListEntry(const Vyr::String8& name,
                                   const Vyr::Ptr<const Acl::CommunityListEntry>& entry) {
   if (!kept()) return;
   const std::string text = communityListEntryText(entry.ptr());
-  lineIs("doAddCommunityListEntry", q(name) + " " + text);
+  callLine(vrfName_, "doAddCommunityListEntry", Quoted{name}, std::string_view(text));
   if (entry) communityLists_[name][entry->seqNo()] = text;
 }
 
 void Nuv::doAddMapSequence(const Vyr::String8& map, Acl::MatchAction permit, uint32_t seq) {
   if (!kept()) return;
-  const std::string p = n(static_cast<uint32_t>(permit));
-  lineIs("doAddMapSequence", q(map) + " " + p + " " + n(seq));
+  callLine(vrfName_, "doAddMapSequence", Quoted{map}, static_cast<uint32_t>(permit), seq);
   Sequence& s = sequence(map, seq);
-  if (s.permit == "-") s.permit = p;
+  if (s.permit == "-") s.permit = n(static_cast<uint32_t>(permit));
 }
 
 void Nuv::doSetIntValue(const Vyr::String8& map, uint32_t seq, uint32_t attr, uint32_t value) {
   if (!kept()) return;
-  lineIs("doSetIntValue", q(map) + " " + n(seq) + " " + n(attr) + " " + n(value));
+  callLine(vrfName_, "doSetIntValue", Quoted{map}, seq, attr, value);
   sequence(map, seq).settings.push_back("int:" + n(attr) + "=" + n(value));
 }
 
@@ -60,38 +80,38 @@ void Nuv::doApplyCommListToRouteMap(const Vyr::String8& map, uint32_t seq, const
                                     Acl::CommSetAction flag) {
   if (!kept()) return;
   const std::string f = n(static_cast<uint32_t>(flag));
-  lineIs("doApplyCommListToRouteMap", q(map) + " " + n(seq) + " " + q(list) + " " + f);
+  callLine(vrfName_, "doApplyCommListToRouteMap", Quoted{map}, seq, Quoted{list}, std::string_view(f));
   sequence(map, seq).settings.push_back("set-comm-list=" + q(list) + "/" + f);
 }
 
 void Nuv::doAddMatchCommunity(const Vyr::String8& map, uint32_t seq, const Vyr::String8& list, bool first,
                               bool second) {
   if (!kept()) return;
-  lineIs("doAddMatchCommunity", q(map) + " " + n(seq) + " " + q(list) + " " + b(first) + " " + b(second));
+  callLine(vrfName_, "doAddMatchCommunity", Quoted{map}, seq, Quoted{list}, flag(first), flag(second));
   sequence(map, seq).settings.push_back("match-community=" + q(list) + "/" + b(first) + "/" + b(second));
 }
 
 Vyr::String8 Nuv::getCommunitySetName(const Vyr::String8& name, uint32_t number) {
   Vyr::String8 setName = name + ":" + n(number);
   if (!kept()) return setName;
-  lineIs("getCommunitySetName", q(name) + " " + n(number) + " -> " + q(setName));
+  callLine(vrfName_, "getCommunitySetName", Quoted{name}, number, std::string_view("->"), Quoted{setName});
   return setName;
 }
 
 void Nuv::doDelCommSet(const Vyr::String8& name, bool flag) {
   if (!kept()) return;
-  lineIs("doDelCommSet", q(name) + " " + b(flag));
+  callLine(vrfName_, "doDelCommSet", Quoted{name}, RibRouteMap::flag(flag));
 }
 
 void Nuv::doDelCommunityList(const Vyr::String8& name) {
   if (!kept()) return;
-  lineIs("doDelCommunityList", q(name));
+  callLine(vrfName_, "doDelCommunityList", Quoted{name});
   communityLists_.erase(name);
 }
 
 void Nuv::doDeleteRouteMap(const Vyr::String8& name) {
   if (!kept()) return;
-  lineIs("doDeleteRouteMap", q(name));
+  callLine(vrfName_, "doDeleteRouteMap", Quoted{name});
   routeMaps_.erase(name);
 }
 

@@ -63,7 +63,6 @@ class Nuv : public Vyr::PtrInterface {
     std::string permit = "-";
     std::vector<std::string> settings;
   };
-  void lineIs(const std::string& method, const std::string& args) const;
   Sequence& sequence(const Vyr::String8& map, uint32_t seq) { return routeMaps_[map][seq]; }
 
   Vyr::Name vrfName_;
