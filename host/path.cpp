@@ -9,7 +9,11 @@ namespace CorvexHost {
 
 namespace {
 
-bool nameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+// ASCII letters and digits, as isalnum() has them in the "C" locale that the
+// host runs in, without a call per character.
+bool nameChar(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
 
 std::string readName(const std::string& text, std::size_t& pos, const char* what) {
   const std::size_t start = pos;

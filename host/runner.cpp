@@ -451,26 +451,26 @@ std::vector<Vyr::OwnedArg> Runner::ownedArgs(const AttrInfo& attr) const {
 
 // --- set / add / del --------------------------------------------------------
 
-void Runner::setPairs(Entity& e, const std::string& at, std::vector<std::string>::const_iterator begin,
+void Runner::setPairs(Entity& e, const Where& at, std::vector<std::string>::const_iterator begin,
                       std::vector<std::string>::const_iterator end) {
   for (auto it = begin; it != end; ++it) {
     const auto [name, raw] = splitPair(*it);
     const AttrInfo& a = attrOf(e, name, at);
-    const std::string type = e.fwkType();
+    const auto type = [&e] { return e.fwkType(); };
     if (a.kind == AttrKind::Value || a.kind == AttrKind::Present) {
-      if (!a.set) fail("attribute '" + name + "' of " + type + " cannot be set");
+      if (!a.set) fail("attribute '" + name + "' of " + type() + " cannot be set");
       const std::string value = unquote(raw);
       ownCall(&e, name);
       a.set(e, value);
     } else if (a.kind == AttrKind::Ref) {
-      if (!a.setRef) fail("attribute '" + name + "' of " + type + " cannot be set");
+      if (!a.setRef) fail("attribute '" + name + "' of " + type() + " cannot be set");
       Vyr::Ptr<Entity> target = resolveValue(raw);
       ownCall(&e, name);
       a.setRef(e, target);
     } else if (isCollection(a.kind)) {
-      fail("attribute '" + name + "' of " + type + " is a collection: use add or del");
+      fail("attribute '" + name + "' of " + type() + " is a collection: use add or del");
     } else {
-      fail("attribute '" + name + "' of " + type + " cannot be set");
+      fail("attribute '" + name + "' of " + type() + " cannot be set");
     }
     own_.reset();
   }
@@ -480,7 +480,8 @@ void Runner::set(const Command& cmd) {
   if (cmd.args.size() < 2) fail("set needs a path and ATTR=VALUE pairs");
   const Path path = parsePath(cmd.args[0]);
   Vyr::Ptr<Entity> e = resolve(path);
-  setPairs(*e, path.text(), cmd.args.begin() + 1, cmd.args.end());
+  setPairs(
+      *e, [&path] { return path.text(); }, cmd.args.begin() + 1, cmd.args.end());
 }
 
 void Runner::add(const Command& cmd) {
@@ -498,12 +499,12 @@ void Runner::add(const Command& cmd) {
   const PathStep last = path.steps.back();
   path.steps.pop_back();
   Vyr::Ptr<Entity> owner = resolve(path);
-  const AttrInfo& a = attrOf(*owner, last.attr, path.text());
-  const std::string type = owner->fwkType();
+  const AttrInfo& a = attrOf(*owner, last.attr, [&path] { return path.text(); });
+  const auto type = [&owner] { return owner->fwkType(); };
 
   if (value) {
     if (a.kind != AttrKind::ValueColl || !a.insertValue)
-      fail("'" + last.attr + "' of " + type + " is not a collection of plain values");
+      fail("'" + last.attr + "' of " + type() + " is not a collection of plain values");
     if (cmd.args.size() > 1) fail("a plain value member takes no attributes");
     ownCall(owner.ptr(), last.attr);
     a.insertValue(*owner, *last.key, *value);
@@ -512,16 +513,18 @@ void Runner::add(const Command& cmd) {
   }
   if (a.kind != AttrKind::EntityColl || !a.newMember || !a.insertMember) {
     fail(a.kind == AttrKind::ValueColl
-             ? "'" + last.attr + "' of " + type + " holds plain values: write add PATH/COLLECTION[KEY]=VALUE"
-             : "'" + last.attr + "' of " + type + " is not a collection of entities");
+             ? "'" + last.attr + "' of " + type() +
+                   " holds plain values: write add PATH/COLLECTION[KEY]=VALUE"
+             : "'" + last.attr + "' of " + type() + " is not a collection of entities");
   }
   Vyr::Ptr<Entity> member = a.newMember(*owner, *last.key);
-  if (!member) fail("cannot make a member of '" + last.attr + "' of " + type);
+  if (!member) fail("cannot make a member of '" + last.attr + "' of " + type());
   {
     building_ = member.ptr();
     Resetting done(building_);
-    setPairs(*member, path.text() + "/" + last.attr + "[" + keyText(*last.key) + "]", cmd.args.begin() + 1,
-             cmd.args.end());
+    setPairs(
+        *member, [&] { return path.text() + "/" + last.attr + "[" + keyText(*last.key) + "]"; },
+        cmd.args.begin() + 1, cmd.args.end());
   }
   detached_.erase(member.ptr());
   ownCall(owner.ptr(), last.attr);
@@ -736,6 +739,12 @@ const Vyr::TypeInfo& Runner::typeOf(const Entity& e, const std::string& at) cons
   return *info;
 }
 
+const AttrInfo& Runner::attrOf(const Entity& e, const std::string& name, const Where& at) const {
+  if (const Vyr::TypeInfo* info = e.typeInfo())
+    if (const AttrInfo* a = info->attr(name)) return *a;
+  return attrOf(e, name, at());
+}
+
 const AttrInfo& Runner::attrOf(const Entity& e, const std::string& name, const std::string& at) const {
   const Vyr::TypeInfo& info = typeOf(e, at);
   const AttrInfo* a = info.attr(name);
@@ -769,26 +778,34 @@ Vyr::Ptr<Entity> Runner::resolve(const Path& path) const {
     e = mounts_.entity(path.mount);
     if (!e) fail("nothing is mounted as '" + path.mount + "'");
   }
-  std::string at = path.mount;
-  for (const PathStep& step : path.steps) {
-    const AttrInfo& a = attrOf(*e, step.attr, at);
-    const std::string type = e->fwkType();
+  // The path's text up to a step, for a fault only.
+  auto at = [&path](std::size_t steps) {
+    std::string text = path.mount;
+    for (std::size_t i = 0; i < steps; ++i) {
+      const PathStep& step = path.steps[i];
+      text += "/" + step.attr;
+      if (step.key) text += "[" + keyText(*step.key) + "]";
+    }
+    return text;
+  };
+  for (std::size_t k = 0; k < path.steps.size(); ++k) {
+    const PathStep& step = path.steps[k];
+    const AttrInfo& a = attrOf(*e, step.attr, [&] { return at(k); });
+    const auto type = [&e] { return e->fwkType(); };
     Vyr::Ptr<Entity> next;
     if (step.key) {
       if (a.kind != AttrKind::EntityColl || !a.member)
-        fail("'" + step.attr + "' of " + type + " is not a collection of entities");
+        fail("'" + step.attr + "' of " + type() + " is not a collection of entities");
       next = a.member(*e, *step.key);
-      if (!next) fail("no entry '" + *step.key + "' in " + at + "/" + step.attr + keysThere(a, *e));
-      at += "/" + step.attr + "[" + keyText(*step.key) + "]";
+      if (!next) fail("no entry '" + *step.key + "' in " + at(k) + "/" + step.attr + keysThere(a, *e));
     } else {
       if (!holdsEntity(a.kind) || !a.getRef) {
         fail(a.kind == AttrKind::EntityColl
-                 ? "'" + step.attr + "' of " + type + " is a collection: give a key"
-                 : "'" + step.attr + "' of " + type + " is not an entity");
+                 ? "'" + step.attr + "' of " + type() + " is a collection: give a key"
+                 : "'" + step.attr + "' of " + type() + " is not an entity");
       }
       next = a.getRef(*e);
-      at += "/" + step.attr;
-      if (!next) fail("'" + at + "' is null");
+      if (!next) fail("'" + at(k + 1) + "' is null");
     }
     e = next;
   }

@@ -30,6 +30,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <map>
 #include <memory>
@@ -121,10 +122,14 @@ class Runner {
   [[noreturn]] void fail(const std::string& reason) const;
   const Vyr::TypeInfo& typeOf(const Vyr::Entity& e, const std::string& at) const;
   const Vyr::AttrInfo& attrOf(const Vyr::Entity& e, const std::string& name, const std::string& at) const;
+  // The same with the text of `at` made only for a fault: a path's text
+  // costs more than finding the attribute.
+  using Where = std::function<std::string()>;
+  const Vyr::AttrInfo& attrOf(const Vyr::Entity& e, const std::string& name, const Where& at) const;
   Vyr::Ptr<Vyr::Entity> resolve(const Path& path) const;
   Vyr::Ptr<Vyr::Entity> resolveValue(const std::string& raw) const;  // PATH or null
   // Sets ATTR=VALUE pairs on `e`, in order.
-  void setPairs(Vyr::Entity& e, const std::string& at, std::vector<std::string>::const_iterator begin,
+  void setPairs(Vyr::Entity& e, const Where& at, std::vector<std::string>::const_iterator begin,
                 std::vector<std::string>::const_iterator end);
   std::vector<Vyr::OwnedArg> ownedArgs(const Vyr::AttrInfo& attr) const;
   // Marks the change that the next host call makes as its own.

@@ -23,8 +23,10 @@ using Path = std::vector<NuvPathElement>;
 
 // One value of an object, in 16 bytes: nearly every value is a number, a flag
 // or an IPv4 address, kept in a word; a string, an IPv6 address or a prefix
-// is kept boxed. (A NuvDatum is 40 bytes, and thousands of objects of a few
-// dozen values each are kept.)
+// is kept boxed, and the object's Values own the box. (A NuvDatum is 40
+// bytes, and thousands of objects of a few dozen values each are kept.) It
+// copies as plain bytes, so that a sorted insert moves the values after it
+// in one go.
 class Stored {
  public:
   Stored(uint32_t tag, const NuvDatum& datum, bool secret)
@@ -38,23 +40,8 @@ class Stored {
     else
       boxed_ = new NuvDatum(datum);
   }
-  Stored(Stored&& o) noexcept : tag_(o.tag_), index_(o.index_), secret_(o.secret_) {
-    if (o.isBoxed()) {
-      boxed_ = o.boxed_;
-      o.index_ = wordIndex;
-      o.word_ = 0;
-    } else {
-      word_ = o.word_;
-    }
-  }
-  Stored& operator=(Stored&& o) noexcept {
-    if (this != &o) {
-      this->~Stored();
-      new (this) Stored(std::move(o));
-    }
-    return *this;
-  }
-  ~Stored() {
+  // Lets go of the box, if any; the value is not used after.
+  void release() const {
     if (isBoxed()) delete boxed_;
   }
 
@@ -74,7 +61,6 @@ class Stored {
   }
 
  private:
-  static constexpr uint8_t wordIndex = 0;  // a moved-from value holds nothing
   bool isBoxed() const { return index_ != 0 && index_ != 1 && index_ != 3; }
 
   uint32_t tag_;
@@ -86,6 +72,7 @@ class Stored {
   };
 };
 static_assert(sizeof(Stored) == 16);
+static_assert(std::is_trivially_copyable_v<Stored>);
 // The alternatives that Stored keeps in its word, by their index.
 static_assert(std::is_same_v<std::variant_alternative_t<0, NuvDatum>, uint32_t> &&
               std::is_same_v<std::variant_alternative_t<1, NuvDatum>, bool> &&
@@ -96,21 +83,47 @@ static_assert(std::is_same_v<std::variant_alternative_t<0, NuvDatum>, uint32_t> 
 // allocation each and scatter them (thousands of VRFs' objects are kept).
 class Values {
  public:
+  Values() = default;
+  Values(Values&& o) noexcept : entries_(std::move(o.entries_)) { o.entries_.clear(); }
+  Values& operator=(Values&& o) noexcept {
+    if (this != &o) {
+      releaseAll();
+      entries_ = std::move(o.entries_);
+      o.entries_.clear();
+    }
+    return *this;
+  }
+  ~Values() { releaseAll(); }
+
   void set(uint32_t tag, const NuvDatum& datum, bool secret) {
+    // Most objects are written in ascending tag order the first time.
+    if (entries_.empty() || entries_.back().tag() < tag) {
+      entries_.emplace_back(tag, datum, secret);
+      return;
+    }
     auto it = lowerBound(tag);
-    if (it != entries_.end() && it->tag() == tag)
+    if (it != entries_.end() && it->tag() == tag) {
+      const Stored old = *it;
       *it = Stored(tag, datum, secret);
-    else
+      old.release();
+    } else {
       entries_.insert(it, Stored(tag, datum, secret));
+    }
   }
   void erase(uint32_t tag) {
     const auto it = lowerBound(tag);
-    if (it != entries_.end() && it->tag() == tag) entries_.erase(it);
+    if (it != entries_.end() && it->tag() == tag) {
+      it->release();
+      entries_.erase(it);
+    }
   }
   auto begin() const { return entries_.begin(); }
   auto end() const { return entries_.end(); }
 
  private:
+  void releaseAll() {
+    for (const Stored& s : entries_) s.release();
+  }
   std::vector<Stored>::iterator lowerBound(uint32_t tag) {
     return std::lower_bound(entries_.begin(), entries_.end(), tag,
                             [](const Stored& entry, uint32_t t) { return entry.tag() < t; });
