@@ -818,25 +818,38 @@ Vyr::Ptr<Entity> Runner::resolveValue(const std::string& raw) const {
 }
 
 std::optional<std::string> Runner::pathOf(const Entity* e, bool fromRoot) const {
-  std::vector<std::string> steps;
+  // The entities from `e` up to its mount, then their steps written in one
+  // string from the mount down.
+  struct Step {
+    const Entity* entity;
+    bool keyed;  // a member of a collection: "ATTR[KEY]"
+  };
+  Step steps[64];
+  std::size_t count = 0;
   for (int depth = 0; e && depth < 64; ++depth) {
-    std::string head;
-    if (const std::string* name = mounts_.nameOf(e)) {
-      head = *name;
-    } else if (fromRoot && e == root_.ptr()) {
-      head = rootMount;
+    const std::string* head = mounts_.nameOf(e);
+    if ((!head || head->empty()) && fromRoot && e == root_.ptr()) {
+      static const std::string root = rootMount;
+      head = &root;
     }
-    if (!head.empty()) {
-      for (auto it = steps.rbegin(); it != steps.rend(); ++it) head += "/" + *it;
-      return head;
+    if (head && !head->empty()) {
+      std::string out = *head;
+      while (count > 0) {
+        const Step& step = steps[--count];
+        out += '/';
+        out += step.entity->parentAttr();
+        if (step.keyed) {
+          out += '[';
+          out += keyText(step.entity->name());
+          out += ']';
+        }
+      }
+      return out;
     }
     const Entity* parent = e->parent();
     if (!parent || e->parentAttr().empty()) return std::nullopt;
     const AttrInfo* a = parent->typeInfo() ? parent->typeInfo()->attr(e->parentAttr()) : nullptr;
-    if (a && a->kind == AttrKind::EntityColl)
-      steps.push_back(e->parentAttr() + "[" + keyText(e->name()) + "]");
-    else
-      steps.push_back(e->parentAttr());
+    steps[count++] = {e, a && a->kind == AttrKind::EntityColl};
     e = parent;
   }
   return std::nullopt;
@@ -911,34 +924,55 @@ void Runner::onChange(const Vyr::Change& c) {
   const Vyr::TypeInfo* info = c.entity->typeInfo();
   const AttrInfo* a = info ? info->attr(c.attr) : nullptr;
   const AttrKind kind = a ? a->kind : (c.key.empty() ? AttrKind::Value : AttrKind::ValueColl);
-  const std::string head = *path + " " + c.attr;
-  const std::string member = head + "[" + keyText(c.key) + "]";
+  // "write|erase PATH ATTR", "[KEY]" for a member, then what was written;
+  // appended into one string.
+  std::string text = c.erased ? "erase " : "write ";
+  auto head = [&] {
+    text += *path;
+    text += ' ';
+    text += c.attr;
+  };
+  auto member = [&] {
+    head();
+    text += '[';
+    text += keyText(c.key);
+    text += ']';
+  };
   switch (kind) {
     case AttrKind::Ref:
     case AttrKind::Owned: {
       Vyr::Ptr<Entity> target = a && a->getRef ? a->getRef(*c.entity) : nullptr;
-      if (c.erased || !target)
-        line("erase " + head);
-      else
-        line("write " + head + "=" + refText(target.ptr()));
+      if (!c.erased && !target) text = "erase ";
+      head();
+      if (!c.erased && target) {
+        text += '=';
+        text += refText(target.ptr());
+      }
       break;
     }
     case AttrKind::ValueColl:
-      line(c.erased ? "erase " + member : "write " + member + "=" + quoteIfNeeded(c.value));
+      member();
+      if (!c.erased) {
+        text += '=';
+        text += quoteIfNeeded(c.value);
+      }
       break;
     case AttrKind::EntityColl: {
-      if (c.erased) {
-        line("erase " + member);
-        break;
-      }
+      member();
+      if (c.erased) break;
       Vyr::Ptr<Entity> m = a && a->member ? a->member(*c.entity, c.key) : nullptr;
-      line("write " + member + (m ? memberText(*m) : std::string()));
+      if (m) text += memberText(*m);
       break;
     }
     default:
-      line(c.erased ? "erase " + head : "write " + head + "=" + quoteIfNeeded(c.value));
+      head();
+      if (!c.erased) {
+        text += '=';
+        text += quoteIfNeeded(c.value);
+      }
       break;
   }
+  line(std::move(text));
 }
 
 int runFile(const std::string& path, const RunOptions& options, std::ostream& out, std::ostream& err,

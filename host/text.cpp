@@ -1,6 +1,7 @@
 #include "text.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdio>
 #include <stdexcept>
@@ -12,6 +13,16 @@ namespace CorvexHost {
 namespace {
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// A byte that ends a token's plain run: a blank, a quote or a brace.
+bool special(char c) {
+  static const auto table = [] {
+    std::array<bool, 256> t{};
+    for (const unsigned char b : {' ', '\t', '\r', '\n', '"', '{', '}'}) t[b] = true;
+    return t;
+  }();
+  return table[static_cast<unsigned char>(c)];
+}
 
 int hexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -74,6 +85,8 @@ void tokenize(const std::string& line, std::vector<std::string>& tokens) {
     if (i == line.size() || line[i] == '#') break;
     const std::size_t start = i;
     int braces = 0;
+    // The plain run of a token in one scan: most tokens hold no quote or brace.
+    while (i < line.size() && !special(line[i])) ++i;
     while (i < line.size() && (braces > 0 || !isBlank(line[i]))) {
       if (line[i] == '"') {
         i = skipQuoted(line, i);
@@ -157,9 +170,11 @@ std::vector<std::string> dedent(const std::vector<std::string>& lines) {
 }
 
 bool isIdentifier(const std::string& s) {
-  if (s.empty() || !(std::isalpha(static_cast<unsigned char>(s[0])) || s[0] == '_')) return false;
-  return std::all_of(s.begin(), s.end(),
-                     [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
+  // ASCII, as isalpha() and isalnum() have it in the "C" locale the host runs
+  // in, without a call per character.
+  auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; };
+  if (s.empty() || !letter(s[0])) return false;
+  return std::all_of(s.begin(), s.end(), [&](char c) { return letter(c) || (c >= '0' && c <= '9'); });
 }
 
 namespace {
