@@ -57,10 +57,12 @@ int main(int argc, char** argv) {
   // Into a file or a pipe the transcript goes through the stream's own buffer
   // rather than a call into C stdio per write; on a terminal it stays synced,
   // which writes each line as it comes.
-  if (!isatty(STDOUT_FILENO)) std::ios::sync_with_stdio(false);
+  const bool terminal = isatty(STDOUT_FILENO);
+  if (!terminal) std::ios::sync_with_stdio(false);
   std::string plugin = CorvexHost::defaultPluginPath();
   std::string scenario;
   CorvexHost::RunOptions options;
+  options.flushEachCommand = terminal;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--help" || arg == "-h") {

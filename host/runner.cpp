@@ -64,9 +64,11 @@ void writeLine(std::ostream& out, const std::string& l) {
 
 }  // namespace
 
-// The transcript's lines gathered in one buffer and handed to the stream a
-// command at a time (and before anything goes to the error stream): an
-// insertion into the stream per line cost more than building the line.
+// The transcript's lines gathered in one buffer and handed to the stream
+// when it fills, before anything goes to the error stream, at the end of the
+// run and, with flushEachCommand, after every command: an insertion into the
+// stream per line cost more than building the line, and a write per command
+// a system call each.
 class Runner::Output : public Rib::Transcript::Out {
  public:
   explicit Output(std::ostream& out) : out_(out) { buffer_.reserve(capacity); }
@@ -268,7 +270,7 @@ int Runner::run(const std::string& text, const std::string& file, std::ostream& 
         execute(cmd);
         // The loop goes on after each command: posted work and wake-ups already due.
         Vyr::activityManager()->advance(0);
-        flushOutput();
+        if (options_.flushEachCommand) flushOutput();
       } catch (const ScenarioError&) {
         throw;
       } catch (const std::exception& e) {

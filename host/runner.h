@@ -57,6 +57,9 @@ struct RunOptions {
   // The transcript goes to the output also when the scenario has expect
   // blocks, each command's lines headed by "# FILE:LINE: COMMAND" (--print).
   bool print = false;
+  // The transcript is handed to the output after every command (a terminal
+  // shows each command's lines as it ends), rather than in large pieces.
+  bool flushEachCommand = false;
 };
 
 // The plug-in's daemon operations whose string values are secrets: "Password".
