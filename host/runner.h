@@ -58,8 +58,9 @@ struct RunOptions {
   // blocks, each command's lines headed by "# FILE:LINE: COMMAND" (--print).
   bool print = false;
   // The transcript is handed to the output after every command (a terminal
-  // shows each command's lines as it ends), rather than in large pieces.
-  bool flushEachCommand = false;
+  // shows each command's lines as it ends); false: in large pieces, for an
+  // output that nobody watches as it grows (a file, a pipe).
+  bool flushEachCommand = true;
 };
 
 // The plug-in's daemon operations whose string values are secrets: "Password".
