@@ -71,24 +71,37 @@ void writeLine(std::ostream& out, const std::string& l) {
 // a system call each.
 class Runner::Output : public Rib::Transcript::Out {
  public:
-  explicit Output(std::ostream& out) : out_(out) { buffer_.reserve(capacity); }
+  explicit Output(std::ostream& out) : out_(out), buffer_(std::make_unique<char[]>(capacity)) {}
   void lineIs(std::string_view line) override {
-    if (buffer_.size() + line.size() >= capacity) flush();
-    buffer_ += line;
-    buffer_ += '\n';
+    if (size_ + line.size() + 1 > capacity) {
+      flush();
+      if (line.size() + 1 > capacity) {  // a line longer than the buffer goes out alone
+        write(line.data(), line.size());
+        write("\n", 1);
+        return;
+      }
+    }
+    std::memcpy(buffer_.get() + size_, line.data(), line.size());
+    size_ += line.size();
+    buffer_[size_++] = '\n';
   }
   void flush() {
-    if (buffer_.empty()) return;
-    const auto size = static_cast<std::streamsize>(buffer_.size());
-    std::streambuf* buf = out_.rdbuf();
-    if (!buf || buf->sputn(buffer_.data(), size) != size) out_.setstate(std::ios::badbit);
-    buffer_.clear();
+    if (size_ == 0) return;
+    write(buffer_.get(), size_);
+    size_ = 0;
   }
 
  private:
+  void write(const char* data, std::size_t size) {
+    const auto n = static_cast<std::streamsize>(size);
+    std::streambuf* buf = out_.rdbuf();
+    if (!buf || buf->sputn(data, n) != n) out_.setstate(std::ios::badbit);
+  }
+
   static constexpr std::size_t capacity = 64 * 1024;
   std::ostream& out_;
-  std::string buffer_;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t size_ = 0;
 };
 
 namespace {

@@ -160,9 +160,9 @@ struct Node {
 class Children {
  public:
   Node* find(const NuvPathElement& e) {
-    if (!many_.empty()) {
-      const auto it = many_.find(e);
-      return it == many_.end() ? nullptr : &it->second;
+    if (hashed()) {
+      const auto it = many_->find(e);
+      return it == many_->end() ? nullptr : &it->second;
     }
     for (auto& [element, node] : few_)
       if (element == e) return &node;
@@ -170,17 +170,18 @@ class Children {
   }
   Node& at(const NuvPathElement& e) {
     if (Node* node = find(e)) return *node;
-    if (many_.empty() && few_.size() < fewest) return few_.emplace_back(e, Node()).second;
-    if (many_.empty()) {
-      for (auto& [element, node] : few_) many_.emplace(std::move(element), std::move(node));
+    if (!hashed() && few_.size() < fewest) return few_.emplace_back(e, Node()).second;
+    if (!hashed()) {
+      if (!many_) many_ = std::make_unique<Many>();
+      for (auto& [element, node] : few_) many_->emplace(std::move(element), std::move(node));
       few_.clear();
       few_.shrink_to_fit();
     }
-    return many_[e];
+    return (*many_)[e];
   }
   void erase(const NuvPathElement& e) {
-    if (!many_.empty()) {
-      many_.erase(e);
+    if (hashed()) {
+      many_->erase(e);
       return;
     }
     const auto it =
@@ -190,17 +191,23 @@ class Children {
   // The children in element order.
   std::vector<std::pair<const NuvPathElement*, const Node*>> sorted() const {
     std::vector<std::pair<const NuvPathElement*, const Node*>> out;
-    out.reserve(few_.size() + many_.size());
+    out.reserve(few_.size() + (many_ ? many_->size() : 0));
     for (const auto& [element, node] : few_) out.emplace_back(&element, &node);
-    for (const auto& [element, node] : many_) out.emplace_back(&element, &node);
+    if (many_)
+      for (const auto& [element, node] : *many_) out.emplace_back(&element, &node);
     std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return *a.first < *b.first; });
     return out;
   }
 
  private:
+  using Many = std::unordered_map<NuvPathElement, Node, ElementHash>;
+  bool hashed() const { return many_ && !many_->empty(); }
+
   static constexpr std::size_t fewest = 8;  // more than this are hashed
   std::vector<std::pair<NuvPathElement, Node>> few_;
-  std::unordered_map<NuvPathElement, Node, ElementHash> many_;
+  // Made only for a level of many children, as few levels have them: an
+  // empty table is as large as the rest of a node.
+  std::unique_ptr<Many> many_;
 };
 
 // Counts the changes to the tree's shape (a node made or dropped, which may
