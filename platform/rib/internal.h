@@ -14,10 +14,11 @@
 namespace Rib::detail {
 
 // Applies one execution to the configuration tree (rib/daemon.h); `secret`:
-// the operation's strings are secrets; `samePath`: the path is that of the
-// call before, whose object the tree may then reuse without a lookup.
+// the operation's strings are secrets; `shared`: how many leading elements
+// the path has in common with the path of the call before, whose nodes the
+// tree may then reuse without looking them up again.
 void treeApply(const std::vector<NuvPathElement>& path, const std::vector<NuvValueEntry>& values,
-               bool deletion, bool secret, bool samePath = false);
+               bool deletion, bool secret, std::size_t shared = 0);
 // A datum's text and "TYPE:TAG=VALUE"; a non-empty string reads <set> when
 // `secret`.
 std::string secretDatumText(const NuvDatum& value, bool secret);
@@ -64,6 +65,9 @@ class Text {
     size_ = static_cast<std::size_t>(std::to_chars(at, at + 10, v).ptr - data_.get());
   }
   void clear() { size_ = 0; }
+  std::size_t size() const { return size_; }
+  // Back to its first `n` bytes (n <= size()).
+  void truncate(std::size_t n) { size_ = n; }
   std::string_view view() const { return {data_.get(), size_}; }
   std::string str() const { return std::string(view()); }
 
@@ -85,6 +89,8 @@ void appendQuoted(Text& out, const std::string& s);
 void appendDatum(Text& out, const NuvDatum& value, bool secret);
 void appendTagged(Text& out, uint32_t tag, const NuvDatum& value, bool secret);
 void appendPath(Text& out, const std::vector<NuvPathElement>& elements);
+// One element of a path: "/ID" or "TYPE:TAG=VALUE".
+void appendElement(Text& out, const NuvPathElement& e);
 void appendOp(Text& out, const NuvOp& op, bool secret);
 // The same with the path's text ("[...]") already written.
 void appendOp(Text& out, const NuvOp& op, std::string_view pathText, bool secret);

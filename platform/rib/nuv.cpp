@@ -116,18 +116,22 @@ void appendTagged(Text& out, uint32_t tag, const NuvDatum& value, bool secret) {
   appendDatum(out, value, secret);
 }
 
+void appendElement(Text& out, const NuvPathElement& e) {
+  if (e.level) {
+    out += '/';
+    appendNumber(out, e.id);
+  } else {
+    appendTagged(out, e.id, e.value, false);
+  }
+}
+
 void appendPath(Text& out, const std::vector<NuvPathElement>& elements) {
   out += '[';
   bool first = true;
   for (const NuvPathElement& e : elements) {
     if (!first) out += ' ';
     first = false;
-    if (e.level) {
-      out += '/';
-      appendNumber(out, e.id);
-    } else {
-      appendTagged(out, e.id, e.value, false);
-    }
+    appendElement(out, e);
   }
   out += ']';
 }

@@ -231,13 +231,17 @@ Node& tree() {
   return theTree;
 }
 
-// The object that the last execution applied to, while the shape stays.
-struct LastObject {
-  Node* node = nullptr;
+// The nodes along the path of the last execution (nodes[i] is the node of
+// its first i + 1 elements), valid while the shape stays as it left it. A
+// node made below one of them moves only that node's children, which the
+// next path, diverging there, does not take from here.
+struct LastPath {
+  std::vector<Node*> nodes;
   std::uint64_t shape = 0;
+  bool valid = false;
 };
-LastObject& lastObject() {
-  static LastObject last;
+LastPath& lastPath() {
+  static LastPath last;
   return last;
 }
 
@@ -279,12 +283,12 @@ void apply(Values& values, const NuvValueEntry& e, bool secret) {
 namespace detail {
 
 void treeApply(const Path& path, const std::vector<NuvValueEntry>& values, bool deletion, bool secret,
-               bool samePath) {
-  LastObject& last = lastObject();
+               std::size_t shared) {
+  LastPath& last = lastPath();
   Node* node = &tree();
   if (deletion) {
     ++shapeChanges();
-    last.node = nullptr;
+    last.valid = false;
     if (path.empty()) {
       *node = Node();
       return;
@@ -296,12 +300,16 @@ void treeApply(const Path& path, const std::vector<NuvValueEntry>& values, bool 
     if (node->children) node->children->erase(path.back());
     return;
   }
-  if (samePath && last.node && last.shape == shapeChanges()) {
-    node = last.node;
-  } else {
-    for (const NuvPathElement& e : path) node = &node->childIs(e);
-    last = {node, shapeChanges()};
+  if (!last.valid || last.shape != shapeChanges()) shared = 0;
+  shared = std::min({shared, path.size(), last.nodes.size()});
+  if (shared > 0) node = last.nodes[shared - 1];
+  last.nodes.resize(path.size());
+  for (std::size_t i = shared; i < path.size(); ++i) {
+    node = &node->childIs(path[i]);
+    last.nodes[i] = node;
   }
+  last.shape = shapeChanges();
+  last.valid = true;
   node->present = true;
   for (const NuvValueEntry& e : values) apply(node->values, e, secret);
 }
