@@ -24,19 +24,19 @@ Scenario parseScenario(const std::string& text, const std::string& file) {
   return scenario;
 }
 
-bool ScenarioReader::line(std::string& out) {
+bool ScenarioReader::line(std::string_view& out) {
   if (pos_ >= text_.size()) return false;
   const std::size_t end = std::min(text_.find('\n', pos_), text_.size());
-  out.assign(text_, pos_, end - pos_);
+  out = std::string_view(text_).substr(pos_, end - pos_);
   pos_ = end + 1;
   ++lineNo_;
-  if (!out.empty() && out.back() == '\r') out.pop_back();
+  if (!out.empty() && out.back() == '\r') out.remove_suffix(1);
   return true;
 }
 
 bool ScenarioReader::next(Command& cmd) {
-  std::string& text = line_;
-  std::vector<std::string>& tokens = tokens_;
+  std::string_view text;
+  std::vector<std::string_view>& tokens = tokens_;
   while (line(text)) {
     try {
       tokenize(text, tokens);
@@ -47,7 +47,7 @@ bool ScenarioReader::next(Command& cmd) {
     cmd.line = lineNo_;
     cmd.text.assign(trimmed(text));
     // Copied into the command's own strings, whose room is kept from one
-    // command to the next as the reader's is.
+    // command to the next.
     cmd.word = tokens[0];
     cmd.args.resize(tokens.size() - 1);
     for (std::size_t i = 1; i < tokens.size(); ++i) cmd.args[i - 1] = tokens[i];
@@ -68,12 +68,12 @@ bool ScenarioReader::next(Command& cmd) {
     // The block's lines are taken as written, up to its "end".
     std::vector<std::string> blockLines;
     while (line(text)) {
-      const std::string t = trim(text);
+      const std::string_view t = trimmed(text);
       if (t == "end") {
         cmd.expected = dedent(blockLines);
         return true;
       }
-      if (!t.empty() && t[0] != '#') blockLines.push_back(text);
+      if (!t.empty() && t[0] != '#') blockLines.emplace_back(text);
     }
     throw ScenarioError(cmd.line, "expect block without 'end'");
   }

@@ -32,7 +32,7 @@ int hexDigit(char c) {
 }
 
 // Index just past the closing quote of the string opening at `open`.
-std::size_t skipQuoted(const std::string& s, std::size_t open) {
+std::size_t skipQuoted(std::string_view s, std::size_t open) {
   for (std::size_t i = open + 1; i < s.size(); ++i) {
     if (s[i] == '\\') {
       ++i;
@@ -69,16 +69,13 @@ std::vector<std::string> tokenize(const std::string& line) {
 }
 
 void tokenize(const std::string& line, std::vector<std::string>& tokens) {
-  std::size_t count = 0;
-  // Each token into a string already there where there is one, so that a
-  // reader that tokenizes line after line into one vector keeps its room.
-  auto push = [&](std::size_t start, std::size_t size) {
-    if (count < tokens.size())
-      tokens[count].assign(line, start, size);
-    else
-      tokens.emplace_back(line, start, size);
-    ++count;
-  };
+  std::vector<std::string_view> views;
+  tokenize(std::string_view(line), views);
+  tokens.assign(views.begin(), views.end());
+}
+
+void tokenize(std::string_view line, std::vector<std::string_view>& tokens) {
+  tokens.clear();
   std::size_t i = 0;
   while (true) {
     while (i < line.size() && isBlank(line[i])) ++i;
@@ -97,9 +94,8 @@ void tokenize(const std::string& line, std::vector<std::string>& tokens) {
       ++i;
     }
     if (braces > 0) throw std::invalid_argument("unbalanced '{'");
-    push(start, i - start);
+    tokens.push_back(line.substr(start, i - start));
   }
-  tokens.resize(count);
 }
 
 std::string unquote(const std::string& raw) {
@@ -145,11 +141,11 @@ std::string keyText(const std::string& key) {
 
 std::string shown(const std::string& text) { return Vyr::shownText(text); }
 
-std::string_view trimmed(const std::string& s) {
+std::string_view trimmed(std::string_view s) {
   std::size_t b = 0, e = s.size();
   while (b < e && isBlank(s[b])) ++b;
   while (e > b && isBlank(s[e - 1])) --e;
-  return std::string_view(s).substr(b, e - b);
+  return s.substr(b, e - b);
 }
 
 std::string trim(const std::string& s) { return std::string(trimmed(s)); }
