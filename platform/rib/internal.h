@@ -62,7 +62,7 @@ class Text {
       size_ += 2;
       return;
     }
-    size_ = static_cast<std::size_t>(std::to_chars(at, at + 10, v).ptr - data_.get());
+    longNumber(v);
   }
   void clear() { size_ = 0; }
   std::size_t size() const { return size_; }
@@ -76,11 +76,22 @@ class Text {
     if (size_ + n > capacity_) grow(size_ + n);
   }
   void grow(std::size_t need);
+  void longNumber(uint32_t v);  // three digits or more, with the room made
 
   std::unique_ptr<char[]> data_;
   std::size_t size_ = 0;
   std::size_t capacity_ = 0;
 };
+
+// a == b for path elements, with the common alternatives compared in place
+// rather than through the variant's visit (the recording sink compares every
+// execution's path with the last one's).
+inline bool sameElement(const NuvPathElement& a, const NuvPathElement& b) {
+  if (a.level != b.level || a.id != b.id || a.value.index() != b.value.index()) return false;
+  if (const auto* u = std::get_if<uint32_t>(&a.value)) return *u == *std::get_if<uint32_t>(&b.value);
+  if (const auto* s = std::get_if<Vyr::String8>(&a.value)) return *s == *std::get_if<Vyr::String8>(&b.value);
+  return a.value == b.value;
+}
 
 // The forms of rib/nuv.h appended to `out`: a datum, "TYPE:TAG=VALUE",
 // "[...]" and an execution's line (`secret`: its operation's strings are

@@ -40,6 +40,11 @@ Kavel::Ip6Addr ip6Mask(uint8_t len) {
 // once, without a string per element or value.
 namespace detail {
 
+void Text::longNumber(uint32_t v) {
+  char* at = data_.get() + size_;
+  size_ = static_cast<std::size_t>(std::to_chars(at, at + 10, v).ptr - data_.get());
+}
+
 void Text::grow(std::size_t need) {
   const std::size_t capacity = std::max<std::size_t>(need, 2 * capacity_ + 64);
   auto data = std::make_unique<char[]>(capacity);
@@ -109,7 +114,24 @@ void appendDatum(Text& out, const NuvDatum& value, bool secret) {
 }
 
 void appendTagged(Text& out, uint32_t tag, const NuvDatum& value, bool secret) {
-  out += typeName(value);
+  // The names as literals, each copied as the few bytes it is.
+  switch (value.index()) {
+    case 0:
+      out += "u32";
+      break;
+    case 1:
+      out += "flag";
+      break;
+    case 2:
+      out += "str";
+      break;
+    case 3:
+      out += "ip4";
+      break;
+    default:
+      out += typeName(value);
+      break;
+  }
   out += ':';
   appendNumber(out, tag);
   out += '=';

@@ -26,7 +26,7 @@ class RecordingSink : public DaemonSink {
     // costs less than writing them.
     std::size_t shared = 0;
     const std::size_t both = std::min(elements.size(), path_.size());
-    while (shared < both && elements[shared] == path_[shared]) ++shared;
+    while (shared < both && detail::sameElement(elements[shared], path_[shared])) ++shared;
     if (shared < elements.size() || shared < path_.size()) {
       path_.resize(shared);
       path_.insert(path_.end(), elements.begin() + static_cast<std::ptrdiff_t>(shared), elements.end());
