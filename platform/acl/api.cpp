@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "model/acl.h"
+#include "rib/internal.h"
 #include "rib/nuv.h"
 #include "rib/sink.h"
 #include "rib/transcript.h"
@@ -24,7 +25,12 @@ std::map<Key, std::map<uint32_t, std::string>>& acls() {
 bool kept() { return Rib::daemonSink().keeps(); }
 
 std::string n(uint64_t v) { return std::to_string(v); }
-std::string handleText(const ApiSm::Handle& h) { return h ? Rib::nuvQuoted(h->name()) : "null"; }
+void appendHandle(Rib::detail::Text& out, const ApiSm::Handle& h) {
+  if (h)
+    Rib::detail::appendQuoted(out, h->name());
+  else
+    out += "null";
+}
 
 }  // namespace
 
@@ -47,27 +53,32 @@ Vyr::Ptr<ApiSm> ApiSm::ApiSmIs(Vyr::Name aclName, Acl::AclType aclType, bool sta
                                std::move(intfConfig), std::move(hwConfig), std::move(status),
                                std::move(statusDpDir)));
   if (kept()) {
-    // Appended in place: a string per piece, joined, cost more than the call.
-    std::string call = "ApiSmIs ";
-    call += n(static_cast<uint8_t>(aclType));
+    // Written into one buffer: a string per piece, joined, cost more than
+    // the call.
+    static Rib::detail::Text call;
+    call.clear();
+    call += "ApiSmIs ";
+    call.number(static_cast<uint8_t>(aclType));
     call += standard ? " 1 " : " 0 ";
-    call += n(static_cast<uint8_t>(apiType));
+    call.number(static_cast<uint8_t>(apiType));
     for (const Handle* h :
          {&sm->config_, &sm->intfConfig_, &sm->hwConfig_, &sm->status_, &sm->statusDpDir_}) {
       call += ' ';
-      call += handleText(*h);
+      appendHandle(call, *h);
     }
-    sm->callIs(std::move(call));
+    sm->callIs(call.str());
   }
   return sm;
 }
 
 void ApiSm::callIs(std::string call) {
-  std::string line = "acl ";
-  line += Rib::nuvQuoted(aclName_);
+  static Rib::detail::Text line;
+  line.clear();
+  line += "acl ";
+  Rib::detail::appendQuoted(line, aclName_);
   line += ' ';
   line += call;
-  Rib::transcript().lineIs(std::move(line));
+  Rib::transcript().lineIs(line.view());
   calls_.push_back(std::move(call));
 }
 
