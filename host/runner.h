@@ -36,6 +36,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -167,7 +168,7 @@ class Runner {
 
   struct Own {
     const Vyr::Entity* entity = nullptr;
-    std::string attr;
+    std::string_view attr;  // the caller's, which outlives the call it marks
   };
   std::optional<Own> own_;
   const Vyr::Entity* building_ = nullptr;  // a member the host is filling in before it inserts it
