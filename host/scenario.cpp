@@ -1,6 +1,7 @@
 #include "scenario.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "text.h"
 
@@ -53,8 +54,10 @@ bool ScenarioReader::next(Command& cmd) {
     for (std::size_t i = 1; i < tokens.size(); ++i) cmd.args[i - 1] = tokens[i];
     cmd.subset = false;
     cmd.expected.clear();
-    const auto& words = commandWords();
-    if (std::find(words.begin(), words.end(), cmd.word) == words.end()) {
+    // Every line asks: the words hashed once.
+    static const std::unordered_set<std::string> known(commandWords().begin(), commandWords().end());
+    if (!known.count(cmd.word)) {
+      const auto& words = commandWords();
       if (cmd.word == "end") throw ScenarioError(lineNo_, "'end' without 'expect'");
       const std::vector<std::string> near = nearest(cmd.word, words);
       throw ScenarioError(lineNo_,
