@@ -18,13 +18,14 @@ bool nameChar(char c) {
 std::string readName(const std::string& text, std::size_t& pos, const char* what) {
   const std::size_t start = pos;
   while (pos < text.size() && nameChar(text[pos])) ++pos;
-  std::string name = text.substr(start, pos - start);
-  if (!isIdentifier(name)) {
+  // What the scan took is all name characters: an identifier unless empty
+  // or led by a digit.
+  if (pos == start || (text[start] >= '0' && text[start] <= '9')) {
     throw std::invalid_argument(
         std::string("expected ") + what + " in path '" + shown(text) + "'" +
         (pos < text.size() ? " at '" + shown(std::string(1, text[pos])) + "'" : std::string()));
   }
-  return name;
+  return text.substr(start, pos - start);
 }
 
 std::string readKey(const std::string& text, std::size_t& pos) {
