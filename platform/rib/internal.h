@@ -90,6 +90,8 @@ inline bool sameElement(const NuvPathElement& a, const NuvPathElement& b) {
   if (a.level != b.level || a.id != b.id || a.value.index() != b.value.index()) return false;
   if (const auto* u = std::get_if<uint32_t>(&a.value)) return *u == *std::get_if<uint32_t>(&b.value);
   if (const auto* s = std::get_if<Vyr::String8>(&a.value)) return *s == *std::get_if<Vyr::String8>(&b.value);
+  if (const auto* ip = std::get_if<Kavel::IpAddr>(&a.value))
+    return ip->value() == std::get_if<Kavel::IpAddr>(&b.value)->value();
   return a.value == b.value;
 }
 

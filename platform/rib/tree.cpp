@@ -286,21 +286,37 @@ void treeApply(const Path& path, const std::vector<NuvValueEntry>& values, bool 
                std::size_t shared) {
   LastPath& last = lastPath();
   Node* node = &tree();
+  if (!last.valid || last.shape != shapeChanges()) shared = 0;
   if (deletion) {
-    ++shapeChanges();
-    last.valid = false;
     if (path.empty()) {
+      ++shapeChanges();
+      last.valid = false;
       *node = Node();
       return;
     }
-    for (std::size_t i = 0; i + 1 < path.size(); ++i) {
+    // Down to the object's parent, from the nodes kept where the path shares
+    // them. Dropping the object moves only its siblings: the nodes above it
+    // stay where they are, and stay kept.
+    const std::size_t parentDepth = path.size() - 1;
+    shared = std::min({shared, parentDepth, last.nodes.size()});
+    if (shared > 0) node = last.nodes[shared - 1];
+    last.nodes.resize(parentDepth);
+    for (std::size_t i = shared; i < parentDepth; ++i) {
       node = node->child(path[i]);
-      if (!node) return;
+      if (!node) {
+        last.nodes.resize(i);
+        last.shape = shapeChanges();
+        last.valid = true;
+        return;
+      }
+      last.nodes[i] = node;
     }
+    ++shapeChanges();
     if (node->children) node->children->erase(path.back());
+    last.shape = shapeChanges();
+    last.valid = true;
     return;
   }
-  if (!last.valid || last.shape != shapeChanges()) shared = 0;
   shared = std::min({shared, path.size(), last.nodes.size()});
   if (shared > 0) node = last.nodes[shared - 1];
   last.nodes.resize(path.size());
