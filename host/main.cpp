@@ -16,6 +16,7 @@
 
 namespace {
 
+// Built with a leak checker: the run is torn down whole before the exit.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool fullTeardown = true;
 #elif defined(__has_feature)
@@ -55,8 +56,8 @@ int usageError(const std::string& reason) {
 
 int main(int argc, char** argv) {
   // Into a file or a pipe the transcript goes through the stream's own buffer
-  // rather than a call into C stdio per write; on a terminal it stays synced,
-  // which writes each line as it comes.
+  // rather than a call into C stdio per write, in large pieces; on a terminal
+  // the stream stays synced and gets each command's lines as it ends.
   const bool terminal = isatty(STDOUT_FILENO);
   if (!terminal) std::ios::sync_with_stdio(false);
   std::string plugin = CorvexHost::defaultPluginPath();
