@@ -1,6 +1,7 @@
 // corvex-host: plays the routing agent for the plug-in and runs one scenario.
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <string>
@@ -14,6 +15,19 @@
 #include "vyr/value_traits.h"
 
 namespace {
+
+// Built with a leak checker: the run is torn down whole before the exit.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool fullTeardown = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(leak_sanitizer)
+constexpr bool fullTeardown = true;
+#else
+constexpr bool fullTeardown = false;
+#endif
+#else
+constexpr bool fullTeardown = false;
+#endif
 
 const char* const usage =
     "usage: corvex-host [--plugin PATH] [--trace LEVEL] [--print] [--reveal-secrets] SCENARIO\n"
@@ -42,12 +56,14 @@ int usageError(const std::string& reason) {
 
 int main(int argc, char** argv) {
   // Into a file or a pipe the transcript goes through the stream's own buffer
-  // rather than a call into C stdio per write; on a terminal it stays synced,
-  // which writes each line as it comes.
-  if (!isatty(STDOUT_FILENO)) std::ios::sync_with_stdio(false);
+  // rather than a call into C stdio per write, in large pieces; on a terminal
+  // the stream stays synced and gets each command's lines as it ends.
+  const bool terminal = isatty(STDOUT_FILENO);
+  if (!terminal) std::ios::sync_with_stdio(false);
   std::string plugin = CorvexHost::defaultPluginPath();
   std::string scenario;
   CorvexHost::RunOptions options;
+  options.flushEachCommand = terminal;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--help" || arg == "-h") {
@@ -97,7 +113,17 @@ int main(int argc, char** argv) {
     std::cerr << "corvex-host: cannot load the plug-in " << plugin << ": " << reason << "\n";
     return 2;
   }
-  const int status = CorvexHost::runFile(scenario, options, std::cout, std::cerr);
+  // The run's end is the process's: the plug-in's root, its instances, the
+  // mounted state and the daemon's tree are left to the system rather than
+  // let go one by one (with no trace asked for, nothing of that is seen; the
+  // tests run the teardown in process). Under a sanitizer the host tears
+  // down whole, so that its leak check covers the teardown.
+  const bool leave = !fullTeardown && options.traceLevel < 0;
+  const int status = CorvexHost::runFile(scenario, options, std::cout, std::cerr, leave);
   std::cout.flush();
+  if (leave) {
+    std::fflush(nullptr);
+    std::_Exit(status);
+  }
   return status;
 }

@@ -1,6 +1,7 @@
 #include "mounts.h"
 
 #include <stdexcept>
+#include <unordered_set>
 
 #include "vyr/dir.h"
 #include "vyr/reflect.h"
@@ -97,10 +98,13 @@ void Mounts::clear() {
 }
 
 bool Mounts::known(const std::string& name) {
-  for (const MountSpec& spec : mountTable())
-    for (const std::string& n : spec.names)
-      if (n == name) return true;
-  return false;
+  // Asked for every path of every command: the table's names hashed once.
+  static const std::unordered_set<std::string> names = [] {
+    std::unordered_set<std::string> all;
+    for (const MountSpec& spec : mountTable()) all.insert(spec.names.begin(), spec.names.end());
+    return all;
+  }();
+  return names.count(name) != 0;
 }
 
 Vyr::Ptr<Vyr::Entity> Mounts::entity(const std::string& name) const {

@@ -9,18 +9,23 @@ namespace CorvexHost {
 
 namespace {
 
-bool nameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+// ASCII letters and digits, as isalnum() has them in the "C" locale that the
+// host runs in, without a call per character.
+bool nameChar(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
 
 std::string readName(const std::string& text, std::size_t& pos, const char* what) {
   const std::size_t start = pos;
   while (pos < text.size() && nameChar(text[pos])) ++pos;
-  std::string name = text.substr(start, pos - start);
-  if (!isIdentifier(name)) {
+  // What the scan took is all name characters: an identifier unless empty
+  // or led by a digit.
+  if (pos == start || (text[start] >= '0' && text[start] <= '9')) {
     throw std::invalid_argument(
         std::string("expected ") + what + " in path '" + shown(text) + "'" +
         (pos < text.size() ? " at '" + shown(std::string(1, text[pos])) + "'" : std::string()));
   }
-  return name;
+  return text.substr(start, pos - start);
 }
 
 std::string readKey(const std::string& text, std::size_t& pos) {

@@ -62,6 +62,50 @@ void writeLine(std::ostream& out, const std::string& l) {
     out.setstate(std::ios::badbit);
 }
 
+}  // namespace
+
+// The transcript's lines gathered in one buffer and handed to the stream
+// when it fills, before anything goes to the error stream, at the end of the
+// run and, with flushEachCommand, after every command: an insertion into the
+// stream per line cost more than building the line, and a write per command
+// a system call each.
+class Runner::Output : public Rib::Transcript::Out {
+ public:
+  explicit Output(std::ostream& out) : out_(out), buffer_(std::make_unique<char[]>(capacity)) {}
+  void lineIs(std::string_view line) override {
+    if (size_ + line.size() + 1 > capacity) {
+      flush();
+      if (line.size() + 1 > capacity) {  // a line longer than the buffer goes out alone
+        write(line.data(), line.size());
+        write("\n", 1);
+        return;
+      }
+    }
+    std::memcpy(buffer_.get() + size_, line.data(), line.size());
+    size_ += line.size();
+    buffer_[size_++] = '\n';
+  }
+  void flush() {
+    if (size_ == 0) return;
+    write(buffer_.get(), size_);
+    size_ = 0;
+  }
+
+ private:
+  void write(const char* data, std::size_t size) {
+    const auto n = static_cast<std::streamsize>(size);
+    std::streambuf* buf = out_.rdbuf();
+    if (!buf || buf->sputn(data, n) != n) out_.setstate(std::ios::badbit);
+  }
+
+  static constexpr std::size_t capacity = 64 * 1024;
+  std::ostream& out_;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t size_ = 0;
+};
+
+namespace {
+
 bool isCollection(AttrKind k) { return k == AttrKind::ValueColl || k == AttrKind::EntityColl; }
 
 // The keys a collection holds, for a fault about one it lacks: all of them
@@ -189,6 +233,7 @@ int Runner::run(const std::string& text, const std::string& file, std::ostream& 
     Vyr::TraceSink sink = Vyr::traceSink();
     int level = Vyr::traceLevel(traceFacility);
     Rib::Transcript::Writer writer = Rib::transcript().writer();
+    Rib::Transcript::Out* out = Rib::transcript().out();
     ~Restore() {
       Routing::Bgp::BgpMd5Password::revealedIs(false);
       Vyr::changeHookIs(nullptr);
@@ -196,6 +241,7 @@ int Runner::run(const std::string& text, const std::string& file, std::ostream& 
       Vyr::traceSinkIs(std::move(sink));
       Vyr::traceLevelIs(traceFacility, level);
       Rib::transcript().writerIs(std::move(writer));
+      Rib::transcript().outIs(out);
     }
   } restore;
   Vyr::traceSinkIs([this](const Vyr::TraceRecord& r) { onTrace(r); });
@@ -215,8 +261,19 @@ int Runner::run(const std::string& text, const std::string& file, std::ostream& 
     });
   else if (hasExpect)
     Rib::transcript().writerIs(nullptr);
-  else
-    Rib::transcript().writerIs([&out](const std::string& l) { writeLine(out, l); });
+  else {
+    output_ = std::make_unique<Output>(out);
+    Rib::transcript().outIs(output_.get());
+  }
+  // Declared after `restore`, so gone before it puts back the transcript's
+  // writer: the lines still gathered go out on every way out.
+  struct Flush {
+    Runner& runner;
+    ~Flush() {
+      runner.flushOutput();
+      runner.output_.reset();
+    }
+  } flush{*this};
   ScenarioReader reader(text);
   for (Command cmd; reader.next(cmd);) {
     line_ = cmd.line;
@@ -226,6 +283,7 @@ int Runner::run(const std::string& text, const std::string& file, std::ostream& 
         execute(cmd);
         // The loop goes on after each command: posted work and wake-ups already due.
         Vyr::activityManager()->advance(0);
+        if (options_.flushEachCommand) flushOutput();
       } catch (const ScenarioError&) {
         throw;
       } catch (const std::exception& e) {
@@ -236,9 +294,11 @@ int Runner::run(const std::string& text, const std::string& file, std::ostream& 
     } catch (const ScenarioError& e) {
       own_.reset();
       detached_.clear();
+      flushOutput();
       err << file << ":" << e.line() << ": " << shown(e.reason()) << "\n";
       return 2;
     } catch (const Failed& f) {
+      flushOutput();
       err << file << ":" << f.line << ": "
           << (f.subset
                   ? "the transcript lacks lines of the expect subset block (or has them in another order)"
@@ -406,26 +466,26 @@ std::vector<Vyr::OwnedArg> Runner::ownedArgs(const AttrInfo& attr) const {
 
 // --- set / add / del --------------------------------------------------------
 
-void Runner::setPairs(Entity& e, const std::string& at, std::vector<std::string>::const_iterator begin,
+void Runner::setPairs(Entity& e, const Where& at, std::vector<std::string>::const_iterator begin,
                       std::vector<std::string>::const_iterator end) {
   for (auto it = begin; it != end; ++it) {
     const auto [name, raw] = splitPair(*it);
     const AttrInfo& a = attrOf(e, name, at);
-    const std::string type = e.fwkType();
+    const auto type = [&e] { return e.fwkType(); };
     if (a.kind == AttrKind::Value || a.kind == AttrKind::Present) {
-      if (!a.set) fail("attribute '" + name + "' of " + type + " cannot be set");
+      if (!a.set) fail("attribute '" + name + "' of " + type() + " cannot be set");
       const std::string value = unquote(raw);
       ownCall(&e, name);
       a.set(e, value);
     } else if (a.kind == AttrKind::Ref) {
-      if (!a.setRef) fail("attribute '" + name + "' of " + type + " cannot be set");
+      if (!a.setRef) fail("attribute '" + name + "' of " + type() + " cannot be set");
       Vyr::Ptr<Entity> target = resolveValue(raw);
       ownCall(&e, name);
       a.setRef(e, target);
     } else if (isCollection(a.kind)) {
-      fail("attribute '" + name + "' of " + type + " is a collection: use add or del");
+      fail("attribute '" + name + "' of " + type() + " is a collection: use add or del");
     } else {
-      fail("attribute '" + name + "' of " + type + " cannot be set");
+      fail("attribute '" + name + "' of " + type() + " cannot be set");
     }
     own_.reset();
   }
@@ -435,7 +495,8 @@ void Runner::set(const Command& cmd) {
   if (cmd.args.size() < 2) fail("set needs a path and ATTR=VALUE pairs");
   const Path path = parsePath(cmd.args[0]);
   Vyr::Ptr<Entity> e = resolve(path);
-  setPairs(*e, path.text(), cmd.args.begin() + 1, cmd.args.end());
+  setPairs(
+      *e, [&path] { return path.text(); }, cmd.args.begin() + 1, cmd.args.end());
 }
 
 void Runner::add(const Command& cmd) {
@@ -453,12 +514,12 @@ void Runner::add(const Command& cmd) {
   const PathStep last = path.steps.back();
   path.steps.pop_back();
   Vyr::Ptr<Entity> owner = resolve(path);
-  const AttrInfo& a = attrOf(*owner, last.attr, path.text());
-  const std::string type = owner->fwkType();
+  const AttrInfo& a = attrOf(*owner, last.attr, [&path] { return path.text(); });
+  const auto type = [&owner] { return owner->fwkType(); };
 
   if (value) {
     if (a.kind != AttrKind::ValueColl || !a.insertValue)
-      fail("'" + last.attr + "' of " + type + " is not a collection of plain values");
+      fail("'" + last.attr + "' of " + type() + " is not a collection of plain values");
     if (cmd.args.size() > 1) fail("a plain value member takes no attributes");
     ownCall(owner.ptr(), last.attr);
     a.insertValue(*owner, *last.key, *value);
@@ -467,16 +528,18 @@ void Runner::add(const Command& cmd) {
   }
   if (a.kind != AttrKind::EntityColl || !a.newMember || !a.insertMember) {
     fail(a.kind == AttrKind::ValueColl
-             ? "'" + last.attr + "' of " + type + " holds plain values: write add PATH/COLLECTION[KEY]=VALUE"
-             : "'" + last.attr + "' of " + type + " is not a collection of entities");
+             ? "'" + last.attr + "' of " + type() +
+                   " holds plain values: write add PATH/COLLECTION[KEY]=VALUE"
+             : "'" + last.attr + "' of " + type() + " is not a collection of entities");
   }
   Vyr::Ptr<Entity> member = a.newMember(*owner, *last.key);
-  if (!member) fail("cannot make a member of '" + last.attr + "' of " + type);
+  if (!member) fail("cannot make a member of '" + last.attr + "' of " + type());
   {
     building_ = member.ptr();
     Resetting done(building_);
-    setPairs(*member, path.text() + "/" + last.attr + "[" + keyText(*last.key) + "]", cmd.args.begin() + 1,
-             cmd.args.end());
+    setPairs(
+        *member, [&] { return path.text() + "/" + last.attr + "[" + keyText(*last.key) + "]"; },
+        cmd.args.begin() + 1, cmd.args.end());
   }
   detached_.erase(member.ptr());
   ownCall(owner.ptr(), last.attr);
@@ -676,7 +739,10 @@ void Runner::trace(const Command& cmd) {
 }
 
 void Runner::onTrace(const Vyr::TraceRecord& r) {
-  if (r.level <= options_.traceLevel && err_) *err_ << r.text << "\n";
+  if (r.level <= options_.traceLevel && err_) {
+    flushOutput();
+    *err_ << r.text << "\n";
+  }
   if (r.facility == traceFacility && r.level <= transcriptTrace_) line(traceLine(r));
 }
 
@@ -686,6 +752,12 @@ const Vyr::TypeInfo& Runner::typeOf(const Entity& e, const std::string& at) cons
   const Vyr::TypeInfo* info = e.typeInfo();
   if (!info) fail("'" + at + "' (" + e.fwkType() + ") has no attributes");
   return *info;
+}
+
+const AttrInfo& Runner::attrOf(const Entity& e, const std::string& name, const Where& at) const {
+  if (const Vyr::TypeInfo* info = e.typeInfo())
+    if (const AttrInfo* a = info->attr(name)) return *a;
+  return attrOf(e, name, at());
 }
 
 const AttrInfo& Runner::attrOf(const Entity& e, const std::string& name, const std::string& at) const {
@@ -721,26 +793,34 @@ Vyr::Ptr<Entity> Runner::resolve(const Path& path) const {
     e = mounts_.entity(path.mount);
     if (!e) fail("nothing is mounted as '" + path.mount + "'");
   }
-  std::string at = path.mount;
-  for (const PathStep& step : path.steps) {
-    const AttrInfo& a = attrOf(*e, step.attr, at);
-    const std::string type = e->fwkType();
+  // The path's text up to a step, for a fault only.
+  auto at = [&path](std::size_t steps) {
+    std::string text = path.mount;
+    for (std::size_t i = 0; i < steps; ++i) {
+      const PathStep& step = path.steps[i];
+      text += "/" + step.attr;
+      if (step.key) text += "[" + keyText(*step.key) + "]";
+    }
+    return text;
+  };
+  for (std::size_t k = 0; k < path.steps.size(); ++k) {
+    const PathStep& step = path.steps[k];
+    const AttrInfo& a = attrOf(*e, step.attr, [&] { return at(k); });
+    const auto type = [&e] { return e->fwkType(); };
     Vyr::Ptr<Entity> next;
     if (step.key) {
       if (a.kind != AttrKind::EntityColl || !a.member)
-        fail("'" + step.attr + "' of " + type + " is not a collection of entities");
+        fail("'" + step.attr + "' of " + type() + " is not a collection of entities");
       next = a.member(*e, *step.key);
-      if (!next) fail("no entry '" + *step.key + "' in " + at + "/" + step.attr + keysThere(a, *e));
-      at += "/" + step.attr + "[" + keyText(*step.key) + "]";
+      if (!next) fail("no entry '" + *step.key + "' in " + at(k) + "/" + step.attr + keysThere(a, *e));
     } else {
       if (!holdsEntity(a.kind) || !a.getRef) {
         fail(a.kind == AttrKind::EntityColl
-                 ? "'" + step.attr + "' of " + type + " is a collection: give a key"
-                 : "'" + step.attr + "' of " + type + " is not an entity");
+                 ? "'" + step.attr + "' of " + type() + " is a collection: give a key"
+                 : "'" + step.attr + "' of " + type() + " is not an entity");
       }
       next = a.getRef(*e);
-      at += "/" + step.attr;
-      if (!next) fail("'" + at + "' is null");
+      if (!next) fail("'" + at(k + 1) + "' is null");
     }
     e = next;
   }
@@ -753,25 +833,38 @@ Vyr::Ptr<Entity> Runner::resolveValue(const std::string& raw) const {
 }
 
 std::optional<std::string> Runner::pathOf(const Entity* e, bool fromRoot) const {
-  std::vector<std::string> steps;
+  // The entities from `e` up to its mount, then their steps written in one
+  // string from the mount down.
+  struct Step {
+    const Entity* entity;
+    bool keyed;  // a member of a collection: "ATTR[KEY]"
+  };
+  Step steps[64];
+  std::size_t count = 0;
   for (int depth = 0; e && depth < 64; ++depth) {
-    std::string head;
-    if (const std::string* name = mounts_.nameOf(e)) {
-      head = *name;
-    } else if (fromRoot && e == root_.ptr()) {
-      head = rootMount;
+    const std::string* head = mounts_.nameOf(e);
+    if ((!head || head->empty()) && fromRoot && e == root_.ptr()) {
+      static const std::string root = rootMount;
+      head = &root;
     }
-    if (!head.empty()) {
-      for (auto it = steps.rbegin(); it != steps.rend(); ++it) head += "/" + *it;
-      return head;
+    if (head && !head->empty()) {
+      std::string out = *head;
+      while (count > 0) {
+        const Step& step = steps[--count];
+        out += '/';
+        out += step.entity->parentAttr();
+        if (step.keyed) {
+          out += '[';
+          out += keyText(step.entity->name());
+          out += ']';
+        }
+      }
+      return out;
     }
     const Entity* parent = e->parent();
     if (!parent || e->parentAttr().empty()) return std::nullopt;
     const AttrInfo* a = parent->typeInfo() ? parent->typeInfo()->attr(e->parentAttr()) : nullptr;
-    if (a && a->kind == AttrKind::EntityColl)
-      steps.push_back(e->parentAttr() + "[" + keyText(e->name()) + "]");
-    else
-      steps.push_back(e->parentAttr());
+    steps[count++] = {e, a && a->kind == AttrKind::EntityColl};
     e = parent;
   }
   return std::nullopt;
@@ -786,6 +879,10 @@ std::string Runner::refText(const Entity* e) const {
 // --- changes ----------------------------------------------------------------
 
 void Runner::line(std::string text) { Rib::transcript().lineIs(std::move(text)); }
+
+void Runner::flushOutput() {
+  if (output_) output_->flush();
+}
 
 std::vector<std::string> Runner::takeLines() {
   return options_.print ? std::exchange(printed_, {}) : Rib::transcript().take();
@@ -842,37 +939,59 @@ void Runner::onChange(const Vyr::Change& c) {
   const Vyr::TypeInfo* info = c.entity->typeInfo();
   const AttrInfo* a = info ? info->attr(c.attr) : nullptr;
   const AttrKind kind = a ? a->kind : (c.key.empty() ? AttrKind::Value : AttrKind::ValueColl);
-  const std::string head = *path + " " + c.attr;
-  const std::string member = head + "[" + keyText(c.key) + "]";
+  // "write|erase PATH ATTR", "[KEY]" for a member, then what was written;
+  // appended into one string.
+  std::string text = c.erased ? "erase " : "write ";
+  auto head = [&] {
+    text += *path;
+    text += ' ';
+    text += c.attr;
+  };
+  auto member = [&] {
+    head();
+    text += '[';
+    text += keyText(c.key);
+    text += ']';
+  };
   switch (kind) {
     case AttrKind::Ref:
     case AttrKind::Owned: {
       Vyr::Ptr<Entity> target = a && a->getRef ? a->getRef(*c.entity) : nullptr;
-      if (c.erased || !target)
-        line("erase " + head);
-      else
-        line("write " + head + "=" + refText(target.ptr()));
+      if (!c.erased && !target) text = "erase ";
+      head();
+      if (!c.erased && target) {
+        text += '=';
+        text += refText(target.ptr());
+      }
       break;
     }
     case AttrKind::ValueColl:
-      line(c.erased ? "erase " + member : "write " + member + "=" + quoteIfNeeded(c.value));
+      member();
+      if (!c.erased) {
+        text += '=';
+        text += quoteIfNeeded(c.value);
+      }
       break;
     case AttrKind::EntityColl: {
-      if (c.erased) {
-        line("erase " + member);
-        break;
-      }
+      member();
+      if (c.erased) break;
       Vyr::Ptr<Entity> m = a && a->member ? a->member(*c.entity, c.key) : nullptr;
-      line("write " + member + (m ? memberText(*m) : std::string()));
+      if (m) text += memberText(*m);
       break;
     }
     default:
-      line(c.erased ? "erase " + head : "write " + head + "=" + quoteIfNeeded(c.value));
+      head();
+      if (!c.erased) {
+        text += '=';
+        text += quoteIfNeeded(c.value);
+      }
       break;
   }
+  line(std::move(text));
 }
 
-int runFile(const std::string& path, const RunOptions& options, std::ostream& out, std::ostream& err) {
+int runFile(const std::string& path, const RunOptions& options, std::ostream& out, std::ostream& err,
+            bool leave) {
   std::error_code ec;
   errno = 0;
   std::ifstream in(path);
@@ -900,8 +1019,10 @@ int runFile(const std::string& path, const RunOptions& options, std::ostream& ou
     rest << in.rdbuf();
     text += rest.str();
   }
-  Runner runner(options);
-  return runner.run(text, path, out, err);
+  auto runner = std::make_unique<Runner>(options);
+  const int status = runner->run(text, path, out, err);
+  if (leave) static_cast<void>(runner.release());
+  return status;
 }
 
 }  // namespace CorvexHost

@@ -30,10 +30,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -55,6 +58,10 @@ struct RunOptions {
   // The transcript goes to the output also when the scenario has expect
   // blocks, each command's lines headed by "# FILE:LINE: COMMAND" (--print).
   bool print = false;
+  // The transcript is handed to the output after every command (a terminal
+  // shows each command's lines as it ends); false: in large pieces, for an
+  // output that nobody watches as it grows (a file, a pipe).
+  bool flushEachCommand = true;
 };
 
 // The plug-in's daemon operations whose string values are secrets: "Password".
@@ -96,6 +103,7 @@ class Runner {
 
  private:
   struct Failed;  // an expect block that does not match
+  class Output;   // the transcript gathered for the output stream
 
   // Lets go of the root and the mounted state.
   void teardown();
@@ -119,10 +127,14 @@ class Runner {
   [[noreturn]] void fail(const std::string& reason) const;
   const Vyr::TypeInfo& typeOf(const Vyr::Entity& e, const std::string& at) const;
   const Vyr::AttrInfo& attrOf(const Vyr::Entity& e, const std::string& name, const std::string& at) const;
+  // The same with the text of `at` made only for a fault: a path's text
+  // costs more than finding the attribute.
+  using Where = std::function<std::string()>;
+  const Vyr::AttrInfo& attrOf(const Vyr::Entity& e, const std::string& name, const Where& at) const;
   Vyr::Ptr<Vyr::Entity> resolve(const Path& path) const;
   Vyr::Ptr<Vyr::Entity> resolveValue(const std::string& raw) const;  // PATH or null
   // Sets ATTR=VALUE pairs on `e`, in order.
-  void setPairs(Vyr::Entity& e, const std::string& at, std::vector<std::string>::const_iterator begin,
+  void setPairs(Vyr::Entity& e, const Where& at, std::vector<std::string>::const_iterator begin,
                 std::vector<std::string>::const_iterator end);
   std::vector<Vyr::OwnedArg> ownedArgs(const Vyr::AttrInfo& attr) const;
   // Marks the change that the next host call makes as its own.
@@ -133,6 +145,8 @@ class Runner {
   std::string refText(const Vyr::Entity* e) const;
   std::string memberText(const Vyr::Entity& member);
   void line(std::string text);
+  // Hands the lines gathered so far to the output stream.
+  void flushOutput();
   // The lines since the previous expect block, which the runner then holds no more.
   std::vector<std::string> takeLines();
 
@@ -149,10 +163,12 @@ class Runner {
   // out, and the lines an expect block is still to see.
   std::string header_;
   std::vector<std::string> printed_;
+  // Without expect blocks or print: the lines not yet handed to the stream.
+  std::unique_ptr<Output> output_;
 
   struct Own {
     const Vyr::Entity* entity = nullptr;
-    std::string attr;
+    std::string_view attr;  // the caller's, which outlives the call it marks
   };
   std::optional<Own> own_;
   const Vyr::Entity* building_ = nullptr;  // a member the host is filling in before it inserts it
@@ -160,7 +176,10 @@ class Runner {
   std::map<const Vyr::Entity*, std::vector<std::pair<std::string, std::string>>> detached_;
 };
 
-// Reads the file and runs it; an unreadable file is status 2.
-int runFile(const std::string& path, const RunOptions& options, std::ostream& out, std::ostream& err);
+// Reads the file and runs it; an unreadable file is status 2. `leave`: the
+// runner is left as the run left it, not torn down, for a process that ends
+// right after and whose memory the system takes back whole.
+int runFile(const std::string& path, const RunOptions& options, std::ostream& out, std::ostream& err,
+            bool leave = false);
 
 }  // namespace CorvexHost

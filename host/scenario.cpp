@@ -1,7 +1,7 @@
 #include "scenario.h"
 
 #include <algorithm>
-#include <iterator>
+#include <unordered_set>
 
 #include "text.h"
 
@@ -25,34 +25,39 @@ Scenario parseScenario(const std::string& text, const std::string& file) {
   return scenario;
 }
 
-bool ScenarioReader::line(std::string& out) {
+bool ScenarioReader::line(std::string_view& out) {
   if (pos_ >= text_.size()) return false;
   const std::size_t end = std::min(text_.find('\n', pos_), text_.size());
-  out.assign(text_, pos_, end - pos_);
+  out = std::string_view(text_).substr(pos_, end - pos_);
   pos_ = end + 1;
   ++lineNo_;
-  if (!out.empty() && out.back() == '\r') out.pop_back();
+  if (!out.empty() && out.back() == '\r') out.remove_suffix(1);
   return true;
 }
 
 bool ScenarioReader::next(Command& cmd) {
-  std::string& text = line_;
+  std::string_view text;
+  std::vector<std::string_view>& tokens = tokens_;
   while (line(text)) {
-    std::vector<std::string> tokens;
     try {
-      tokens = tokenize(text);
+      tokenize(text, tokens);
     } catch (const std::invalid_argument& e) {
       throw ScenarioError(lineNo_, e.what());
     }
     if (tokens.empty()) continue;
     cmd.line = lineNo_;
-    cmd.text = trim(text);
-    cmd.word = std::move(tokens[0]);
-    cmd.args.assign(std::make_move_iterator(tokens.begin() + 1), std::make_move_iterator(tokens.end()));
+    cmd.text.assign(trimmed(text));
+    // Copied into the command's own strings, whose room is kept from one
+    // command to the next.
+    cmd.word = tokens[0];
+    cmd.args.resize(tokens.size() - 1);
+    for (std::size_t i = 1; i < tokens.size(); ++i) cmd.args[i - 1] = tokens[i];
     cmd.subset = false;
     cmd.expected.clear();
-    const auto& words = commandWords();
-    if (std::find(words.begin(), words.end(), cmd.word) == words.end()) {
+    // Every line asks: the words hashed once.
+    static const std::unordered_set<std::string> known(commandWords().begin(), commandWords().end());
+    if (!known.count(cmd.word)) {
+      const auto& words = commandWords();
       if (cmd.word == "end") throw ScenarioError(lineNo_, "'end' without 'expect'");
       const std::vector<std::string> near = nearest(cmd.word, words);
       throw ScenarioError(lineNo_,
@@ -66,12 +71,12 @@ bool ScenarioReader::next(Command& cmd) {
     // The block's lines are taken as written, up to its "end".
     std::vector<std::string> blockLines;
     while (line(text)) {
-      const std::string t = trim(text);
+      const std::string_view t = trimmed(text);
       if (t == "end") {
         cmd.expected = dedent(blockLines);
         return true;
       }
-      if (!t.empty() && t[0] != '#') blockLines.push_back(text);
+      if (!t.empty() && t[0] != '#') blockLines.emplace_back(text);
     }
     throw ScenarioError(cmd.line, "expect block without 'end'");
   }

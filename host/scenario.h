@@ -10,6 +10,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace CorvexHost {
@@ -58,12 +59,12 @@ class ScenarioReader {
   bool next(Command& cmd);
 
  private:
-  bool line(std::string& out);
+  bool line(std::string_view& out);
 
   const std::string& text_;
   std::size_t pos_ = 0;
   int lineNo_ = 0;
-  std::string line_;  // the line being read, its room kept from line to line
+  std::vector<std::string_view> tokens_;  // the tokens of the line being read, its room kept
 };
 
 const std::vector<std::string>& commandWords();

@@ -1,6 +1,7 @@
 #include "text.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdio>
 #include <stdexcept>
@@ -13,6 +14,16 @@ namespace {
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
+// A byte that ends a token's plain run: a blank, a quote or a brace.
+bool special(char c) {
+  static const auto table = [] {
+    std::array<bool, 256> t{};
+    for (const unsigned char b : {' ', '\t', '\r', '\n', '"', '{', '}'}) t[b] = true;
+    return t;
+  }();
+  return table[static_cast<unsigned char>(c)];
+}
+
 int hexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -21,7 +32,7 @@ int hexDigit(char c) {
 }
 
 // Index just past the closing quote of the string opening at `open`.
-std::size_t skipQuoted(const std::string& s, std::size_t open) {
+std::size_t skipQuoted(std::string_view s, std::size_t open) {
   for (std::size_t i = open + 1; i < s.size(); ++i) {
     if (s[i] == '\\') {
       ++i;
@@ -53,12 +64,26 @@ std::string quoted(const std::string& text) {
 
 std::vector<std::string> tokenize(const std::string& line) {
   std::vector<std::string> tokens;
+  tokenize(line, tokens);
+  return tokens;
+}
+
+void tokenize(const std::string& line, std::vector<std::string>& tokens) {
+  std::vector<std::string_view> views;
+  tokenize(std::string_view(line), views);
+  tokens.assign(views.begin(), views.end());
+}
+
+void tokenize(std::string_view line, std::vector<std::string_view>& tokens) {
+  tokens.clear();
   std::size_t i = 0;
   while (true) {
     while (i < line.size() && isBlank(line[i])) ++i;
     if (i == line.size() || line[i] == '#') break;
     const std::size_t start = i;
     int braces = 0;
+    // The plain run of a token in one scan: most tokens hold no quote or brace.
+    while (i < line.size() && !special(line[i])) ++i;
     while (i < line.size() && (braces > 0 || !isBlank(line[i]))) {
       if (line[i] == '"') {
         i = skipQuoted(line, i);
@@ -71,7 +96,6 @@ std::vector<std::string> tokenize(const std::string& line) {
     if (braces > 0) throw std::invalid_argument("unbalanced '{'");
     tokens.push_back(line.substr(start, i - start));
   }
-  return tokens;
 }
 
 std::string unquote(const std::string& raw) {
@@ -117,12 +141,14 @@ std::string keyText(const std::string& key) {
 
 std::string shown(const std::string& text) { return Vyr::shownText(text); }
 
-std::string trim(const std::string& s) {
+std::string_view trimmed(std::string_view s) {
   std::size_t b = 0, e = s.size();
   while (b < e && isBlank(s[b])) ++b;
   while (e > b && isBlank(s[e - 1])) --e;
   return s.substr(b, e - b);
 }
+
+std::string trim(const std::string& s) { return std::string(trimmed(s)); }
 
 std::vector<std::string> dedent(const std::vector<std::string>& lines) {
   std::size_t indent = std::string::npos;
@@ -140,9 +166,11 @@ std::vector<std::string> dedent(const std::vector<std::string>& lines) {
 }
 
 bool isIdentifier(const std::string& s) {
-  if (s.empty() || !(std::isalpha(static_cast<unsigned char>(s[0])) || s[0] == '_')) return false;
-  return std::all_of(s.begin(), s.end(),
-                     [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
+  // ASCII, as isalpha() and isalnum() have it in the "C" locale the host runs
+  // in, without a call per character.
+  auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; };
+  if (s.empty() || !letter(s[0])) return false;
+  return std::all_of(s.begin(), s.end(), [&](char c) { return letter(c) || (c >= '0' && c <= '9'); });
 }
 
 namespace {

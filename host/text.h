@@ -10,11 +10,16 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace CorvexHost {
 
 std::vector<std::string> tokenize(const std::string& line);
+// The same into `tokens`, which ends up holding just the line's tokens.
+void tokenize(const std::string& line, std::vector<std::string>& tokens);
+// The same as views into `line`, for a reader that copies only what it keeps.
+void tokenize(std::string_view line, std::vector<std::string_view>& tokens);
 
 // A value as a setter takes it: the text of a double-quoted string, or a bare
 // word as it stands.
@@ -33,6 +38,8 @@ std::string keyText(const std::string& key);
 std::string shown(const std::string& text);
 
 std::string trim(const std::string& s);
+// The same as a view into `s`.
+std::string_view trimmed(std::string_view s);
 // Removes the indentation that every non-blank line shares.
 std::vector<std::string> dedent(const std::vector<std::string>& lines);
 

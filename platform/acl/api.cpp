@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "model/acl.h"
+#include "rib/internal.h"
 #include "rib/nuv.h"
 #include "rib/sink.h"
 #include "rib/transcript.h"
@@ -24,7 +25,12 @@ std::map<Key, std::map<uint32_t, std::string>>& acls() {
 bool kept() { return Rib::daemonSink().keeps(); }
 
 std::string n(uint64_t v) { return std::to_string(v); }
-std::string handleText(const ApiSm::Handle& h) { return h ? Rib::nuvQuoted(h->name()) : "null"; }
+void appendHandle(Rib::detail::Text& out, const ApiSm::Handle& h) {
+  if (h)
+    Rib::detail::appendQuoted(out, h->name());
+  else
+    out += "null";
+}
 
 }  // namespace
 
@@ -46,16 +52,33 @@ Vyr::Ptr<ApiSm> ApiSm::ApiSmIs(Vyr::Name aclName, Acl::AclType aclType, bool sta
   Vyr::Ptr<ApiSm> sm(new ApiSm(std::move(aclName), aclType, standard, apiType, std::move(config),
                                std::move(intfConfig), std::move(hwConfig), std::move(status),
                                std::move(statusDpDir)));
-  if (kept())
-    sm->callIs("ApiSmIs " + n(static_cast<uint8_t>(aclType)) + " " + (standard ? "1" : "0") + " " +
-               n(static_cast<uint8_t>(apiType)) + " " + handleText(sm->config_) + " " +
-               handleText(sm->intfConfig_) + " " + handleText(sm->hwConfig_) + " " + handleText(sm->status_) +
-               " " + handleText(sm->statusDpDir_));
+  if (kept()) {
+    // Written into one buffer: a string per piece, joined, cost more than
+    // the call.
+    static Rib::detail::Text call;
+    call.clear();
+    call += "ApiSmIs ";
+    call.number(static_cast<uint8_t>(aclType));
+    call += standard ? " 1 " : " 0 ";
+    call.number(static_cast<uint8_t>(apiType));
+    for (const Handle* h :
+         {&sm->config_, &sm->intfConfig_, &sm->hwConfig_, &sm->status_, &sm->statusDpDir_}) {
+      call += ' ';
+      appendHandle(call, *h);
+    }
+    sm->callIs(call.str());
+  }
   return sm;
 }
 
 void ApiSm::callIs(std::string call) {
-  Rib::transcript().lineIs("acl " + Rib::nuvQuoted(aclName_) + " " + call);
+  static Rib::detail::Text line;
+  line.clear();
+  line += "acl ";
+  Rib::detail::appendQuoted(line, aclName_);
+  line += ' ';
+  line += call;
+  Rib::transcript().lineIs(line.view());
   calls_.push_back(std::move(call));
 }
 

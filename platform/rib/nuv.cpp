@@ -40,6 +40,11 @@ Kavel::Ip6Addr ip6Mask(uint8_t len) {
 // once, without a string per element or value.
 namespace detail {
 
+void Text::longNumber(uint32_t v) {
+  char* at = data_.get() + size_;
+  size_ = static_cast<std::size_t>(std::to_chars(at, at + 10, v).ptr - data_.get());
+}
+
 void Text::grow(std::size_t need) {
   const std::size_t capacity = std::max<std::size_t>(need, 2 * capacity_ + 64);
   auto data = std::make_unique<char[]>(capacity);
@@ -63,7 +68,14 @@ void appendIp4(Text& out, const Kavel::IpAddr& a) {
 
 void appendQuoted(Text& out, const std::string& s) {
   out += '"';
-  for (const char c : s) {
+  // The plain part before the first byte that needs an escape in one copy:
+  // names and descriptions seldom hold any.
+  const auto plain = std::find_if(s.begin(), s.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return c == '"' || c == '\\' || byte < 0x20 || byte > 0x7e;
+  });
+  out += std::string_view(s.data(), static_cast<std::size_t>(plain - s.begin()));
+  for (const char c : std::string_view(s).substr(static_cast<std::size_t>(plain - s.begin()))) {
     const auto byte = static_cast<unsigned char>(c);
     if (c == '"' || c == '\\') {
       out += '\\';
@@ -102,11 +114,37 @@ void appendDatum(Text& out, const NuvDatum& value, bool secret) {
 }
 
 void appendTagged(Text& out, uint32_t tag, const NuvDatum& value, bool secret) {
-  out += typeName(value);
+  // The names as literals, each copied as the few bytes it is.
+  switch (value.index()) {
+    case 0:
+      out += "u32";
+      break;
+    case 1:
+      out += "flag";
+      break;
+    case 2:
+      out += "str";
+      break;
+    case 3:
+      out += "ip4";
+      break;
+    default:
+      out += typeName(value);
+      break;
+  }
   out += ':';
   appendNumber(out, tag);
   out += '=';
   appendDatum(out, value, secret);
+}
+
+void appendElement(Text& out, const NuvPathElement& e) {
+  if (e.level) {
+    out += '/';
+    appendNumber(out, e.id);
+  } else {
+    appendTagged(out, e.id, e.value, false);
+  }
 }
 
 void appendPath(Text& out, const std::vector<NuvPathElement>& elements) {
@@ -115,12 +153,7 @@ void appendPath(Text& out, const std::vector<NuvPathElement>& elements) {
   for (const NuvPathElement& e : elements) {
     if (!first) out += ' ';
     first = false;
-    if (e.level) {
-      out += '/';
-      appendNumber(out, e.id);
-    } else {
-      appendTagged(out, e.id, e.value, false);
-    }
+    appendElement(out, e);
   }
   out += ']';
 }
@@ -195,10 +228,16 @@ std::string secretTaggedText(uint32_t tag, const NuvDatum& value, bool secret) {
 }
 
 void appendOp(Text& out, const NuvOp& op, bool secret) {
+  Text path;
+  appendPath(path, op.path()->elements());
+  appendOp(out, op, path.view(), secret);
+}
+
+void appendOp(Text& out, const NuvOp& op, std::string_view pathText, bool secret) {
   out += "exec ";
   out += op.name();
   out += ' ';
-  appendPath(out, op.path()->elements());
+  out += pathText;
   if (!op.value()->entries().empty()) {
     out += ' ';
     appendEntries(out, op.value()->entries(), secret);

@@ -58,17 +58,31 @@ class Nuv : public Vyr::PtrInterface {
   // This VRF's part of routeMapStateLines().
   std::vector<std::string> stateLines() const;
 
+  // A text kept once for every interface that keeps it (interned): the same
+  // names and settings come back in every VRF.
+  using Kept = const std::string*;
+
  private:
   struct Sequence {
-    std::string permit = "-";
-    std::vector<std::string> settings;
+    uint32_t seq;
+    Kept permit;  // "-" until the sequence is added
+    std::vector<Kept> settings;
   };
-  void lineIs(const std::string& method, const std::string& args) const;
-  Sequence& sequence(const Vyr::String8& map, uint32_t seq) { return routeMaps_[map][seq]; }
+  struct CommunityList {
+    Kept name;
+    std::vector<std::pair<uint32_t, Kept>> entries;  // by seqNo
+  };
+  struct RouteMap {
+    Kept name;
+    std::vector<Sequence> sequences;  // by seq
+  };
+  Sequence& sequence(const Vyr::String8& map, uint32_t seq);
 
+  // Sorted vectors rather than maps: a VRF has a few lists and maps of a few
+  // entries each, and thousands of VRFs keep theirs.
   Vyr::Name vrfName_;
-  std::map<Vyr::String8, std::map<uint32_t, std::string>> communityLists_;
-  std::map<Vyr::String8, std::map<uint32_t, Sequence>> routeMaps_;
+  std::vector<CommunityList> communityLists_;  // by name
+  std::vector<RouteMap> routeMaps_;            // by name
 };
 
 Vyr::Ptr<Nuv> nuvFactory(const Vyr::Name& vrfName);

@@ -1,4 +1,5 @@
 // The daemon's trace facilities of an instance (rib/nuv.h).
+#include "rib/internal.h"
 #include "rib/nuv.h"
 #include "rib/sink.h"
 #include "rib/transcript.h"
@@ -13,16 +14,34 @@ void tracingLine(const char* verb, const Vyr::Ptr<NuvTagArray>& path, const Vyr:
                  const TraceFacilityEntry* facilities, const PktTraceFacilityEntry* packetFacilities) {
   // A daemon sink that keeps nothing gets no line (rib/sink.h).
   if (!daemonSink().keeps()) return;
-  std::string line =
-      std::string("tracing ") + verb + " " + (path ? path->text() : "[]") + " " + nuvQuoted(name);
+  // Into one buffer, rather than joined from a string per piece.
+  static detail::Text line;
+  line.clear();
+  line += "tracing ";
+  line += std::string_view(verb);
+  line += ' ';
+  if (path)
+    detail::appendPath(line, path->elements());
+  else
+    line += "[]";
+  line += ' ';
+  detail::appendQuoted(line, name);
   for (const TraceFacilityEntry* f = facilities; f && !f->name.empty(); ++f) {
-    line += " " + f->name + "=" + std::to_string(f->number);
+    line += ' ';
+    line += f->name;
+    line += '=';
+    line.number(f->number);
   }
   line += " |";
   for (const PktTraceFacilityEntry* f = packetFacilities; f && !f->name.empty(); ++f) {
-    line += " " + f->name + "=" + std::to_string(f->first) + "/" + std::to_string(f->second);
+    line += ' ';
+    line += f->name;
+    line += '=';
+    line.number(f->first);
+    line += '/';
+    line.number(f->second);
   }
-  transcript().lineIs(std::move(line));
+  transcript().lineIs(line.view());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The stand-in daemon's configuration tree (rib/daemon.h).
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <type_traits>
@@ -22,8 +23,10 @@ using Path = std::vector<NuvPathElement>;
 
 // One value of an object, in 16 bytes: nearly every value is a number, a flag
 // or an IPv4 address, kept in a word; a string, an IPv6 address or a prefix
-// is kept boxed. (A NuvDatum is 40 bytes, and thousands of objects of a few
-// dozen values each are kept.)
+// is kept boxed, and the object's Values own the box. (A NuvDatum is 40
+// bytes, and thousands of objects of a few dozen values each are kept.) It
+// copies as plain bytes, so that a sorted insert moves the values after it
+// in one go.
 class Stored {
  public:
   Stored(uint32_t tag, const NuvDatum& datum, bool secret)
@@ -37,23 +40,8 @@ class Stored {
     else
       boxed_ = new NuvDatum(datum);
   }
-  Stored(Stored&& o) noexcept : tag_(o.tag_), index_(o.index_), secret_(o.secret_) {
-    if (o.isBoxed()) {
-      boxed_ = o.boxed_;
-      o.index_ = wordIndex;
-      o.word_ = 0;
-    } else {
-      word_ = o.word_;
-    }
-  }
-  Stored& operator=(Stored&& o) noexcept {
-    if (this != &o) {
-      this->~Stored();
-      new (this) Stored(std::move(o));
-    }
-    return *this;
-  }
-  ~Stored() {
+  // Lets go of the box, if any; the value is not used after.
+  void release() const {
     if (isBoxed()) delete boxed_;
   }
 
@@ -73,7 +61,6 @@ class Stored {
   }
 
  private:
-  static constexpr uint8_t wordIndex = 0;  // a moved-from value holds nothing
   bool isBoxed() const { return index_ != 0 && index_ != 1 && index_ != 3; }
 
   uint32_t tag_;
@@ -85,6 +72,7 @@ class Stored {
   };
 };
 static_assert(sizeof(Stored) == 16);
+static_assert(std::is_trivially_copyable_v<Stored>);
 // The alternatives that Stored keeps in its word, by their index.
 static_assert(std::is_same_v<std::variant_alternative_t<0, NuvDatum>, uint32_t> &&
               std::is_same_v<std::variant_alternative_t<1, NuvDatum>, bool> &&
@@ -95,21 +83,47 @@ static_assert(std::is_same_v<std::variant_alternative_t<0, NuvDatum>, uint32_t> 
 // allocation each and scatter them (thousands of VRFs' objects are kept).
 class Values {
  public:
+  Values() = default;
+  Values(Values&& o) noexcept : entries_(std::move(o.entries_)) { o.entries_.clear(); }
+  Values& operator=(Values&& o) noexcept {
+    if (this != &o) {
+      releaseAll();
+      entries_ = std::move(o.entries_);
+      o.entries_.clear();
+    }
+    return *this;
+  }
+  ~Values() { releaseAll(); }
+
   void set(uint32_t tag, const NuvDatum& datum, bool secret) {
+    // Most objects are written in ascending tag order the first time.
+    if (entries_.empty() || entries_.back().tag() < tag) {
+      entries_.emplace_back(tag, datum, secret);
+      return;
+    }
     auto it = lowerBound(tag);
-    if (it != entries_.end() && it->tag() == tag)
+    if (it != entries_.end() && it->tag() == tag) {
+      const Stored old = *it;
       *it = Stored(tag, datum, secret);
-    else
+      old.release();
+    } else {
       entries_.insert(it, Stored(tag, datum, secret));
+    }
   }
   void erase(uint32_t tag) {
     const auto it = lowerBound(tag);
-    if (it != entries_.end() && it->tag() == tag) entries_.erase(it);
+    if (it != entries_.end() && it->tag() == tag) {
+      it->release();
+      entries_.erase(it);
+    }
   }
   auto begin() const { return entries_.begin(); }
   auto end() const { return entries_.end(); }
 
  private:
+  void releaseAll() {
+    for (const Stored& s : entries_) s.release();
+  }
   std::vector<Stored>::iterator lowerBound(uint32_t tag) {
     return std::lower_bound(entries_.begin(), entries_.end(), tag,
                             [](const Stored& entry, uint32_t t) { return entry.tag() < t; });
@@ -146,9 +160,9 @@ struct Node {
 class Children {
  public:
   Node* find(const NuvPathElement& e) {
-    if (!many_.empty()) {
-      const auto it = many_.find(e);
-      return it == many_.end() ? nullptr : &it->second;
+    if (hashed()) {
+      const auto it = many_->find(e);
+      return it == many_->end() ? nullptr : &it->second;
     }
     for (auto& [element, node] : few_)
       if (element == e) return &node;
@@ -156,17 +170,18 @@ class Children {
   }
   Node& at(const NuvPathElement& e) {
     if (Node* node = find(e)) return *node;
-    if (many_.empty() && few_.size() < fewest) return few_.emplace_back(e, Node()).second;
-    if (many_.empty()) {
-      for (auto& [element, node] : few_) many_.emplace(std::move(element), std::move(node));
+    if (!hashed() && few_.size() < fewest) return few_.emplace_back(e, Node()).second;
+    if (!hashed()) {
+      if (!many_) many_ = std::make_unique<Many>();
+      for (auto& [element, node] : few_) many_->emplace(std::move(element), std::move(node));
       few_.clear();
       few_.shrink_to_fit();
     }
-    return many_[e];
+    return (*many_)[e];
   }
   void erase(const NuvPathElement& e) {
-    if (!many_.empty()) {
-      many_.erase(e);
+    if (hashed()) {
+      many_->erase(e);
       return;
     }
     const auto it =
@@ -176,29 +191,58 @@ class Children {
   // The children in element order.
   std::vector<std::pair<const NuvPathElement*, const Node*>> sorted() const {
     std::vector<std::pair<const NuvPathElement*, const Node*>> out;
-    out.reserve(few_.size() + many_.size());
+    out.reserve(few_.size() + (many_ ? many_->size() : 0));
     for (const auto& [element, node] : few_) out.emplace_back(&element, &node);
-    for (const auto& [element, node] : many_) out.emplace_back(&element, &node);
+    if (many_)
+      for (const auto& [element, node] : *many_) out.emplace_back(&element, &node);
     std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return *a.first < *b.first; });
     return out;
   }
 
  private:
+  using Many = std::unordered_map<NuvPathElement, Node, ElementHash>;
+  bool hashed() const { return many_ && !many_->empty(); }
+
   static constexpr std::size_t fewest = 8;  // more than this are hashed
   std::vector<std::pair<NuvPathElement, Node>> few_;
-  std::unordered_map<NuvPathElement, Node, ElementHash> many_;
+  // Made only for a level of many children, as few levels have them: an
+  // empty table is as large as the rest of a node.
+  std::unique_ptr<Many> many_;
 };
+
+// Counts the changes to the tree's shape (a node made or dropped, which may
+// move its siblings): a node found before the last of them is found again.
+std::uint64_t& shapeChanges() {
+  static std::uint64_t changes = 0;
+  return changes;
+}
 
 Node* Node::child(const NuvPathElement& e) { return children ? children->find(e) : nullptr; }
 
 Node& Node::childIs(const NuvPathElement& e) {
   if (!children) children = std::make_unique<Children>();
+  if (Node* node = children->find(e)) return *node;
+  ++shapeChanges();
   return children->at(e);
 }
 
 Node& tree() {
   static Node theTree;
   return theTree;
+}
+
+// The nodes along the path of the last execution (nodes[i] is the node of
+// its first i + 1 elements), valid while the shape stays as it left it. A
+// node made below one of them moves only that node's children, which the
+// next path, diverging there, does not take from here.
+struct LastPath {
+  std::vector<Node*> nodes;
+  std::uint64_t shape = 0;
+  bool valid = false;
+};
+LastPath& lastPath() {
+  static LastPath last;
+  return last;
 }
 
 void apply(Values& values, const NuvValueEntry& e, bool secret) {
@@ -238,21 +282,50 @@ void apply(Values& values, const NuvValueEntry& e, bool secret) {
 
 namespace detail {
 
-void treeApply(const Path& path, const std::vector<NuvValueEntry>& values, bool deletion, bool secret) {
+void treeApply(const Path& path, const std::vector<NuvValueEntry>& values, bool deletion, bool secret,
+               std::size_t shared) {
+  LastPath& last = lastPath();
   Node* node = &tree();
+  if (!last.valid || last.shape != shapeChanges()) shared = 0;
   if (deletion) {
     if (path.empty()) {
+      ++shapeChanges();
+      last.valid = false;
       *node = Node();
       return;
     }
-    for (std::size_t i = 0; i + 1 < path.size(); ++i) {
+    // Down to the object's parent, from the nodes kept where the path shares
+    // them. Dropping the object moves only its siblings: the nodes above it
+    // stay where they are, and stay kept.
+    const std::size_t parentDepth = path.size() - 1;
+    shared = std::min({shared, parentDepth, last.nodes.size()});
+    if (shared > 0) node = last.nodes[shared - 1];
+    last.nodes.resize(parentDepth);
+    for (std::size_t i = shared; i < parentDepth; ++i) {
       node = node->child(path[i]);
-      if (!node) return;
+      if (!node) {
+        last.nodes.resize(i);
+        last.shape = shapeChanges();
+        last.valid = true;
+        return;
+      }
+      last.nodes[i] = node;
     }
+    ++shapeChanges();
     if (node->children) node->children->erase(path.back());
+    last.shape = shapeChanges();
+    last.valid = true;
     return;
   }
-  for (const NuvPathElement& e : path) node = &node->childIs(e);
+  shared = std::min({shared, path.size(), last.nodes.size()});
+  if (shared > 0) node = last.nodes[shared - 1];
+  last.nodes.resize(path.size());
+  for (std::size_t i = shared; i < path.size(); ++i) {
+    node = &node->childIs(path[i]);
+    last.nodes[i] = node;
+  }
+  last.shape = shapeChanges();
+  last.valid = true;
   node->present = true;
   for (const NuvValueEntry& e : values) apply(node->values, e, secret);
 }
@@ -288,7 +361,10 @@ std::vector<std::string> daemonTreeLines() {
   return lines;
 }
 
-void daemonTreeClear() { tree() = Node(); }
+void daemonTreeClear() {
+  ++shapeChanges();
+  tree() = Node();
+}
 
 void daemonReset() {
   transcript().clear();
