@@ -92,7 +92,7 @@ void R::handleMaintTrigger() {
         continue;
       }
       if (maintOp_ == Maint::enter) {
-        Vyr::String8 routeMap = maintRouteMap_;
+        Vyr::String8 routeMap = maintRouteMap();
         if (memberOwnRouteMap(vrfName, memberKey, routeMap)) member->maintRouteMapPresentIs(true);
         member->maintRouteMapIs(routeMap);
         member->maintOpIs(maintOp_);
@@ -125,7 +125,7 @@ void R::handleMaintTrigger() {
 
   Vyr::Ptr<Rib::NuvOp> op = Rib::NuvOp::NuvOpIs("NeighborMaintMode", nuvPath());
   if (maintOp_ == Maint::enter) {
-    Vyr::String8 routeMap = maintRouteMap_;
+    Vyr::String8 routeMap = maintRouteMap();
     if (!maintRouteMapPresent_ && config->isPeerGroupPeer()) {
       const MaintenanceSm::VyrBgpNeighborToGroup* group =
           groupKey.isEmpty() ? nullptr : recordOf(vrfName, groupKey);
