@@ -191,10 +191,11 @@ void R::handleMaintInitialized() {
 
 void BgpConfigSm::maintTakeOverHoldDel() {
   if (--maintTakeOverHolds_ > 0) return;
-  std::vector<Routing::Bgp::PeerConfigKey> deferred;
-  deferred.swap(maintTakeOverDeferred_);
+  const std::unique_ptr<std::vector<Routing::Bgp::PeerConfigKey>> deferred =
+      std::move(maintTakeOverDeferred_);
+  if (!deferred) return;
   bool sent = false;
-  for (const Routing::Bgp::PeerConfigKey& key : deferred) {
+  for (const Routing::Bgp::PeerConfigKey& key : *deferred) {
     const Vyr::Ptr<VyrNeighborConfig> group = vyrNeighborConfig(key);
     // A static group's members took its maintenance over themselves.
     if (!group || group->isStaticPeerGroup()) continue;
