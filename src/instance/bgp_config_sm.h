@@ -19,6 +19,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <utility>
@@ -228,7 +229,9 @@ class BgpConfigSm : public Vyr::PtrInterface {
   // take-over waits for the others (maintenance/neighbor_maintenance.cpp).
   bool maintTakeOverDeferring() const noexcept { return maintTakeOverHolds_ > 0; }
   void maintTakeOverDeferredIs(const Routing::Bgp::PeerConfigKey& key) {
-    maintTakeOverDeferred_.push_back(key);
+    if (!maintTakeOverDeferred_)
+      maintTakeOverDeferred_ = std::make_unique<std::vector<Routing::Bgp::PeerConfigKey>>();
+    maintTakeOverDeferred_->push_back(key);
   }
   void maintTakeOverHoldIs() noexcept { ++maintTakeOverHolds_; }
   // Releases a hold; the last runs the waiting take-overs, with one commit
@@ -613,7 +616,8 @@ class BgpConfigSm : public Vyr::PtrInterface {
   uint32_t numGrPeersCfged_ = 0;
   bool maintInitialized_ = false;
   bool initialized_ = false;
-  std::vector<Routing::Bgp::PeerConfigKey> maintTakeOverDeferred_;
+  // Made by the first take-over that waits: most instances have none.
+  std::unique_ptr<std::vector<Routing::Bgp::PeerConfigKey>> maintTakeOverDeferred_;
   int maintTakeOverHolds_ = 0;
 
   bool notificationActive_ = true;

@@ -92,7 +92,7 @@ void R::handleMaintTrigger() {
         continue;
       }
       if (maintOp_ == Maint::enter) {
-        Vyr::String8 routeMap = maintRouteMap_;
+        Vyr::String8 routeMap = maintRouteMap();
         if (memberOwnRouteMap(vrfName, memberKey, routeMap)) member->maintRouteMapPresentIs(true);
         member->maintRouteMapIs(routeMap);
         member->maintOpIs(maintOp_);
@@ -125,7 +125,7 @@ void R::handleMaintTrigger() {
 
   Vyr::Ptr<Rib::NuvOp> op = Rib::NuvOp::NuvOpIs("NeighborMaintMode", nuvPath());
   if (maintOp_ == Maint::enter) {
-    Vyr::String8 routeMap = maintRouteMap_;
+    Vyr::String8 routeMap = maintRouteMap();
     if (!maintRouteMapPresent_ && config->isPeerGroupPeer()) {
       const MaintenanceSm::VyrBgpNeighborToGroup* group =
           groupKey.isEmpty() ? nullptr : recordOf(vrfName, groupKey);
@@ -191,10 +191,11 @@ void R::handleMaintInitialized() {
 
 void BgpConfigSm::maintTakeOverHoldDel() {
   if (--maintTakeOverHolds_ > 0) return;
-  std::vector<Routing::Bgp::PeerConfigKey> deferred;
-  deferred.swap(maintTakeOverDeferred_);
+  const std::unique_ptr<std::vector<Routing::Bgp::PeerConfigKey>> deferred =
+      std::move(maintTakeOverDeferred_);
+  if (!deferred) return;
   bool sent = false;
-  for (const Routing::Bgp::PeerConfigKey& key : deferred) {
+  for (const Routing::Bgp::PeerConfigKey& key : *deferred) {
     const Vyr::Ptr<VyrNeighborConfig> group = vyrNeighborConfig(key);
     // A static group's members took its maintenance over themselves.
     if (!group || group->isStaticPeerGroup()) continue;

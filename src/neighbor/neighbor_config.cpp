@@ -43,8 +43,21 @@ R::VyrNeighborConfig(const Vyr::Ptr<const Routing::Bgp::PeerConfig>& config, Bgp
 R::~VyrNeighborConfig() {
   vyrDoZombieReactors(true);
   updateSrcIpStatusSmDel();
-  maintRouteMap_.clear();
+  maintRouteMap_.reset();
   peerGroupConfigInUse_ = nullptr;
+}
+
+const Vyr::String8& R::maintRouteMap() const noexcept {
+  static const Vyr::String8 none;
+  return maintRouteMap_ ? *maintRouteMap_ : none;
+}
+
+void R::maintRouteMapIs(const Vyr::String8& name) {
+  if (maintRouteMap_) {
+    *maintRouteMap_ = name;
+  } else if (!name.empty()) {
+    maintRouteMap_ = std::make_unique<Vyr::String8>(name);
+  }
 }
 
 void R::notifierIs(const Vyr::Ptr<const Vyr::PtrInterface>& notifier) {

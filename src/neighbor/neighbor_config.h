@@ -19,6 +19,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <type_traits>
 #include <vector>
@@ -78,8 +79,9 @@ class BgpConfigSm::VyrNeighborConfig
   void gracefulRestartConfiguredIs(bool v) noexcept { gracefulRestartConfigured_ = v; }
   bool maintRouteMapPresent() const noexcept { return maintRouteMapPresent_; }
   void maintRouteMapPresentIs(bool v) noexcept { maintRouteMapPresent_ = v; }
-  const Vyr::String8& maintRouteMap() const noexcept { return maintRouteMap_; }
-  void maintRouteMapIs(const Vyr::String8& name) { maintRouteMap_ = name; }
+  // Empty unless maintenance named one.
+  const Vyr::String8& maintRouteMap() const noexcept;
+  void maintRouteMapIs(const Vyr::String8& name);
   Maintenance::Unit::MaintenanceOp maintOp() const noexcept { return maintOp_; }
   void maintOpIs(Maintenance::Unit::MaintenanceOp op) noexcept { maintOp_ = op; }
   bool maintTrigger() const noexcept { return maintTrigger_; }
@@ -255,7 +257,6 @@ class BgpConfigSm::VyrNeighborConfig
   bool runHandler(NeighborHandler handler);
   void onKeyedCallback(Vyr::CallbackId id, Routing::Bgp::AddPathAppType app);
 
-  Kavel::AutonomousSystem asNumberInUse_;
   mutable Vyr::Ptr<Rib::NuvTagArray> sharedNuvPath_;
   // The gate and its group link found last, while the change count is the
   // one they were found at (the collection holds the gate, the gate its group
@@ -264,11 +265,14 @@ class BgpConfigSm::VyrNeighborConfig
   mutable uint64_t remoteAsLinkFoundAt_ = UINT64_MAX;
   const RemoteAsLink& remoteAsLinkFound() const;
   Vyr::Ptr<const Routing::Bgp::PeerConfig> peerGroupConfigInUse_;
-  bool gracefulRestartConfigured_ = false;
   Vyr::Ptr<UpdateSrcIpStatusSm> updateSrcIpStatusSm_;
-  bool maintRouteMapPresent_ = false;
-  Vyr::String8 maintRouteMap_;
+  // Made when maintenance names a route map: most neighbors never take one.
+  std::unique_ptr<Vyr::String8> maintRouteMap_;
+  // The small members together, so that they share one word's padding.
+  Kavel::AutonomousSystem asNumberInUse_;
   Maintenance::Unit::MaintenanceOp maintOp_{};
+  bool gracefulRestartConfigured_ = false;
+  bool maintRouteMapPresent_ = false;
   bool maintTrigger_ = false;
 };
 

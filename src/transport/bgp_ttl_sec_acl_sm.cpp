@@ -1,6 +1,8 @@
 #include "transport/bgp_ttl_sec_acl_sm.h"
 
+#include <algorithm>
 #include <cassert>
+#include <utility>
 
 #include "core/trace.h"
 #include "transport/watcher_slot.h"
@@ -47,7 +49,6 @@ Acl::Ip6RuleConfig ip6Rule(const Kavel::Ip6AddrWithMask& source, uint32_t ttl, b
 // --- Backlog watcher ---------------------------------------------------------
 
 void BgpTtlSecAclSm::VyrBacklog::onBacklog(const Kavel::IpGenAddrWithMask& key) {
-  lastKey_ = key;
   if (live()) owner()->handleTtlSecConfigBacklog(key);
 }
 
@@ -100,7 +101,7 @@ void BgpTtlSecAclSm::handleInitialized() {
   // Whatever an earlier state machine of the VRF left behind goes first.
   removeServiceAcl();
   // Both records exist from here on; each is made on its first read.
-  for (const Acl::AclType aclType : aclTypes) seqNumSlot(ttlSecAclSeqNum_, aclType).present = true;
+  ttlSecAclSeqNumPresent_.fill(true);
   backlogQuantumIs(backlogQuantumDefault);
   initializedIs(true);
 }
@@ -167,7 +168,7 @@ uint64_t BgpTtlSecAclSm::processBacklog(double startTime) {
   const double deadline = startTime + backlogQuantum();
   // The backlog is ordered, so the first entry not before the bookmark is
   // found also when the bookmark's own entry is gone.
-  Kavel::IpGenAddrWithMask position = bookmark_;
+  Kavel::IpGenAddrWithMask position = bookmark();
   if (serviceBindingArmed_) attachServiceAcl();
 
   uint64_t count = 0;
@@ -341,49 +342,73 @@ Vyr::Ptr<AclApi::ApiSm> BgpTtlSecAclSm::commitAclApiIs(const Vyr::Name& aclName,
                                                        const AclApi::ApiSm::Handle& hwConfig,
                                                        const AclApi::ApiSm::Handle& aclStatus,
                                                        const AclApi::ApiSm::Handle& statusDpDir) {
-  if (const auto it = commitAclApi_.find(aclType); it != commitAclApi_.end()) return it->second;
+  Vyr::Ptr<AclApi::ApiSm>& slot = commitAclApi_[aclTypeIndex(aclType)];
+  if (slot) return slot;
   Vyr::Ptr<AclApi::ApiSm> batch = AclApi::ApiSm::ApiSmIs(aclName, aclType, standard, apiType, config,
                                                          intfConfig, hwConfig, aclStatus, statusDpDir);
   batch->hasNotificationActiveIs(true);
-  commitAclApi_.emplace(aclType, batch);
+  slot = batch;
   return batch;
 }
 
 Vyr::Ptr<AclApi::ApiSm> BgpTtlSecAclSm::commitAclApiDel(Acl::AclType aclType) {
-  const auto it = commitAclApi_.find(aclType);
-  if (it == commitAclApi_.end()) return nullptr;
-  Vyr::Ptr<AclApi::ApiSm> batch = it->second;
-  commitAclApi_.erase(it);
-  return batch;
+  return std::exchange(commitAclApi_[aclTypeIndex(aclType)], nullptr);
+}
+
+void BgpTtlSecAclSm::commitAclApiDelAll() {
+  for (Vyr::Ptr<AclApi::ApiSm>& slot : commitAclApi_) slot = nullptr;
 }
 
 Vyr::Ptr<AclApi::ApiSm> BgpTtlSecAclSm::commitAclApi(Acl::AclType aclType) const {
-  const auto it = commitAclApi_.find(aclType);
-  return it == commitAclApi_.end() ? nullptr : it->second;
+  return commitAclApi_[aclTypeIndex(aclType)];
 }
 
-BgpTtlSecAclSm::SeqNumSlot& BgpTtlSecAclSm::seqNumSlot(std::array<SeqNumSlot, 2>& slots,
-                                                       Acl::AclType aclType) {
+size_t BgpTtlSecAclSm::commitAclApiCount() const noexcept {
+  return static_cast<size_t>(
+      std::ranges::count_if(commitAclApi_, [](const auto& slot) { return slot != nullptr; }));
+}
+
+const Kavel::IpGenAddrWithMask& BgpTtlSecAclSm::bookmark() const noexcept {
+  static const Kavel::IpGenAddrWithMask unset;
+  return bookmark_ ? *bookmark_ : unset;
+}
+
+void BgpTtlSecAclSm::bookmarkIs(const Kavel::IpGenAddrWithMask& key) {
+  if (bookmark_) {
+    *bookmark_ = key;
+  } else {
+    bookmark_ = std::make_unique<Kavel::IpGenAddrWithMask>(key);
+  }
+}
+
+size_t BgpTtlSecAclSm::aclTypeIndex(Acl::AclType aclType) {
   const auto index = static_cast<size_t>(aclType);
   // Ours: the type has two values, and the rule paths pass only known ones.
-  assert(index < slots.size() && "aclType");
-  return slots[index];
+  assert(index < 2 && "aclType");
+  return index;
 }
 
 Vyr::Ptr<Routing::Bgp::TtlSecAclSeqNum> BgpTtlSecAclSm::ttlSecAclSeqNumIs(Acl::AclType aclType) {
-  seqNumSlot(ttlSecAclSeqNum_, aclType).present = true;
+  ttlSecAclSeqNumPresent_[aclTypeIndex(aclType)] = true;
   return ttlSecAclSeqNum(aclType);
 }
 
-void BgpTtlSecAclSm::ttlSecAclSeqNumDel(Acl::AclType aclType) { seqNumSlot(ttlSecAclSeqNum_, aclType) = {}; }
+void BgpTtlSecAclSm::ttlSecAclSeqNumDel(Acl::AclType aclType) {
+  const size_t index = aclTypeIndex(aclType);
+  ttlSecAclSeqNumPresent_[index] = false;
+  ttlSecAclSeqNum_[index] = nullptr;
+}
 
-void BgpTtlSecAclSm::ttlSecAclSeqNumDelAll() { ttlSecAclSeqNum_.fill(SeqNumSlot{}); }
+void BgpTtlSecAclSm::ttlSecAclSeqNumDelAll() {
+  for (const Acl::AclType aclType : aclTypes) ttlSecAclSeqNumDel(aclType);
+}
 
 Vyr::Ptr<Routing::Bgp::TtlSecAclSeqNum> BgpTtlSecAclSm::ttlSecAclSeqNum(Acl::AclType aclType) const {
-  SeqNumSlot& slot = seqNumSlot(ttlSecAclSeqNum_, aclType);
-  if (!slot.present) return nullptr;
-  if (!slot.rec) slot.rec = Vyr::make<Routing::Bgp::TtlSecAclSeqNum>(aclType);
-  return slot.rec;
+  const size_t index = aclTypeIndex(aclType);
+  if (!ttlSecAclSeqNumPresent_[index]) return nullptr;
+  Vyr::Ptr<Routing::Bgp::TtlSecAclSeqNum>& rec = ttlSecAclSeqNum_[index];
+  if (!rec) rec = Vyr::make<Routing::Bgp::TtlSecAclSeqNum>(aclType);
+  return rec;
 }
 
 }  // namespace Corvex

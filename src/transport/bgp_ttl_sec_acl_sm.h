@@ -33,7 +33,7 @@
 
 #include <array>
 #include <cstdint>
-#include <map>
+#include <memory>
 
 #include "acl/api.h"
 #include "core/reactor.h"
@@ -54,13 +54,7 @@ class BgpTtlSecAclSm : public Obrik::TimedWorker {
     using Reactor::Reactor;
     void onBacklog(const Kavel::IpGenAddrWithMask& key) override;
     void onBacklogvyrImmediate() override {}
-    const Kavel::IpGenAddrWithMask& lastKey() const noexcept { return lastKey_; }
-
-   private:
-    Kavel::IpGenAddrWithMask lastKey_;
   };
-
-  using CommitAclApiColl = std::map<Acl::AclType, Vyr::Ptr<AclApi::ApiSm>>;
 
   static constexpr double backlogQuantumDefault = 0.12;
   static constexpr double backlogProcessDelayDefault = 0.2;
@@ -115,8 +109,9 @@ class BgpTtlSecAclSm : public Obrik::TimedWorker {
   // --- State ----------------------------------------------------------------
   double backlogProcessDelay() const noexcept { return backlogProcessDelay_; }
   void backlogProcessDelayIs(double seconds) noexcept { backlogProcessDelay_ = seconds; }
-  const Kavel::IpGenAddrWithMask& bookmark() const noexcept { return bookmark_; }
-  void bookmarkIs(const Kavel::IpGenAddrWithMask& key) { bookmark_ = key; }
+  // Unset until a run stops short of the end.
+  const Kavel::IpGenAddrWithMask& bookmark() const noexcept;
+  void bookmarkIs(const Kavel::IpGenAddrWithMask& key);
   bool initialized() const noexcept { return initialized_; }
   void initializedIs(bool initialized) noexcept { initialized_ = initialized; }
   // Whether a run binds the service: not after a removal until a request is
@@ -133,9 +128,10 @@ class BgpTtlSecAclSm : public Obrik::TimedWorker {
                                          const AclApi::ApiSm::Handle& statusDpDir);
   // Drops the batch of a type uncommitted.
   Vyr::Ptr<AclApi::ApiSm> commitAclApiDel(Acl::AclType aclType);
-  void commitAclApiDelAll() { commitAclApi_.clear(); }
+  void commitAclApiDelAll();
   Vyr::Ptr<AclApi::ApiSm> commitAclApi(Acl::AclType aclType) const;
-  const CommitAclApiColl& commitAclApiColl() const noexcept { return commitAclApi_; }
+  // How many batches are open.
+  size_t commitAclApiCount() const noexcept;
 
   // The sequence-number record of a type. A record that exists but was
   // never read is held as a flag only and made, with its defaults, on the
@@ -176,16 +172,14 @@ class BgpTtlSecAclSm : public Obrik::TimedWorker {
   Vyr::Ptr<const Routing::Bgp::Config> defaultVrfConfig_;
 
   double backlogProcessDelay_ = backlogProcessDelayDefault;
-  Kavel::IpGenAddrWithMask bookmark_;
-  CommitAclApiColl commitAclApi_;
-  // One slot per ACL type, indexed by its value; the record is made on the
-  // first read.
-  struct SeqNumSlot {
-    bool present = false;
-    Vyr::Ptr<Routing::Bgp::TtlSecAclSeqNum> rec;
-  };
-  static SeqNumSlot& seqNumSlot(std::array<SeqNumSlot, 2>& slots, Acl::AclType aclType);
-  mutable std::array<SeqNumSlot, 2> ttlSecAclSeqNum_;
+  // Made by the first run that stops short: most VRFs never take a rule.
+  std::unique_ptr<Kavel::IpGenAddrWithMask> bookmark_;
+  // Per ACL type, indexed by its value: the batch open in a run, and the
+  // sequence-number record (made on the first read) with whether it exists.
+  static size_t aclTypeIndex(Acl::AclType aclType);
+  std::array<Vyr::Ptr<AclApi::ApiSm>, 2> commitAclApi_;
+  mutable std::array<Vyr::Ptr<Routing::Bgp::TtlSecAclSeqNum>, 2> ttlSecAclSeqNum_;
+  std::array<bool, 2> ttlSecAclSeqNumPresent_{};
   bool initialized_ = false;
   bool serviceBindingArmed_ = false;
   bool handedOver_ = false;

@@ -271,7 +271,7 @@ TEST_F(BgpTtlSecAclSmTest, ARunCutByTheQuantumResumesAtTheBookmark) {
   const auto rec = sm->ttlSecAclSeqNum(Acl::AclType::ipv4);
   EXPECT_EQ(rec->peerAddrToSeqNumMap(addr("10.0.0.2/32")), 1u);
   // Committed before the yield: no batch stays open between runs.
-  EXPECT_EQ(sm->commitAclApiColl().size(), 0u);
+  EXPECT_EQ(sm->commitAclApiCount(), 0u);
 
   // The next run starts at the bookmark and wraps to the first entry.
   Vyr::activityManager()->advance(0.2);
