@@ -72,11 +72,7 @@ Vyr::Ptr<ApiSm> ApiSm::ApiSmIs(Vyr::Name aclName, Acl::AclType aclType, bool sta
 }
 
 void ApiSm::callIs(std::string call) {
-  static Rib::detail::Text line;
-  line.clear();
-  line += "acl ";
-  Rib::detail::appendQuoted(line, aclName_);
-  line += ' ';
+  Rib::detail::Text& line = Rib::detail::namedLine("acl", aclName_);
   line += call;
   Rib::transcript().lineIs(line.view());
   calls_.push_back(std::move(call));

@@ -99,6 +99,9 @@ inline bool sameElement(const NuvPathElement& a, const NuvPathElement& b) {
 // "[...]" and an execution's line (`secret`: its operation's strings are
 // secrets).
 void appendQuoted(Text& out, const std::string& s);
+// The stand-ins' one line buffer, cleared and begun with `WORD "NAME" `
+// (an ACL's or a route map's line); it holds the line until the next call.
+Text& namedLine(std::string_view word, const std::string& name);
 void appendDatum(Text& out, const NuvDatum& value, bool secret);
 void appendTagged(Text& out, uint32_t tag, const NuvDatum& value, bool secret);
 void appendPath(Text& out, const std::vector<NuvPathElement>& elements);

@@ -66,6 +66,16 @@ void appendIp4(Text& out, const Kavel::IpAddr& a) {
   appendNumber(out, v & 0xff);
 }
 
+Text& namedLine(std::string_view word, const std::string& name) {
+  static Text line;
+  line.clear();
+  line += word;
+  line += ' ';
+  appendQuoted(line, name);
+  line += ' ';
+  return line;
+}
+
 void appendQuoted(Text& out, const std::string& s) {
   out += '"';
   // The plain part before the first byte that needs an escape in one copy:

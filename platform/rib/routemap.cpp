@@ -40,11 +40,7 @@ std::string_view flag(bool v) { return v ? "1" : "0"; }
 // rather than joined from a string per piece.
 template <class... Pieces>
 void callLine(const Vyr::Name& vrfName, std::string_view method, const Pieces&... pieces) {
-  static Rib::detail::Text line;
-  line.clear();
-  line += "routemap ";
-  Rib::detail::appendQuoted(line, vrfName);
-  line += ' ';
+  Rib::detail::Text& line = Rib::detail::namedLine("routemap", vrfName);
   line += method;
   ((line += ' ', put(line, pieces)), ...);
   Rib::transcript().lineIs(line.view());

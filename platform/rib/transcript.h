@@ -33,29 +33,9 @@ class Transcript {
     virtual void lineIs(std::string_view line) = 0;
   };
 
-  void lineIs(std::string&& line) {
-    if (out_) {
-      out_->lineIs(line);
-      return;
-    }
-    if (writer_) {
-      writer_(line);
-      return;
-    }
-    lines_.push_back(std::move(line));
-  }
+  void lineIs(std::string&& line) { deliver(std::move(line)); }
   // A line the caller keeps (a buffer it reuses): copied only when held.
-  void lineIs(const std::string& line) {
-    if (out_) {
-      out_->lineIs(line);
-      return;
-    }
-    if (writer_) {
-      writer_(line);
-      return;
-    }
-    lines_.push_back(line);
-  }
+  void lineIs(const std::string& line) { deliver(line); }
   // The same for a line in a buffer that is not a string: a string is made
   // only for a writer or when held.
   void lineIs(std::string_view line) {
@@ -85,6 +65,21 @@ class Transcript {
   Out* out() const { return out_; }
 
  private:
+  // To the output, else the writer, else held (a held line moved in when the
+  // caller gives it up).
+  template <class Line>
+  void deliver(Line&& line) {
+    if (out_) {
+      out_->lineIs(line);
+      return;
+    }
+    if (writer_) {
+      writer_(line);
+      return;
+    }
+    lines_.push_back(std::forward<Line>(line));
+  }
+
   std::vector<std::string> lines_;
   Writer writer_;
   Out* out_ = nullptr;
