@@ -77,6 +77,40 @@ TEST_F(OtherVrfTest, ItsOwnEqualAsChangesNothingAndAnotherRebuilds) {
   EXPECT_EQ(instance->asNumber(), Kavel::AutonomousSystem(65002));
 }
 
+// The instance paths are kept for the VRF asked last: instances taking turns,
+// and one made after another was let go (perhaps where it was), each send at
+// their own VRF's path.
+TEST_F(OtherVrfTest, InstancesTakingTurnsAndOneMadeAfterAnotherSendAtTheirOwnPaths) {
+  const auto prefixOf = [](const std::string& vrf) {
+    return "/7936 str:7937=\"" + vrf + "\" str:7938=\"" + vrf + "\" /7940";
+  };
+  const auto holdTime = [&](const std::string& vrf, uint32_t seconds) {
+    return "exec HoldTime [" + prefixOf(vrf) + " /2304] u32:19=" + std::to_string(seconds) + "|180";
+  };
+  Vyr::Ptr<Routing::Bgp::Config> blue = Vyr::make<Routing::Bgp::Config>("blue");
+  relay->vrfIs(L3::VrfName("blue"))->enabledIs(true);
+  instance = build("red", red, relay);
+  Vyr::Ptr<Corvex::BgpConfigSm> other = build("blue", blue, relay);
+  taken();
+
+  red->holdTimeIs(75);
+  EXPECT_TRUE(contains(taken(), holdTime("red", 75)));
+  blue->holdTimeIs(60);
+  EXPECT_TRUE(contains(taken(), holdTime("blue", 60)));
+  red->holdTimeIs(76);
+  EXPECT_TRUE(contains(taken(), holdTime("red", 76)));
+
+  other = nullptr;
+  Vyr::Ptr<Routing::Bgp::Config> green = Vyr::make<Routing::Bgp::Config>("green");
+  relay->vrfIs(L3::VrfName("green"))->enabledIs(true);
+  other = build("green", green, relay);
+  taken();
+  green->holdTimeIs(61);
+  EXPECT_TRUE(contains(taken(), holdTime("green", 61)));
+  red->holdTimeIs(77);
+  EXPECT_TRUE(contains(taken(), holdTime("red", 77)));
+}
+
 TEST_F(OtherVrfTest, ChangeOfTheDefaultVrfsAsLeavesAVrfWithItsOwnAlone) {
   red->asNumberIs(65002);
   instance = build("red", red, relay);
